@@ -1,0 +1,101 @@
+#include "platform/dos_file.h"
+
+#include <sys/stat.h>
+
+#include <cstdio>
+
+#include "platform/dos_path.h"
+
+namespace platform {
+namespace {
+
+const char* modeText(FileMode mode) {
+  switch (mode) {
+    case FileMode::read: return "rb";
+    case FileMode::update: return "r+b";
+    case FileMode::create: return "wb";
+    case FileMode::createUpdate: return "w+b";
+    case FileMode::append: return "ab";
+  }
+  return "rb";
+}
+
+bool isRegularOrMissing(const std::string& path) {
+  struct stat st;
+  return ::stat(path.c_str(), &st) != 0 || !S_ISDIR(st.st_mode);
+}
+
+}  // namespace
+
+File File::openHost(const std::string& hostName, FileMode mode) {
+  // A directory is never a file here, though fopen would open one for reading.
+  if (!isRegularOrMissing(hostName)) return File();
+  return File(std::fopen(hostName.c_str(), modeText(mode)));
+}
+
+File File::open(std::string_view dosName, FileMode mode) { return openHost(hostPath(dosName), mode); }
+
+File& File::operator=(File&& other) noexcept {
+  if (this != &other) {
+    close();
+    stream_ = other.stream_;
+    other.stream_ = nullptr;
+  }
+  return *this;
+}
+
+size_t File::read(void* data, size_t size) { return size ? std::fread(data, 1, size, stream_) : 0; }
+
+bool File::write(const void* data, size_t size) {
+  return size == 0 || std::fwrite(data, 1, size, stream_) == size;
+}
+
+bool File::seek(int64_t position) {
+  if (position < 0) return false;
+  return ::fseeko(stream_, off_t(position), SEEK_SET) == 0;
+}
+
+bool File::seekEnd() { return ::fseeko(stream_, 0, SEEK_END) == 0; }
+
+int64_t File::tell() { return int64_t(::ftello(stream_)); }
+
+int64_t File::size() {
+  std::fflush(stream_);
+  struct stat st;
+  if (::fstat(::fileno(stream_), &st) != 0) return -1;
+  return int64_t(st.st_size);
+}
+
+bool File::close() {
+  if (!stream_) return true;
+  bool ok = std::fclose(stream_) == 0;
+  stream_ = nullptr;
+  return ok;
+}
+
+bool fileExists(std::string_view dosName) {
+  struct stat st;
+  return ::stat(hostPath(dosName).c_str(), &st) == 0 && !S_ISDIR(st.st_mode);
+}
+
+std::optional<int64_t> fileSize(std::string_view dosName) {
+  struct stat st;
+  if (::stat(hostPath(dosName).c_str(), &st) != 0 || S_ISDIR(st.st_mode)) return std::nullopt;
+  return int64_t(st.st_size);
+}
+
+bool removeFile(std::string_view dosName) { return std::remove(hostPath(dosName).c_str()) == 0; }
+
+bool renameFile(std::string_view fromDosName, std::string_view toDosName) {
+  return std::rename(hostPath(fromDosName).c_str(), hostPath(toDosName).c_str()) == 0;
+}
+
+bool makeDirectory(std::string_view dosName) { return ::mkdir(hostPath(dosName).c_str(), 0777) == 0; }
+
+bool directoryExists(std::string_view dosName) {
+  if (isBareDrive(dosName)) return true;
+  struct stat st;
+  return ::stat(hostPath(dosName).c_str(), &st) == 0 && S_ISDIR(st.st_mode);
+}
+
+}  // namespace platform

@@ -1,0 +1,75 @@
+// Files opened by DOS name, in the modes the DOS programs use.
+//
+// Each open resolves its name anew through hostPath(), because the outside mail
+// processor may create or rename files between two opens. A File owns its
+// stream and closes it when it goes away; it never writes anything on its own.
+#pragma once
+
+#include <cstdint>
+#include <cstdio>
+#include <optional>
+#include <string>
+#include <string_view>
+
+namespace platform {
+
+enum class FileMode {
+  read,          // binary reading ("rb")
+  update,        // binary reading and writing of an existing file, no truncation ("r+b")
+  create,        // binary writing of a new or emptied file ("wb")
+  createUpdate,  // like create, and the file can be read back ("w+b")
+  append,        // binary appending, creating the file when missing ("ab")
+};
+
+class File {
+ public:
+  File() = default;
+  static File open(std::string_view dosName, FileMode mode);
+  // Opens an already resolved host path.
+  static File openHost(const std::string& hostName, FileMode mode);
+
+  File(File&& other) noexcept : stream_(other.stream_) { other.stream_ = nullptr; }
+  File& operator=(File&& other) noexcept;
+  File(const File&) = delete;
+  File& operator=(const File&) = delete;
+  ~File() { close(); }
+
+  bool isOpen() const { return stream_ != nullptr; }
+  explicit operator bool() const { return isOpen(); }
+
+  // Reads up to `size` bytes; returns how many arrived.
+  size_t read(void* data, size_t size);
+  // Reads exactly `size` bytes; false when fewer were there.
+  bool readExact(void* data, size_t size) { return read(data, size) == size; }
+  // The next byte, or -1 at the end of the file.
+  int getByte() { return std::getc(stream_); }
+  bool write(const void* data, size_t size);
+  bool putByte(uint8_t byte) { return std::putc(byte, stream_) != EOF; }
+
+  // Positions are absolute; a negative position fails, as a DOS seek does.
+  bool seek(int64_t position);
+  bool seekEnd();
+  int64_t tell();
+  // The length of the file, keeping the current position.
+  int64_t size();
+  bool flush() { return std::fflush(stream_) == 0; }
+  // Closes the stream; false when buffered data could not be written.
+  bool close();
+
+  std::FILE* stream() { return stream_; }
+
+ private:
+  explicit File(std::FILE* stream) : stream_(stream) {}
+  std::FILE* stream_ = nullptr;
+};
+
+bool fileExists(std::string_view dosName);
+// The length of a file, or nothing when it cannot be found.
+std::optional<int64_t> fileSize(std::string_view dosName);
+bool removeFile(std::string_view dosName);
+bool renameFile(std::string_view fromDosName, std::string_view toDosName);
+bool makeDirectory(std::string_view dosName);
+// True when a directory of that name exists (a "find first" for a directory).
+bool directoryExists(std::string_view dosName);
+
+}  // namespace platform

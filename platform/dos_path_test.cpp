@@ -1,0 +1,64 @@
+#include "platform/dos_path.h"
+
+#include <gtest/gtest.h>
+
+#include "platform/testing/scratch_dir.h"
+
+namespace platform {
+namespace {
+
+using testing::makeHostDir;
+using testing::ScratchDir;
+using testing::writeHostFile;
+
+// A tree with mixed-case names and case variants, in a fresh current directory.
+class DosPathTest : public ::testing::Test {
+ protected:
+  void SetUp() override {
+    makeHostDir("msg");
+    writeHostFile("msg/mptr000a.vyn", "x");
+    writeHostFile("NodeInfo.CFG", "x");
+    writeHostFile("Variant", "x");
+    writeHostFile("VARIANT", "x");
+    writeHostFile("vARIANT", "x");
+    makeHostDir("Point/In");
+  }
+  ScratchDir scratch;
+};
+
+TEST_F(DosPathTest, ResolvesNamesAsDosWould) {
+  struct Case {
+    const char* dosName;
+    std::string expected;
+  } cases[] = {
+      {"NodeInfo.Cfg", "NodeInfo.CFG"},               // case-insensitive match
+      {"NODEINFO.CFG", "NodeInfo.CFG"},
+      {"MSG\\MPTR000A.VYN", "msg/mptr000a.vyn"},      // every component resolved
+      {"MSG\\MPTR000b.VYN", "msg/MPTR000b.VYN"},      // a new file keeps its spelling
+      {"MSG\\", "msg"},                               // trailing separator
+      {"msg/mptr000a.vyn", "msg/mptr000a.vyn"},       // forward slashes too
+      {"VARIANT", "VARIANT"},                         // an exact match wins
+      {"variant", "VARIANT"},                         // else the first in byte order
+      {"MsgTmp.", "MsgTmp"},                          // trailing dot: no extension
+      {"POINT\\IN\\", "Point/In"},
+      {"NEW\\DEEP\\File.Txt", "NEW/DEEP/File.Txt"},   // nothing below a missing dir
+      {"", "."},
+  };
+  for (const auto& c : cases) EXPECT_EQ(hostPath(c.dosName), c.expected) << c.dosName;
+}
+
+TEST_F(DosPathTest, DriveAndLeadingSeparatorStartAtRoot) {
+  std::string here = scratch.path();  // absolute, under the temporary directory
+  std::string dosHere = "C:" + here;
+  for (char& c : dosHere)
+    if (c == '/') c = '\\';
+  EXPECT_EQ(hostPath(dosHere + "\\NODEINFO.CFG"), here + "/NodeInfo.CFG");
+  EXPECT_EQ(hostPath(here + "/msg/MPTR000A.VYN"), here + "/msg/mptr000a.vyn");
+  EXPECT_EQ(hostPath("C:"), "/");
+  EXPECT_TRUE(isBareDrive("C:"));
+  EXPECT_FALSE(isBareDrive("C:\\"));
+  EXPECT_FALSE(isBareDrive("1:"));
+}
+
+}  // namespace
+}  // namespace platform
