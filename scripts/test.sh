@@ -3,6 +3,7 @@
 # AddressSanitizer and UBSan.
 set -euo pipefail
 cd "$(dirname "$0")/.."
+scripts/deps.sh
 jobs=$(nproc)
 
 cmake -S . -B build -G Ninja >/dev/null
