@@ -1,0 +1,2 @@
+// Packed message texts (being written).
+#pragma once
