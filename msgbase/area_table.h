@@ -1,0 +1,56 @@
+// The area table, "BaseDesc.Vyn": areaCount records of 256 bytes, area 0 first,
+// record n at byte n * 256. A base may have 32768 areas, so the table is never
+// loaded whole: a window of 64 records, aligned to a multiple of 64, is kept in
+// memory and moved on demand. A changed window is written back when the window
+// moves, on saveAreaTable and on closeAreaTable; never by a destructor, so a
+// fatal error leaves a changed window unwritten.
+#pragma once
+
+#include <array>
+#include <string>
+
+#include "msgbase/area_record.h"
+#include "platform/dos_file.h"
+
+namespace msgbase {
+
+struct Base;
+
+constexpr int kWindowAreas = 64;
+constexpr size_t kWindowSize = kWindowAreas * kAreaRecordSize;  // 16384 bytes
+
+struct AreaTable {
+  platform::File file;  // open for binary update from openAreaTable to closeAreaTable
+  std::array<AreaRecord, kWindowAreas> window{};
+  int windowFirst = 0;  // always a multiple of 64
+  int windowLast = kWindowAreas - 1;
+  bool areaDirty = false;  // set by any code that changed a record of the window
+};
+
+// The DOS name of the table: baseDir + "BaseDesc.Vyn".
+std::string areaTableName(const Base& base);
+
+// Opens the table (creating it with areaCount empty records when missing) and
+// loads the window of areas 0 to 63.
+void openAreaTable(Base& base);
+
+// The record of an area, moving the window first when needed. The reference is
+// valid until the next areaRecord call for an area outside the window. The
+// caller guarantees 0 <= area < areaCount.
+AreaRecord& areaRecord(Base& base, int area);
+
+// Writes the window back; unless quiet, first prints "Writing <path>...".
+void saveAreaTable(Base& base, bool quiet);
+
+// Writes the window back when it changed, then closes the table.
+void closeAreaTable(Base& base);
+
+// True when 0 <= area < areaCount and the area has a description: the test that
+// every message operation applies before it touches an area's files.
+bool areaExists(Base& base, int area);
+
+// Refuses an area that does not exist: writes "%d is not a valid area number"
+// and ends the program through fatalError.
+void requireArea(Base& base, int area);
+
+}  // namespace msgbase

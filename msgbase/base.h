@@ -1,0 +1,54 @@
+// The open message base of one process: the node configuration, the origin
+// table, the area-table window and the log, with the streams that confirmations
+// and errors go to and the clock the log and the writer read. Every operation of
+// the library takes it explicitly.
+#pragma once
+
+#include <cstdio>
+#include <ctime>
+#include <functional>
+#include <string>
+#include <string_view>
+
+#include "msgbase/area_table.h"
+#include "msgbase/log.h"
+#include "msgbase/node_config.h"
+#include "msgbase/origin_table.h"
+
+namespace msgbase {
+
+// The local time of this machine.
+std::tm localTimeNow();
+
+struct Base {
+  NodeConfig node;
+  OriginTable origins;
+  AreaTable areas;
+  LogState log;
+  std::FILE* out = stdout;  // confirmations and listings
+  std::FILE* err = stderr;  // warnings
+  std::function<std::tm()> now = localTimeNow;
+};
+
+// What openBase loads.
+enum BaseKind {
+  kWholeBase = 0,       // node configuration, origin table, area table
+  kNodeConfigOnly = 1,
+  kOriginTableOnly = 2,
+  kAreaTableOnly = 3,
+};
+
+// The DOS name of a base file: baseDir followed by the name.
+std::string baseFile(const Base& base, std::string_view name);
+
+// Loads the parts of the base named by kind, from "NodeInfo.Cfg" in the current
+// directory and the files in baseDir. A missing node configuration or origin
+// table ends the program with exit code 2; area-table errors with 15 or 16.
+void openBase(Base& base, int kind);
+
+// Writes the node configuration to "NodeInfo.Cfg" without truncating it (a longer
+// file keeps its tail), creating it when missing; unless quiet, first prints
+// "Writing NodeInfo.Cfg...".
+void saveNodeConfig(Base& base, bool quiet);
+
+}  // namespace msgbase

@@ -1,0 +1,159 @@
+#include "msgbase/message_index.h"
+
+#include <array>
+
+#include "msgbase/base.h"
+#include "platform/format.h"
+#include "platform/le_bytes.h"
+
+namespace msgbase {
+
+using platform::File;
+using platform::FileMode;
+using platform::loadI16;
+using platform::loadI32;
+using platform::loadU16;
+using platform::storeI16;
+using platform::storeI32;
+using platform::storeU16;
+
+void IndexRecord::load(const uint8_t* p) {
+  textOffset = loadI32(p + 0);
+  replyTo = loadI16(p + 4);
+  nextReply = loadI16(p + 6);
+  status = loadU16(p + 8);
+}
+
+void IndexRecord::store(uint8_t* p) const {
+  storeI32(p + 0, textOffset);
+  storeI16(p + 4, replyTo);
+  storeI16(p + 6, nextReply);
+  storeU16(p + 8, status);
+}
+
+void MessageHeader::load(const uint8_t* p) {
+  method = loadU16(p + 0);
+  origNode = loadI16(p + 2);
+  destNode = loadI16(p + 4);
+  origNet = loadI16(p + 6);
+  destNet = loadI16(p + 8);
+  attributes = loadU16(p + 10);
+  destPoint = loadI16(p + 12);
+}
+
+void MessageHeader::store(uint8_t* p) const {
+  storeU16(p + 0, method);
+  storeI16(p + 2, origNode);
+  storeI16(p + 4, destNode);
+  storeI16(p + 6, origNet);
+  storeI16(p + 8, destNet);
+  storeU16(p + 10, attributes);
+  storeI16(p + 12, destPoint);
+}
+
+std::string indexFileName(const Base& base, int area) {
+  return baseFile(base, platform::format("MPTR%04x.VYN", unsigned(uint16_t(area))));
+}
+
+std::string textFileName(const Base& base, int area) {
+  return baseFile(base, platform::format("MPKT%04x.VYN", unsigned(uint16_t(area))));
+}
+
+int messageCountOf(Base& base, int area) {
+  auto size = platform::fileSize(indexFileName(base, area));
+  return size ? int(*size / int64_t(kIndexRecordSize)) : 0;
+}
+
+namespace {
+
+// Opens the index of an existing area and reads the record of a message,
+// leaving the file open for a write-back at the same position.
+IndexRecord readRecordFrom(Base& base, File& index, int area, int message, FileMode mode,
+                           const char* negativeText) {
+  requireArea(base, area);
+  index = File::open(indexFileName(base, area), mode);
+  if (!index) fatalError(base, "Quorvex corrupted!");
+  if (!index.seek(int64_t(message) * int64_t(kIndexRecordSize))) fatalError(base, negativeText);
+  std::array<uint8_t, kIndexRecordSize> bytes;
+  if (!index.readExact(bytes.data(), bytes.size())) fatalError(base, "I can't find the message");
+  IndexRecord record;
+  record.load(bytes.data());
+  return record;
+}
+
+// Changes attribute bits in a message's header. Failures here are silent: the
+// attribute word then stays as it was.
+void changeHeaderAttributes(Base& base, int area, const IndexRecord& record, uint16_t setMask, uint16_t clearMask) {
+  File text = File::open(textFileName(base, area), FileMode::update);
+  if (!text || !text.seek(record.textOffset)) return;
+  std::array<uint8_t, kMessageHeaderSize> bytes;
+  if (!text.readExact(bytes.data(), bytes.size())) return;
+  MessageHeader header;
+  header.load(bytes.data());
+  header.attributes = uint16_t((header.attributes | setMask) & ~clearMask);
+  header.store(bytes.data());
+  if (text.seek(record.textOffset)) text.write(bytes.data(), bytes.size());
+}
+
+struct StatusChange {
+  uint16_t setStatus, clearStatus;        // index record bits
+  uint16_t setAttribute, clearAttribute;  // header bits kept equal to them
+  const char* confirmation;               // message number first, then area
+};
+
+void changeStatus(Base& base, int area, int message, bool quiet, const StatusChange& change) {
+  File index;
+  IndexRecord record = readRecordFrom(base, index, area, message, FileMode::update, "the message doesn't exist");
+  record.status = uint16_t((record.status | change.setStatus) & ~change.clearStatus);
+  std::array<uint8_t, kIndexRecordSize> bytes;
+  record.store(bytes.data());
+  if (!index.seek(int64_t(message) * int64_t(kIndexRecordSize)) || !index.write(bytes.data(), bytes.size()) ||
+      !index.close())
+    fatalError(base, "I can't rewrite the message header");
+  if (!quiet) std::fprintf(base.out, change.confirmation, message, area);
+  if (change.setAttribute || change.clearAttribute)
+    changeHeaderAttributes(base, area, record, change.setAttribute, change.clearAttribute);
+}
+
+void changeAttributes(Base& base, int area, int message, uint16_t setMask, uint16_t clearMask) {
+  File index;
+  IndexRecord record = readRecordFrom(base, index, area, message, FileMode::read, "the message doesn't exist");
+  index.close();
+  changeHeaderAttributes(base, area, record, setMask, clearMask);
+}
+
+}  // namespace
+
+IndexRecord readIndexRecord(Base& base, int area, int message) {
+  File index;
+  return readRecordFrom(base, index, area, message, FileMode::read, "the message doesn't exist");
+}
+
+void markDeleted(Base& base, int area, int message, bool quiet) {
+  changeStatus(base, area, message, quiet, {kStatusDeleted, 0, 0, 0, "message %d in area %d deleted\n"});
+}
+void markUndeleted(Base& base, int area, int message, bool quiet) {
+  changeStatus(base, area, message, quiet, {0, kStatusDeleted, 0, 0, "message %d in area %d undeleted\n"});
+}
+void markReceived(Base& base, int area, int message, bool quiet) {
+  changeStatus(base, area, message, quiet,
+               {kStatusReceived, 0, kAttrReceived, 0, "message %d in area %d marked as received\n"});
+}
+void markNotReceived(Base& base, int area, int message, bool quiet) {
+  changeStatus(base, area, message, quiet,
+               {0, kStatusReceived, 0, kAttrReceived, "message %d in area %d marked as not received\n"});
+}
+void lockMessage(Base& base, int area, int message, bool quiet) {
+  changeStatus(base, area, message, quiet,
+               {kStatusLocked, 0, kAttrLocked, 0, "message %d in area %d locked: undeletable\n"});
+}
+void unlockMessage(Base& base, int area, int message, bool quiet) {
+  changeStatus(base, area, message, quiet,
+               {0, kStatusLocked, 0, kAttrLocked, "message %d in area %d unlocked: now you can delete it\n"});
+}
+void setAttributes(Base& base, int area, int message, uint16_t mask) { changeAttributes(base, area, message, mask, 0); }
+void clearAttributes(Base& base, int area, int message, uint16_t mask) {
+  changeAttributes(base, area, message, 0, mask);
+}
+
+}  // namespace msgbase

@@ -1,0 +1,42 @@
+// Reading one message's record from an area's text file: the binary header, the
+// four header texts and the text itself, plain or packed.
+#pragma once
+
+#include <string>
+
+#include "msgbase/message_index.h"
+#include "platform/dos_file.h"
+
+namespace msgbase {
+
+struct Base;
+
+// Longest header texts kept by a reader; longer ones are cut and their rest skipped.
+constexpr size_t kDateMax = 20;
+constexpr size_t kNameMax = 36;
+constexpr size_t kSubjectMax = 72;
+// Longest plain (unpacked) text that is read.
+constexpr size_t kPlainTextMax = 29900;
+
+// Reads a zero-terminated text of at most `count` characters into `text`.
+// Returns 0 when the terminating zero was read; -1 when the text was cut at
+// `count` characters or by the end of the stream, in which case, when `skip` is
+// set, the rest up to and including the next zero byte is read and dropped.
+int readHeaderText(std::string& text, platform::File& in, size_t count, bool skip);
+
+struct MessageRecord {
+  MessageHeader header;
+  std::string date;
+  std::string toName;
+  std::string fromName;
+  std::string subject;
+  std::string text;  // unpacked, at most 29999 characters
+};
+
+// Reads the record that starts at `textOffset`. A text stored in an unknown
+// method (also what a record beyond the end of the file reads as) ends the
+// program with "unknown compression method". A file shorter than the record
+// claims gives texts that end where the file ends.
+MessageRecord readMessageRecord(Base& base, platform::File& textFile, int32_t textOffset);
+
+}  // namespace msgbase
