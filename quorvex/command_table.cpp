@@ -1,0 +1,47 @@
+#include <strings.h>
+
+#include "quorvex/command.h"
+#include "platform/format.h"
+#include "platform/program_exit.h"
+
+namespace quorvex {
+
+std::vector<Command> commandTable() {
+  std::vector<Command> all;
+  for (auto group : {configurationCommands(), tableCommands(), messageCommands()})
+    all.insert(all.end(), group.begin(), group.end());
+  return all;
+}
+
+const Command* findCommand(std::string_view word) {
+  static const std::vector<Command> table = commandTable();
+  for (const Command& command : table)
+    if (word.size() == std::string_view(command.word).size() &&
+        ::strncasecmp(word.data(), command.word, word.size()) == 0)
+      return &command;
+  return nullptr;
+}
+
+void usageError(const Command& command) {
+  throw platform::ProgramExit(1, platform::format("usage: quorvex %s %s\n", command.word, command.synopsis));
+}
+
+int runCommandLine(msgbase::Base& base, const Arguments& words) {
+  if (words.empty())
+    throw platform::ProgramExit(1, "usage: quorvex COMMAND [ARGUMENTS]; \"quorvex manual\" lists the commands\n");
+  const Command* command = findCommand(words[0]);
+  if (!command)
+    throw platform::ProgramExit(
+        1, platform::format("quorvex: unknown command \"%s\"; \"quorvex manual\" lists the commands\n",
+                            words[0].c_str()));
+  Arguments arguments(words.begin() + 1, words.end());
+  int count = int(arguments.size());
+  if (count < command->minArguments || (command->maxArguments >= 0 && count > command->maxArguments))
+    usageError(*command);
+  if (command->opensBase) msgbase::openBase(base, msgbase::kWholeBase);
+  int code = command->run(base, arguments);
+  if (command->opensBase) msgbase::closeAreaTable(base);
+  return code;
+}
+
+}  // namespace quorvex
