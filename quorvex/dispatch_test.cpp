@@ -1,0 +1,61 @@
+#include <gtest/gtest.h>
+
+#include "msgbase/testing/test_base.h"
+#include "platform/program_exit.h"
+#include "quorvex/command.h"
+#include "quorvex/terminal_text.h"
+
+namespace quorvex {
+namespace {
+
+TEST(Dispatch, WordsAreFoundWithoutRegardToCaseAndRefusedOtherwise) {
+  EXPECT_NE(findCommand("MANUAL"), nullptr);
+  EXPECT_EQ(findCommand("MANUAL"), findCommand("manual"));
+  EXPECT_EQ(findCommand("manuals"), nullptr);
+
+  msgbase::Base base;
+  auto refusal = [&](const Arguments& words) -> std::pair<int, std::string> {
+    try {
+      runCommandLine(base, words);
+    } catch (const platform::ProgramExit& exit) {
+      return {exit.exitCode(), exit.errorText()};
+    }
+    return {0, ""};
+  };
+  EXPECT_EQ(refusal({}).first, 1);
+  EXPECT_EQ(refusal({"frobnicate"}),
+            std::make_pair(1, std::string("quorvex: unknown command \"frobnicate\"; \"quorvex manual\" lists the commands\n")));
+  EXPECT_EQ(refusal({"manual", "extra"}), std::make_pair(1, std::string("usage: quorvex manual \n")));
+}
+
+TEST(Dispatch, ManualNamesEveryCommand) {
+  msgbase::testing::CapturedStream out;
+  msgbase::Base base;
+  base.out = out.stream();
+  EXPECT_EQ(runCommandLine(base, {"Manual"}), 0);
+  std::string manual = out.text();
+  for (const Command& command : commandTable()) {
+    EXPECT_NE(manual.find(std::string("\n  ") + command.word + " " + command.synopsis + "\n"), std::string::npos)
+        << command.word;
+  }
+  for (size_t start = 0, end; (end = manual.find('\n', start)) != std::string::npos; start = end + 1)
+    EXPECT_LE(end - start, 80u) << manual.substr(start, end - start);
+}
+
+TEST(TerminalText, Utf8ArgumentsBecomeCp437) {
+  struct Case {
+    std::string in;
+    std::optional<std::string> out;
+  } cases[] = {
+      {"plain ASCII", "plain ASCII"},
+      {"perch\xC3\xA9 cos\xC3\xAC", "perch\x82 cos\x8D"},        // accented letters
+      {"\xE2\x94\x8C\xE2\x94\x80", "\xDA\xC4"},                  // box drawing
+      {"caf\x82", "caf\x82"},                                    // CP437 already: not UTF-8
+      {"\xC3", "\xC3"},                                          // a cut sequence stays a byte
+      {"snowman \xE2\x98\x83", std::nullopt},                    // not in the code page
+  };
+  for (const Case& c : cases) EXPECT_EQ(utf8ToCp437(c.in), c.out) << c.in;
+}
+
+}  // namespace
+}  // namespace quorvex
