@@ -3,6 +3,7 @@
 #include <cstdio>
 
 #include "platform/dos_file.h"
+#include "reader/ascii_case.h"
 
 namespace reader {
 namespace {
@@ -10,7 +11,6 @@ namespace {
 // A line is read in pieces of at most this many characters.
 constexpr int kPieceLength = 79;
 
-char upperAscii(char c) { return (c >= 'a' && c <= 'z') ? char(c - 'a' + 'A') : c; }
 bool isBlank(char c) { return c == ' ' || c == '\t'; }
 
 // The piece without its line end: LF or CR LF, both made by DOS and by Unix
