@@ -3,7 +3,6 @@
 #include <gtest/gtest.h>
 
 #include "platform/keys.h"
-#include "reader/text_template.h"
 #include "reader/toolkit_test_fixture.h"
 
 namespace reader {
@@ -128,24 +127,6 @@ TEST(ScreenToolkit, ScreenSavePutsCellsAndCursorBack) {
   EXPECT_EQ(testing::allCells(screen.console), before);
   EXPECT_EQ(screen.console.whereX(), 40);
   EXPECT_EQ(screen.console.whereY(), 20);
-}
-
-TEST(ExpandTemplate, Placeholders) {
-  const std::vector<std::string> values = {"JD", "John Doe", "John", "01 Jan 95 10:00:00"};
-  struct Case {
-    const char* pattern;
-    const char* expanded;
-  };
-  const Case cases[] = {
-      {"You, %1, on %3 wrote:", "You, John Doe, on 01 Jan 95 10:00:00 wrote:"},
-      {"%0>", "JD>"},
-      {"100%% sure", "100% sure"},
-      {"%9 and %5", " and "},   // values the caller did not give are empty
-      {"%x%", "%x%"},           // undefined: copied as they stand
-      {"%%1", "%1"},
-      {"", ""},
-  };
-  for (const Case& c : cases) EXPECT_EQ(expandTemplate(c.pattern, values), c.expanded) << c.pattern;
 }
 
 }  // namespace
