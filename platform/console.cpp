@@ -211,6 +211,13 @@ void Console::flush() {
   shownCursor_ = cursor;
 }
 
+void Console::suspend() {
+  flush();
+  backend_.suspend();
+}
+
+void Console::resume() { backend_.resume(); }
+
 void Console::takeEvent(bool wait) {
   auto event = backend_.poll(wait);
   if (!event) return;

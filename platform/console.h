@@ -142,6 +142,12 @@ class Console {
   // Shows what was drawn now, without waiting for input.
   void flush();
 
+  // Around a child program: suspend() shows what was drawn and gives the
+  // terminal back (normal modes, cursor and colours); resume() takes it again
+  // and shows the screen as it was. ConsoleSuspension does both.
+  void suspend();
+  void resume();
+
   const ScreenBuffer& screen() const { return screen_; }
   ConsoleBackend& backend() { return backend_; }
 
@@ -169,6 +175,18 @@ class Console {
   std::uint8_t attribute_ = 0x07;
   bool directVideo_ = true;
   std::deque<QueuedKey> keys_;
+};
+
+// Gives the terminal back for its lifetime.
+class ConsoleSuspension {
+ public:
+  explicit ConsoleSuspension(Console& console) : console_(console) { console_.suspend(); }
+  ~ConsoleSuspension() { console_.resume(); }
+  ConsoleSuspension(const ConsoleSuspension&) = delete;
+  ConsoleSuspension& operator=(const ConsoleSuspension&) = delete;
+
+ private:
+  Console& console_;
 };
 
 }  // namespace platform

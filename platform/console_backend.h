@@ -58,6 +58,10 @@ class ConsoleBackend {
   virtual TimeOfDay timeOfDay() = 0;
   // True when pointer reports can come.
   virtual bool hasPointer() const = 0;
+  // Gives the terminal back around a child program, and takes it again. The
+  // screen is shown anew on resume.
+  virtual void suspend() {}
+  virtual void resume() {}
 };
 
 }  // namespace platform

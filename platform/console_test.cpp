@@ -214,6 +214,17 @@ TEST_F(ConsoleTest, ScreenIsShownWhenTheProgramLooksForInput) {
   EXPECT_EQ(backend.shownCursor().shape, CursorShape::hidden);
 }
 
+TEST_F(ConsoleTest, SuspensionShowsTheScreenAndGivesTheTerminalBack) {
+  console.write("drawn");
+  {
+    ConsoleSuspension child(console);
+    EXPECT_TRUE(backend.suspended());
+    EXPECT_EQ(backend.presentCount(), 1);
+  }
+  EXPECT_FALSE(backend.suspended());
+  EXPECT_EQ(backend.suspendCount(), 1);
+}
+
 TEST_F(ConsoleTest, ClockTicksComeInScriptOrder) {
   backend.setTime({23, 59, 58});
   backend.tick(1).tick(2).type("q");

@@ -58,6 +58,11 @@ void HeadlessBackend::present(const ScreenBuffer&, const CursorState& cursor) {
   ++presentCount_;
 }
 
+void HeadlessBackend::suspend() {
+  if (!suspended_) ++suspendCount_;
+  suspended_ = true;
+}
+
 std::optional<InputEvent> HeadlessBackend::poll(bool wait) {
   if (script_.empty()) {
     if (wait || ++idlePolls_ > idlePollLimit_) throw HeadlessScriptEnded();

@@ -69,6 +69,10 @@ class HeadlessBackend : public ConsoleBackend {
   // was shown.
   const CursorState& shownCursor() const { return shownCursor_; }
   int presentCount() const { return presentCount_; }
+  // How often the terminal was given back for a child program, and whether it
+  // is given back now.
+  int suspendCount() const { return suspendCount_; }
+  bool suspended() const { return suspended_; }
 
   // ConsoleBackend
   void screenSizeChanged(int, int) override {}
@@ -77,6 +81,8 @@ class HeadlessBackend : public ConsoleBackend {
   void bell(int frequencyHz, int durationMs) override { bells_.push_back({frequencyHz, durationMs}); }
   TimeOfDay timeOfDay() override { return time_; }
   bool hasPointer() const override { return pointer_; }
+  void suspend() override;
+  void resume() override { suspended_ = false; }
 
  private:
   struct Step {
@@ -93,6 +99,8 @@ class HeadlessBackend : public ConsoleBackend {
   std::vector<Bell> bells_;
   CursorState shownCursor_;
   int presentCount_ = 0;
+  int suspendCount_ = 0;
+  bool suspended_ = false;
 };
 
 // --- Reading the screen back ---

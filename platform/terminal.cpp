@@ -1,0 +1,404 @@
+#include "platform/terminal.h"
+
+// ncursesw is used only here.
+#define NCURSES_WIDECHAR 1
+#include <curses.h>
+
+#include <fcntl.h>
+#include <langinfo.h>
+#include <poll.h>
+#include <sys/ioctl.h>
+#include <termios.h>
+#include <unistd.h>
+
+#include <cerrno>
+#include <chrono>
+#include <clocale>
+#include <cstdio>
+#include <cstdlib>
+#include <cstring>
+#include <cwchar>
+#include <stdexcept>
+#include <vector>
+
+#include "platform/cp437.h"
+#include "platform/key_decoder.h"
+#include "platform/program_exit.h"
+#include "platform/terminal_guard.h"
+
+namespace platform {
+namespace {
+
+// Time to tell a lone Esc from the start of a sequence.
+constexpr int kEscapeDelayMs = 25;
+// How long a polling loop sleeps when it finds nothing twice in a row.
+constexpr int kIdlePollMs = 10;
+
+constexpr const char* kMouseOn = "\x1b[?1000h\x1b[?1002h\x1b[?1006h";
+constexpr const char* kMouseOff = "\x1b[?1006l\x1b[?1002l\x1b[?1000l";
+
+// The PC colour numbers as ANSI colour numbers (blue and red, cyan and brown
+// swap places).
+constexpr short kAnsiColour[8] = {COLOR_BLACK, COLOR_BLUE,    COLOR_GREEN, COLOR_CYAN,
+                                  COLOR_RED,   COLOR_MAGENTA, COLOR_YELLOW, COLOR_WHITE};
+
+std::string capability(const char* name) {
+  char* value = tigetstr(const_cast<char*>(name));
+  if (value == nullptr || value == reinterpret_cast<char*>(-1)) return {};
+  return value;
+}
+
+TerminalBackend* activeTerminal = nullptr;
+
+}  // namespace
+
+struct TerminalBackend::State {
+  TerminalOptions options;
+  int fd = -1;
+  std::FILE* out = nullptr;
+  std::FILE* in = nullptr;
+  SCREEN* screen = nullptr;
+  struct termios original {};
+  bool active = false;  // the terminal is ours (not suspended, not given back)
+  bool pointer = false;
+  bool manyColours = false;
+  bool colours = false;
+  std::string cursorShapeCap;  // "Ss" where the terminal has it
+  CursorShape shownShape = CursorShape::normal;
+  bool shapeKnown = false;
+
+  // What the program drew, as of the last present: the terminal shows exactly
+  // this whenever it is big enough.
+  int width = 80;
+  int rows = 25;
+  std::vector<Cell> drawn;
+  CursorState cursor;
+  bool tooSmall = false;
+
+  std::vector<short> pairOf = std::vector<short>(256, -1);  // by attribute & 0x7F
+  short nextPair = 1;
+
+  std::string input;
+  unsigned buttons = 0;
+  int idlePolls = 0;
+
+  void drawCell(int x, int y, const Cell& cell);
+  void redrawAll();
+  void showCursor();
+  void checkSize();
+  void takeBack();
+  void leave();
+  attr_t attributesFor(std::uint8_t attribute, short& pair);
+  bool readAvailable(int timeoutMs);
+  void handleNotices();
+};
+
+attr_t TerminalBackend::State::attributesFor(std::uint8_t attribute, short& pair) {
+  int fg = attributeForeground(attribute);
+  int bg = attributeBackground(attribute);
+  attr_t attrs = attributeBlink(attribute) ? A_BLINK : A_NORMAL;
+  pair = 0;
+  if (!colours) {
+    if (bg != 0) attrs |= A_REVERSE;
+    if (fg & 8) attrs |= A_BOLD;
+    return attrs;
+  }
+  int key = manyColours ? (fg | bg << 4) : ((fg & 7) | bg << 4);
+  if (!manyColours && (fg & 8)) attrs |= A_BOLD;  // bright as bold on 8-colour terminals
+  short& slot = pairOf[key];
+  if (slot < 0) {
+    if (nextPair >= COLOR_PAIRS) {
+      slot = 0;
+    } else {
+      short foreground = static_cast<short>(kAnsiColour[fg & 7] + (manyColours && (fg & 8) ? 8 : 0));
+      init_pair(nextPair, foreground, kAnsiColour[bg]);
+      slot = nextPair++;
+    }
+  }
+  pair = slot;
+  return attrs;
+}
+
+void TerminalBackend::State::drawCell(int x, int y, const Cell& cell) {
+  char32_t ch = cell.ch;
+  if (ch < 0x20) ch = cp437ToUnicode(static_cast<std::uint8_t>(ch));  // never a control
+  if ((ch >= 0x7F && ch < 0xA0) || ch > 0x10FFFF || wcwidth(static_cast<wchar_t>(ch)) != 1)
+    ch = U'?';
+  wchar_t text[2] = {static_cast<wchar_t>(ch), 0};
+  short pair = 0;
+  attr_t attrs = attributesFor(cell.attribute, pair);
+  cchar_t c;
+  setcchar(&c, text, attrs, pair, nullptr);
+  mvadd_wch(y, x, &c);
+}
+
+void TerminalBackend::State::redrawAll() {
+  if (!active) return;
+  checkSize();
+  erase();
+  if (tooSmall) {
+    attrset(A_NORMAL);
+    char notice[160];
+    std::snprintf(notice, sizeof notice,
+                  "The terminal is smaller than the screen: please make it at least %d x %d.",
+                  width, rows);
+    mvaddnstr(0, 0, notice, COLS > 0 ? COLS : 1);
+    curs_set(0);
+  } else {
+    for (int y = 0; y < rows; ++y)
+      for (int x = 0; x < width; ++x) drawCell(x, y, drawn[static_cast<size_t>(y) * width + x]);
+    showCursor();
+  }
+  wnoutrefresh(stdscr);
+  doupdate();
+}
+
+void TerminalBackend::State::showCursor() {
+  if (!cursorShapeCap.empty() && (!shapeKnown || shownShape != cursor.shape) &&
+      cursor.shape != CursorShape::hidden) {
+    putp(tparm(cursorShapeCap.data(), cursor.shape == CursorShape::block ? 2 : 4));
+  }
+  curs_set(cursor.shape == CursorShape::hidden ? 0 : cursor.shape == CursorShape::block ? 2 : 1);
+  shownShape = cursor.shape;
+  shapeKnown = true;
+  move(cursor.y, cursor.x);
+}
+
+void TerminalBackend::State::checkSize() {
+  struct winsize size {};
+  if (::ioctl(fd, TIOCGWINSZ, &size) == 0 && size.ws_row > 0 && size.ws_col > 0 &&
+      (size.ws_row != LINES || size.ws_col != COLS)) {
+    resize_term(size.ws_row, size.ws_col);
+  }
+  tooSmall = LINES < rows || COLS < width;
+}
+
+void TerminalBackend::State::takeBack() {
+  if (active) return;
+  if (options.keepOutput) terminal_guard::keepOutput();
+  // After endwin() the next update puts the terminal back into the program's
+  // modes and repaints it whole.
+  reset_prog_mode();
+  if (pointer) std::fputs(kMouseOn, out);
+  std::fflush(out);
+  terminal_guard::arm(fd, original, std::string(kMouseOff) + capability("sgr0") +
+                                        capability("cnorm") + capability("Se") + capability("rmcup"));
+  active = true;
+  shapeKnown = false;
+  clearok(curscr, TRUE);
+  redrawAll();
+}
+
+void TerminalBackend::State::leave() {
+  if (!active) return;
+  active = false;
+  if (pointer) std::fputs(kMouseOff, out);
+  std::fflush(out);
+  attrset(A_NORMAL);
+  curs_set(1);
+  if (!cursorShapeCap.empty()) putp(capability("Se").c_str());
+  endwin();
+  std::fflush(out);
+  terminal_guard::disarm();
+  ::tcsetattr(fd, TCSADRAIN, &original);
+  if (options.keepOutput) terminal_guard::releaseOutput();
+}
+
+void TerminalBackend::State::handleNotices() {
+  if (terminal_guard::takeContinued()) {
+    active = false;  // the stop gave the terminal back
+    takeBack();
+  }
+  if (terminal_guard::takeResized()) redrawAll();
+}
+
+bool TerminalBackend::State::readAvailable(int timeoutMs) {
+  struct pollfd fds[2] = {{fd, POLLIN, 0}, {terminal_guard::wakeFd(), POLLIN, 0}};
+  int count = fds[1].fd >= 0 ? 2 : 1;
+  int ready = ::poll(fds, count, timeoutMs);
+  if (ready <= 0) return false;
+  if (count == 2 && (fds[1].revents & POLLIN)) handleNotices();
+  if (!(fds[0].revents & (POLLIN | POLLHUP | POLLERR))) return false;
+  char buffer[256];
+  ssize_t n = ::read(fd, buffer, sizeof buffer);
+  if (n > 0) {
+    input.append(buffer, static_cast<size_t>(n));
+    return true;
+  }
+  if (n == 0 || (n < 0 && errno != EAGAIN && errno != EINTR)) {
+    // The terminal is gone (hang-up): nothing will ever come.
+    leave();
+    throw ProgramExit(1, "The terminal was closed\n");
+  }
+  return false;
+}
+
+TerminalBackend::TerminalBackend(const TerminalOptions& options) : state_(new State) {
+  State& s = *state_;
+  s.options = options;
+  if (activeTerminal != nullptr) throw std::logic_error("a terminal backend is already open");
+
+  // Wide characters need a UTF-8 locale for the output.
+  std::setlocale(LC_CTYPE, "");
+  if (std::strcmp(nl_langinfo(CODESET), "UTF-8") != 0) std::setlocale(LC_CTYPE, "C.UTF-8");
+
+  std::string device = options.device.empty() ? "/dev/tty" : options.device;
+  s.fd = ::open(device.c_str(), O_RDWR | O_NOCTTY | O_CLOEXEC);
+  if (s.fd < 0) throw ProgramExit(1, "Cannot open the terminal " + device + "\n");
+  ::tcgetattr(s.fd, &s.original);
+  s.out = ::fdopen(::fcntl(s.fd, F_DUPFD_CLOEXEC, 3), "w");
+  s.in = ::fdopen(::fcntl(s.fd, F_DUPFD_CLOEXEC, 3), "r");
+  // Our handlers first, so that curses does not put its own in their place.
+  if (options.handleSignals) terminal_guard::installSignalHandlers();
+  const char* type = options.type.empty() ? std::getenv("TERM") : options.type.c_str();
+  s.screen = (s.out && s.in && type) ? newterm(type, s.out, s.in) : nullptr;
+  if (s.screen == nullptr) {
+    if (s.out) std::fclose(s.out);
+    if (s.in) std::fclose(s.in);
+    ::close(s.fd);
+    if (options.handleSignals) terminal_guard::removeSignalHandlers();
+    throw ProgramExit(1, std::string("Cannot use the terminal") + (type ? std::string(" type ") + type : "") + "\n");
+  }
+  set_term(s.screen);
+
+  raw();
+  noecho();
+  nonl();
+  intrflush(stdscr, FALSE);
+  keypad(stdscr, FALSE);
+  meta(stdscr, TRUE);
+  // Raw mode in full: no signals from keys, no flow control, no CR/LF
+  // translation, eight-bit input.
+  struct termios modes {};
+  ::tcgetattr(s.fd, &modes);
+  modes.c_iflag &= ~(IXON | IXOFF | IXANY | ICRNL | INLCR | IGNCR | ISTRIP | BRKINT | PARMRK);
+  modes.c_lflag &= ~(ISIG | ICANON | ECHO | IEXTEN);
+  modes.c_cflag |= CS8;
+  modes.c_cc[VMIN] = 1;
+  modes.c_cc[VTIME] = 0;
+  ::tcsetattr(s.fd, TCSADRAIN, &modes);
+  def_prog_mode();
+  ::fcntl(s.fd, F_SETFL, ::fcntl(s.fd, F_GETFL) | O_NONBLOCK);
+
+  if (has_colors()) {
+    start_color();
+    s.colours = true;
+    s.manyColours = COLORS >= 16;
+  }
+  s.cursorShapeCap = capability("Ss");
+  std::string typeName = type;
+  bool xtermLike = false;
+  for (const char* family : {"xterm", "screen", "tmux", "rxvt", "alacritty", "kitty", "foot",
+                             "wezterm", "vte", "gnome", "konsole", "st-", "putty", "iterm"})
+    xtermLike |= typeName.rfind(family, 0) == 0;
+  s.pointer = xtermLike || !capability("kmous").empty();
+  if (typeName == "linux") s.pointer = false;
+
+  activeTerminal = this;
+  addExitHook([] {
+    if (activeTerminal) activeTerminal->state_->leave();
+  });
+  s.drawn.assign(static_cast<size_t>(s.width) * s.rows, Cell{});
+  s.takeBack();
+}
+
+TerminalBackend::~TerminalBackend() {
+  State& s = *state_;
+  s.leave();
+  if (activeTerminal == this) activeTerminal = nullptr;
+  delscreen(s.screen);
+  if (s.options.handleSignals) terminal_guard::removeSignalHandlers();
+  std::fclose(s.out);
+  std::fclose(s.in);
+  ::close(s.fd);
+}
+
+void TerminalBackend::suspend() { state_->leave(); }
+
+void TerminalBackend::resume() { state_->takeBack(); }
+
+void TerminalBackend::screenSizeChanged(int width, int rows) {
+  State& s = *state_;
+  s.width = width;
+  s.rows = rows;
+  s.drawn.assign(static_cast<size_t>(width) * rows, Cell{});
+  s.cursor = {};
+  s.redrawAll();
+}
+
+void TerminalBackend::present(const ScreenBuffer& screen, const CursorState& cursor) {
+  State& s = *state_;
+  if (screen.width() != s.width || screen.rows() != s.rows) {
+    s.width = screen.width();
+    s.rows = screen.rows();
+    s.drawn.assign(static_cast<size_t>(s.width) * s.rows, Cell{U'\0', 0});
+  }
+  bool changed = false;
+  for (int y = 0; y < s.rows; ++y) {
+    ScreenBuffer::Span span = screen.dirty(y);
+    for (int x = span.first; x < span.end; ++x) {
+      Cell& shown = s.drawn[static_cast<size_t>(y) * s.width + x];
+      if (shown == screen.at(x, y)) continue;
+      shown = screen.at(x, y);
+      changed = true;
+      if (s.active && !s.tooSmall) s.drawCell(x, y, shown);
+    }
+  }
+  if (!s.active) return;
+  if (!changed && cursor == s.cursor && !s.tooSmall) return;
+  s.cursor = cursor;
+  if (s.tooSmall) return;
+  s.showCursor();
+  wnoutrefresh(stdscr);
+  doupdate();
+}
+
+std::optional<InputEvent> TerminalBackend::poll(bool wait) {
+  State& s = *state_;
+  if (!s.active) s.takeBack();  // a program reading keys wants the terminal
+  for (;;) {
+    if (s.input.empty()) {
+      int timeout = wait ? -1 : (s.idlePolls > 0 ? kIdlePollMs : 0);
+      if (!s.readAvailable(timeout)) {
+        if (!wait) {
+          ++s.idlePolls;
+          return std::nullopt;
+        }
+        continue;
+      }
+    }
+    s.idlePolls = 0;
+    DecodedInput decoded = decodeTerminalInput(s.input, true, s.buttons);
+    if (decoded.consumed == 0) {
+      // Possibly the start of a sequence: give the rest a moment to come.
+      auto deadline = std::chrono::steady_clock::now() + std::chrono::milliseconds(kEscapeDelayMs);
+      while (decoded.consumed == 0) {
+        auto left = std::chrono::duration_cast<std::chrono::milliseconds>(
+                        deadline - std::chrono::steady_clock::now())
+                        .count();
+        bool more = left > 0 && s.readAvailable(static_cast<int>(left));
+        decoded = decodeTerminalInput(s.input, more, s.buttons);
+      }
+    }
+    s.input.erase(0, decoded.consumed);
+    if (s.tooSmall) {
+      // Keys typed at the notice would act on a screen nobody sees.
+      s.checkSize();
+      if (s.tooSmall) continue;
+      s.redrawAll();
+    }
+    if (!decoded.event) return InputEvent::otherEvent();
+    return decoded.event;
+  }
+}
+
+void TerminalBackend::bell(int, int) {
+  if (!state_->active) return;
+  beep();
+}
+
+TimeOfDay TerminalBackend::timeOfDay() { return localTimeOfDay(); }
+
+bool TerminalBackend::hasPointer() const { return state_->pointer; }
+
+}  // namespace platform

@@ -1,0 +1,256 @@
+#include "platform/terminal_guard.h"
+
+#include <fcntl.h>
+#include <signal.h>
+#include <stdlib.h>
+#include <termios.h>
+#include <unistd.h>
+
+#include <algorithm>
+#include <cerrno>
+#include <cstdio>
+#include <cstring>
+
+namespace platform::terminal_guard {
+namespace {
+
+// Everything a signal handler reads lives in plain static storage.
+struct Guard {
+  volatile sig_atomic_t armed = 0;
+  int ttyFd = -1;
+  struct termios original{};
+  char leave[512]{};
+  size_t leaveLength = 0;
+  // Kept output: the file and the descriptors saved for fd 1 and fd 2.
+  int keptFile[3] = {-1, -1, -1};
+  int savedFd[3] = {-1, -1, -1};
+  volatile sig_atomic_t keeping = 0;
+  int wakePipe[2] = {-1, -1};
+  volatile sig_atomic_t resized = 0;
+  volatile sig_atomic_t continued = 0;
+  bool handlersInstalled = false;
+  bool atExitRegistered = false;
+};
+
+Guard guard;
+
+constexpr int kTerminating[] = {SIGINT, SIGTERM, SIGHUP, SIGQUIT};
+constexpr int kHandled[] = {SIGINT, SIGTERM, SIGHUP, SIGQUIT, SIGTSTP, SIGCONT, SIGWINCH};
+struct sigaction previousActions[sizeof kHandled / sizeof kHandled[0]];
+
+void writeAll(int fd, const char* data, size_t length) {
+  while (length > 0) {
+    ssize_t n = ::write(fd, data, length);
+    if (n < 0 && errno == EINTR) continue;
+    if (n <= 0) return;
+    data += n;
+    length -= static_cast<size_t>(n);
+  }
+}
+
+// Async-signal-safe: dup2, pread, write, close.
+void releaseOutputSafely() {
+  if (!guard.keeping) return;
+  guard.keeping = 0;
+  for (int fd = 1; fd <= 2; ++fd) {
+    if (guard.savedFd[fd] < 0) continue;
+    ::dup2(guard.savedFd[fd], fd);
+    ::close(guard.savedFd[fd]);
+    guard.savedFd[fd] = -1;
+    char buffer[4096];
+    off_t offset = 0;
+    for (;;) {
+      ssize_t n = ::pread(guard.keptFile[fd], buffer, sizeof buffer, offset);
+      if (n < 0 && errno == EINTR) continue;
+      if (n <= 0) break;
+      writeAll(fd, buffer, static_cast<size_t>(n));
+      offset += n;
+    }
+    ::close(guard.keptFile[fd]);
+    guard.keptFile[fd] = -1;
+  }
+}
+
+void giveBackSafely() {
+  if (guard.armed) {
+    guard.armed = 0;
+    writeAll(guard.ttyFd, guard.leave, guard.leaveLength);
+    ::tcsetattr(guard.ttyFd, TCSADRAIN, &guard.original);
+  }
+  releaseOutputSafely();
+}
+
+void wake() {
+  if (guard.wakePipe[1] >= 0) {
+    int saved = errno;
+    char byte = 1;
+    (void)!::write(guard.wakePipe[1], &byte, 1);
+    errno = saved;
+  }
+}
+
+int indexOf(int signal) {
+  for (size_t i = 0; i < sizeof kHandled / sizeof kHandled[0]; ++i)
+    if (kHandled[i] == signal) return static_cast<int>(i);
+  return -1;
+}
+
+// Lets the signal act as if we had not caught it: the previous handler runs,
+// or the default action (ending or stopping the process) happens.
+void passOn(int signal) {
+  int i = indexOf(signal);
+  struct sigaction ours;
+  ::sigaction(signal, &previousActions[i], &ours);
+  sigset_t set;
+  sigemptyset(&set);
+  sigaddset(&set, signal);
+  ::sigprocmask(SIG_UNBLOCK, &set, nullptr);
+  ::raise(signal);
+  // Still here: the previous handler returned, or the process was stopped and
+  // continued. Catch the signal again.
+  ::sigprocmask(SIG_BLOCK, &set, nullptr);
+  ::sigaction(signal, &ours, nullptr);
+}
+
+void onSignal(int signal) {
+  int saved = errno;
+  switch (signal) {
+    case SIGWINCH:
+      guard.resized = 1;
+      wake();
+      break;
+    case SIGCONT:
+      guard.continued = 1;
+      wake();
+      break;
+    case SIGTSTP:
+      giveBackSafely();
+      passOn(signal);
+      guard.continued = 1;
+      wake();
+      break;
+    default:
+      giveBackSafely();
+      passOn(signal);
+      break;
+  }
+  errno = saved;
+}
+
+void atExit() { giveBackSafely(); }
+
+}  // namespace
+
+void arm(int ttyFd, const struct termios& original, std::string_view leaveBytes) {
+  guard.armed = 0;
+  guard.ttyFd = ttyFd;
+  guard.original = original;
+  guard.leaveLength = std::min(leaveBytes.size(), sizeof guard.leave);
+  std::memcpy(guard.leave, leaveBytes.data(), guard.leaveLength);
+  if (!guard.atExitRegistered) {
+    std::atexit(atExit);
+    guard.atExitRegistered = true;
+  }
+  guard.armed = 1;
+}
+
+void giveBack() {
+  sigset_t all, previous;
+  sigfillset(&all);
+  ::sigprocmask(SIG_BLOCK, &all, &previous);
+  giveBackSafely();
+  ::sigprocmask(SIG_SETMASK, &previous, nullptr);
+}
+
+void disarm() { guard.armed = 0; }
+
+void keepOutput() {
+  if (guard.keeping) return;
+  std::fflush(stdout);
+  std::fflush(stderr);
+  for (int fd = 1; fd <= 2; ++fd) {
+    if (!::isatty(fd)) continue;
+    FILE* file = std::tmpfile();
+    if (!file) continue;
+    int kept = ::dup(fileno(file));
+    std::fclose(file);
+    int saved = ::fcntl(fd, F_DUPFD_CLOEXEC, 3);
+    if (kept < 0 || saved < 0) {
+      if (kept >= 0) ::close(kept);
+      if (saved >= 0) ::close(saved);
+      continue;
+    }
+    ::fcntl(kept, F_SETFD, FD_CLOEXEC);
+    ::dup2(kept, fd);
+    guard.keptFile[fd] = kept;
+    guard.savedFd[fd] = saved;
+  }
+  guard.keeping = 1;
+}
+
+void releaseOutput() {
+  std::fflush(stdout);
+  std::fflush(stderr);
+  sigset_t all, previous;
+  sigfillset(&all);
+  ::sigprocmask(SIG_BLOCK, &all, &previous);
+  releaseOutputSafely();
+  ::sigprocmask(SIG_SETMASK, &previous, nullptr);
+}
+
+void installSignalHandlers() {
+  if (guard.handlersInstalled) return;
+  if (::pipe2(guard.wakePipe, O_CLOEXEC | O_NONBLOCK) != 0) guard.wakePipe[0] = guard.wakePipe[1] = -1;
+  for (size_t i = 0; i < sizeof kHandled / sizeof kHandled[0]; ++i) {
+    int signal = kHandled[i];
+    ::sigaction(signal, nullptr, &previousActions[i]);
+    bool wasIgnored = previousActions[i].sa_handler == SIG_IGN;
+    bool terminating = false;
+    for (int t : kTerminating) terminating |= t == signal;
+    if (wasIgnored && (terminating || signal == SIGTSTP)) continue;  // e.g. under nohup
+    struct sigaction action{};
+    action.sa_handler = onSignal;
+    sigemptyset(&action.sa_mask);
+    action.sa_flags = SA_RESTART;
+    ::sigaction(signal, &action, nullptr);
+  }
+  guard.handlersInstalled = true;
+}
+
+void removeSignalHandlers() {
+  if (!guard.handlersInstalled) return;
+  for (size_t i = 0; i < sizeof kHandled / sizeof kHandled[0]; ++i)
+    ::sigaction(kHandled[i], &previousActions[i], nullptr);
+  for (int& fd : guard.wakePipe) {
+    if (fd >= 0) ::close(fd);
+    fd = -1;
+  }
+  guard.handlersInstalled = false;
+}
+
+int wakeFd() { return guard.wakePipe[0]; }
+
+namespace {
+void drainWakePipe() {
+  char buffer[64];
+  if (guard.wakePipe[0] >= 0)
+    while (::read(guard.wakePipe[0], buffer, sizeof buffer) > 0) {
+    }
+}
+}  // namespace
+
+bool takeResized() {
+  drainWakePipe();
+  bool was = guard.resized;
+  guard.resized = 0;
+  return was;
+}
+
+bool takeContinued() {
+  drainWakePipe();
+  bool was = guard.continued;
+  guard.continued = 0;
+  return was;
+}
+
+}  // namespace platform::terminal_guard

@@ -1,0 +1,84 @@
+// The console on a real terminal: glyphs, keys, a click, and the terminal
+// given back after a normal end and after SIGTERM.
+#include <gtest/gtest.h>
+
+#include <signal.h>
+
+#include <chrono>
+#include <fstream>
+#include <set>
+#include <sstream>
+#include <thread>
+
+#include "platform/testing/scratch_dir.h"
+#include "tmux_session.h"
+
+namespace vellumor_tests {
+namespace {
+
+using platform::testing::ScratchDir;
+using platform::testing::readHostFile;
+
+// The demo, then what the terminal looks like after it.
+std::string demoThenCheck(const std::string& arguments) {
+  return std::string("'") + CONSOLE_DEMO + "' " + arguments +
+         "; echo EXIT=$?; stty -a > stty.txt; echo FINISHED; sleep 60";
+}
+
+// The terminal is back in its normal modes: the flags that raw mode turns off
+// are on again.
+void expectSaneTerminal(TmuxSession& session) {
+  std::string stty = readHostFile("stty.txt");
+  std::istringstream words(stty);
+  std::string word;
+  std::set<std::string> flags;
+  while (words >> word) flags.insert(word);
+  for (const char* flag : {"echo", "icanon", "isig", "icrnl", "opost"}) {
+    EXPECT_TRUE(flags.count(flag)) << flag << " is off after the program:\n" << stty;
+  }
+  EXPECT_EQ(session.paneFormat("#{alternate_on}"), "0");
+  EXPECT_EQ(session.paneFormat("#{mouse_any_flag}"), "0");
+  EXPECT_EQ(session.paneFormat("#{cursor_flag}"), "1");
+  std::string screen = session.screen();
+  EXPECT_NE(screen.find("kept while the screen was up"), std::string::npos) << screen;
+}
+
+TEST(ConsoleTerminal, GlyphsLineEditingAndAClick) {
+  if (!TmuxSession::available()) GTEST_SKIP() << "tmux is not installed";
+  ScratchDir dir;
+  TmuxSession session(demoThenCheck(""));
+  ASSERT_TRUE(session.waitFor("TYPE:")) << session.screen();
+  EXPECT_NE(session.screen().find("GLYPHS:\u263A\u2190\u2591\u250C\u2500\u2510\u00EC\u2302|"),
+            std::string::npos)
+      << session.screen();
+  EXPECT_EQ(session.paneFormat("#{mouse_sgr_flag}"), "1");
+
+  session.sendText("abcdef");
+  session.sendKeys({"BSpace", "Left", "Left", "DC", "Enter"});
+  ASSERT_TRUE(session.waitFor("LINE:[abce]")) << session.screen();
+
+  ASSERT_TRUE(session.waitFor("CLICK?"));
+  session.sendBytes("\x1b[<0;10;5M\x1b[<0;10;5m");
+  ASSERT_TRUE(session.waitFor("CLICK:10,5")) << session.screen();
+
+  session.sendText("q");
+  ASSERT_TRUE(session.waitFor("FINISHED")) << session.screen();
+  EXPECT_NE(session.screen().find("EXIT=0"), std::string::npos) << session.screen();
+  expectSaneTerminal(session);
+}
+
+TEST(ConsoleTerminal, SigtermGivesTheTerminalBack) {
+  if (!TmuxSession::available()) GTEST_SKIP() << "tmux is not installed";
+  ScratchDir dir;
+  TmuxSession session(demoThenCheck("--stay --pid=demo.pid"));
+  ASSERT_TRUE(session.waitFor("STAYING")) << session.screen();
+  int pid = std::stoi(readHostFile("demo.pid"));
+  ASSERT_GT(pid, 1);
+  ASSERT_EQ(kill(pid, SIGTERM), 0);
+  ASSERT_TRUE(session.waitFor("FINISHED")) << session.screen();
+  EXPECT_NE(session.screen().find("EXIT=143"), std::string::npos) << session.screen();
+  expectSaneTerminal(session);
+}
+
+}  // namespace
+}  // namespace vellumor_tests

@@ -1,0 +1,42 @@
+// A program running in a real terminal: a tmux session of its own, on its own
+// server socket, that a test types into and reads the screen of.
+#pragma once
+
+#include <string>
+#include <string_view>
+#include <vector>
+
+namespace vellumor_tests {
+
+class TmuxSession {
+ public:
+  // True when tmux can be run here.
+  static bool available();
+
+  // Starts `shellCommand` (run by sh) in a detached `width` x `height` pane,
+  // with TERM=tmux-256color and a UTF-8 locale. Files it makes land in the
+  // current directory.
+  TmuxSession(const std::string& shellCommand, int width = 80, int height = 25);
+  ~TmuxSession();  // ends the server and everything in it
+  TmuxSession(const TmuxSession&) = delete;
+  TmuxSession& operator=(const TmuxSession&) = delete;
+
+  // Keys by tmux's names ("Enter", "BSpace", "Left", "DC", "C-c").
+  void sendKeys(const std::vector<std::string>& keys);
+  void sendText(std::string_view text);
+  // Bytes straight to the program's terminal, as a terminal would send them.
+  void sendBytes(std::string_view bytes);
+
+  // The visible screen, as UTF-8 text, one line per row.
+  std::string screen();
+  // Waits until `text` shows on the screen; false after `timeoutMs`.
+  bool waitFor(std::string_view text, int timeoutMs = 10000);
+  // A tmux format of the pane, such as "#{alternate_on}".
+  std::string paneFormat(const std::string& format);
+
+ private:
+  std::string run(std::vector<std::string> args);
+  std::string socket_;
+};
+
+}  // namespace vellumor_tests
