@@ -1,0 +1,55 @@
+// Programs the reader starts: the command interpreter with a command line, or
+// the interpreter on its own as an interactive shell.
+//
+// The interpreter is the program named by COMSPEC, else by SHELL, else
+// /bin/sh; a command line runs as `INTERPRETER -c LINE`. The child gets the
+// process's standard input and output. While it runs, this process ignores
+// SIGINT and SIGQUIT (the child takes them with their usual meaning), so a
+// Ctrl-C typed at the child does not end the reader behind it.
+//
+// The forms taking a Console give the terminal back for the run and take it
+// again after, so the child has the terminal to itself.
+#pragma once
+
+#include <string>
+#include <string_view>
+
+namespace platform {
+
+class Console;
+
+// How a child program ended.
+struct ChildResult {
+  bool started = false;  // false when the interpreter could not be started at all
+  int exitCode = -1;     // its exit status, when it exited
+  int signal = 0;        // the signal that ended it, else 0
+  // For command lines: the last of what the child wrote to standard error
+  // (passed on to this process's standard error as it came), so that a caller
+  // can show why a command failed. Raw bytes, whatever the child wrote.
+  std::string errorOutput;
+
+  bool succeeded() const { return started && signal == 0 && exitCode == 0; }
+};
+
+// The most of a child's error output that ChildResult keeps (its tail).
+inline constexpr size_t kKeptErrorOutput = 4096;
+
+// COMSPEC, else SHELL, else /bin/sh; a variable that is set but empty counts
+// as not set.
+std::string commandInterpreter();
+
+// `INTERPRETER -c LINE`, waited for.
+ChildResult runCommandLine(std::string_view line);
+// The interpreter run interactively, waited for. Its standard error stays the
+// process's own (an interactive shell prompts there), so nothing is kept.
+ChildResult runInteractiveShell();
+
+// The same around Console::suspend() and Console::resume().
+ChildResult runCommandLine(Console& console, std::string_view line);
+ChildResult runInteractiveShell(Console& console);
+
+// `word` as one word for the interpreter: unchanged when it holds only
+// letters, digits and "._/-+,:@%=", otherwise in single quotes.
+std::string shellWord(std::string_view word);
+
+}  // namespace platform
