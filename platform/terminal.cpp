@@ -156,7 +156,10 @@ void TerminalBackend::State::redrawAll() {
 void TerminalBackend::State::showCursor() {
   if (!cursorShapeCap.empty() && (!shapeKnown || shownShape != cursor.shape) &&
       cursor.shape != CursorShape::hidden) {
-    putp(tparm(cursorShapeCap.data(), cursor.shape == CursorShape::block ? 2 : 4));
+    // Written beside curses (whose own output is flushed after every update);
+    // putp() would send it to standard output instead of the terminal.
+    std::fputs(tparm(cursorShapeCap.data(), cursor.shape == CursorShape::block ? 2 : 4), out);
+    std::fflush(out);
   }
   curs_set(cursor.shape == CursorShape::hidden ? 0 : cursor.shape == CursorShape::block ? 2 : 1);
   shownShape = cursor.shape;
@@ -196,7 +199,8 @@ void TerminalBackend::State::leave() {
   std::fflush(out);
   attrset(A_NORMAL);
   curs_set(1);
-  if (!cursorShapeCap.empty()) putp(capability("Se").c_str());
+  if (!cursorShapeCap.empty()) std::fputs(capability("Se").c_str(), out);
+  std::fflush(out);
   endwin();
   std::fflush(out);
   terminal_guard::disarm();
@@ -277,8 +281,9 @@ TerminalBackend::TerminalBackend(const TerminalOptions& options) : state_(new St
   modes.c_cc[VMIN] = 1;
   modes.c_cc[VTIME] = 0;
   ::tcsetattr(s.fd, TCSADRAIN, &modes);
+  // Reads wait in poll(), so the descriptor stays blocking: curses writes a
+  // large redraw through the same open file and must never see it refused.
   def_prog_mode();
-  ::fcntl(s.fd, F_SETFL, ::fcntl(s.fd, F_GETFL) | O_NONBLOCK);
 
   if (has_colors()) {
     start_color();
