@@ -11,6 +11,7 @@
 #include <termios.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <cerrno>
 #include <chrono>
 #include <clocale>
@@ -138,11 +139,24 @@ void TerminalBackend::State::redrawAll() {
   erase();
   if (tooSmall) {
     attrset(A_NORMAL);
-    char notice[160];
+    char notice[128];
     std::snprintf(notice, sizeof notice,
-                  "The terminal is smaller than the screen: please make it at least %d x %d.",
+                  "The terminal is smaller than the screen. Please make it at least %d x %d.",
                   width, rows);
-    mvaddnstr(0, 0, notice, COLS > 0 ? COLS : 1);
+    // Word by word, so that the notice fits however narrow the terminal is.
+    int line = 0, column = 0;
+    for (const char* word = notice; *word && line < LINES;) {
+      int length = static_cast<int>(std::strcspn(word, " "));
+      if (column > 0 && column + 1 + length > COLS) {
+        ++line;
+        column = 0;
+      }
+      if (column > 0) ++column;
+      mvaddnstr(line, column, word, std::max(0, std::min(length, COLS - column)));
+      column += length;
+      word += length;
+      while (*word == ' ') ++word;
+    }
     curs_set(0);
   } else {
     for (int y = 0; y < rows; ++y)
@@ -209,8 +223,11 @@ void TerminalBackend::State::leave() {
 }
 
 void TerminalBackend::State::handleNotices() {
-  if (terminal_guard::takeContinued()) {
-    active = false;  // the stop gave the terminal back
+  if (terminal_guard::takeContinued() && active) {
+    // The stop gave the terminal back behind curses' back: leave in curses'
+    // eyes too, so that taking it again sets every mode and repaints.
+    endwin();
+    active = false;
     takeBack();
   }
   if (terminal_guard::takeResized()) redrawAll();

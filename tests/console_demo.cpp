@@ -1,6 +1,7 @@
 // A small program of the console on the real terminal, for the end-to-end test:
 // it shows PC glyphs, edits one typed line, reports one click and quits on "q".
-// With --stay it waits for keys until it is killed. It writes its process id
+// With --stay it waits for keys until it is killed, or until "f" ends it
+// with a fatal error. It writes its process id
 // to the file named by --pid=FILE, and one line to standard output while the
 // screen is up, which must appear once the screen is left.
 #include <unistd.h>
@@ -70,7 +71,9 @@ int run(bool stay) {
   console.gotoXY(1, 3);
   console.write(stay ? "STAYING" : "TYPE:");
   if (stay) {
-    for (;;) console.readKey();
+    // "f" ends the program as a fatal error does.
+    for (;;)
+      if (console.readKey() == 'f') throw platform::ProgramExit(1, "Fatal error: demo stopped\a\n");
   }
   std::string line = editLine(console, 6, 3);
   console.gotoXY(1, 4);

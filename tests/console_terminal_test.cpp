@@ -1,14 +1,11 @@
 // The console on a real terminal: glyphs, keys, a click, and the terminal
-// given back after a normal end and after SIGTERM.
+// given back after a normal end, a fatal error and the terminating signals.
 #include <gtest/gtest.h>
 
 #include <signal.h>
 
-#include <chrono>
-#include <fstream>
 #include <set>
 #include <sstream>
-#include <thread>
 
 #include "platform/testing/scratch_dir.h"
 #include "tmux_session.h"
@@ -67,17 +64,36 @@ TEST(ConsoleTerminal, GlyphsLineEditingAndAClick) {
   expectSaneTerminal(session);
 }
 
-TEST(ConsoleTerminal, SigtermGivesTheTerminalBack) {
+TEST(ConsoleTerminal, TheTerminalComesBackOnEveryWayOut) {
   if (!TmuxSession::available()) GTEST_SKIP() << "tmux is not installed";
-  ScratchDir dir;
-  TmuxSession session(demoThenCheck("--stay --pid=demo.pid"));
-  ASSERT_TRUE(session.waitFor("STAYING")) << session.screen();
-  int pid = std::stoi(readHostFile("demo.pid"));
-  ASSERT_GT(pid, 1);
-  ASSERT_EQ(kill(pid, SIGTERM), 0);
-  ASSERT_TRUE(session.waitFor("FINISHED")) << session.screen();
-  EXPECT_NE(session.screen().find("EXIT=143"), std::string::npos) << session.screen();
-  expectSaneTerminal(session);
+  struct Case {
+    const char* name;
+    int signal;  // 0: the fatal-error key instead
+    const char* shown;
+  };
+  const Case cases[] = {
+      {"SIGTERM", SIGTERM, "EXIT=143"},
+      {"SIGINT", SIGINT, "EXIT=130"},
+      {"SIGHUP", SIGHUP, "EXIT=129"},
+      {"SIGQUIT", SIGQUIT, "EXIT=131"},
+      {"fatal error", 0, "Fatal error: demo stopped"},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    ScratchDir dir;
+    TmuxSession session("ulimit -c 0; " + demoThenCheck("--stay --pid=demo.pid"));
+    ASSERT_TRUE(session.waitFor("STAYING")) << session.screen();
+    if (c.signal != 0) {
+      int pid = std::stoi(readHostFile("demo.pid"));
+      ASSERT_GT(pid, 1);
+      ASSERT_EQ(kill(pid, c.signal), 0);
+    } else {
+      session.sendText("f");
+    }
+    ASSERT_TRUE(session.waitFor("FINISHED")) << session.screen();
+    EXPECT_NE(session.screen().find(c.shown), std::string::npos) << session.screen();
+    expectSaneTerminal(session);
+  }
 }
 
 }  // namespace
