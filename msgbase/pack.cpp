@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <array>
+#include <bit>
 #include <cstring>
 #include <vector>
 
@@ -62,15 +63,40 @@ const Dictionary& dictionary() {
 
 // ---- Packing ----
 //
-// The first byte picks a row (none for bytes that start no entry); the row,
-// indexed by the second byte, gives the two-character entry and the group of
-// longer entries that start with those two bytes, longest first. Every entry
-// the packer produces has at least two characters, so nothing else matches.
+// Every entry the packer produces has at least two characters, so the first
+// two bytes at a position decide almost everything: one table, indexed by
+// them, gives the step to take there (the entry those two bytes make, or the
+// first byte as a literal) and, for the few pairs that begin a longer entry,
+// the group of those entries, which are tried first, longest first.
+//
+// What a position would produce does not depend on where the previous match
+// ended, so a block of text is done in two passes: the first finds the step of
+// every position (independent lookups that the processor overlaps), the second
+// walks from step to step and writes. Only that walk is a chain of dependent
+// loads, and it is one load per step.
 
+// A step: bits 0-15 the output bytes, 16-17 how many of them, 18-21 how far
+// the text advances, 24 set when it takes a two-character entry, 25 set when
+// a longer entry may start there, 28-31 the group of those entries.
+using Step = uint32_t;
+
+constexpr Step makeStep(uint8_t first, uint8_t second, unsigned outLength, unsigned advance) {
+  return Step(first) | (Step(second) << 8) | (Step(outLength) << 16) | (Step(advance) << 18) |
+         (Step(advance == 2) << 24);
+}
+constexpr unsigned outLengthOf(Step s) { return (s >> 16) & 3; }
+constexpr unsigned advanceOf(Step s) { return (s >> 18) & 0xF; }
+constexpr uint8_t flagsOf(Step s) { return uint8_t(s >> 24); }
+constexpr unsigned groupOf(Step s) { return s >> 28; }
+constexpr Step withGroup(Step s, unsigned group) { return s | (Step(group) << 28) | (Step(1) << 25); }
+
+// An entry of three to nine characters, compared eight bytes at once.
 struct LongEntry {
-  std::array<uint8_t, kLongestEntry> text{};
+  uint64_t pattern = 0;
+  uint64_t mask = 0;
+  uint8_t ninth = 0;  // the ninth character when there is one
   uint8_t length = 0;
-  uint8_t code = 0;
+  Step step = 0;
 };
 
 struct LongGroup {
@@ -78,63 +104,71 @@ struct LongGroup {
   uint8_t count = 0;
 };
 
-struct Literal {
-  std::array<uint8_t, 2> bytes{};
-  uint8_t length = 0;
-};
+uint64_t load64(const uint8_t* p) {
+  uint64_t word;
+  std::memcpy(&word, p, sizeof word);
+  return word;
+}
+
+// The table index of the two bytes at p, as the host loads them.
+uint16_t load16(const uint8_t* p) {
+  uint16_t word;
+  std::memcpy(&word, p, sizeof word);
+  return word;
+}
+
+bool matches(const LongEntry& e, const uint8_t* p) {
+  return (load64(p) & e.mask) == e.pattern && (e.length < 9 || p[8] == e.ninth);
+}
 
 struct PackTables {
-  std::array<uint8_t, 256> rowOf{};
-  // Row 0 is unused. Low byte: the code of the two-character entry or 0; high
-  // byte: the long group or 0.
-  std::vector<std::array<uint16_t, 256>> rows;
-  std::vector<LongGroup> groups;
-  std::array<Literal, 256> literals{};
+  std::vector<Step> steps = std::vector<Step>(256 * 256);  // indexed by load16 of the pair
+  std::array<LongGroup, 16> groups{};                     // group 0 is unused
 };
 
+Step literalStep(uint8_t c) {
+  if (c == '\n') return makeStep(0, 0, 0, 1);  // LF never reaches the base
+  if (c < kEscape || c == kSoftLineBreak) return makeStep(c, 0, 1, 1);
+  return makeStep(kEscape, uint8_t(c - 127), 2, 1);
+}
+
 PackTables makePackTables() {
+  static_assert(kLongestEntry <= 9, "long entries are compared as eight bytes and a ninth");
   const Dictionary& d = dictionary();
   PackTables t;
-  t.rows.resize(1);
-  t.groups.resize(1);
-  auto rowFor = [&](uint8_t first) -> std::array<uint16_t, 256>& {
-    if (!t.rowOf[first]) {
-      t.rowOf[first] = uint8_t(t.rows.size());
-      t.rows.emplace_back();
-      t.rows.back().fill(0);
+  for (int first = 0; first < 256; ++first) {
+    for (int second = 0; second < 256; ++second) {
+      const uint8_t pair[2] = {uint8_t(first), uint8_t(second)};
+      t.steps[load16(pair)] = literalStep(uint8_t(first));
     }
-    return t.rows[t.rowOf[first]];
-  };
+  }
+  unsigned groupCount = 0;
   for (int e = 1; e <= kLastPackedEntry; ++e) {
     std::string_view s = d.entries[e];
     if (s.size() < 2) continue;  // the empty soft line break
-    uint16_t& cell = rowFor(uint8_t(s[0]))[uint8_t(s[1])];
-    uint8_t code = uint8_t(kEscape + e);
+    Step& step = t.steps[load16(reinterpret_cast<const uint8_t*>(s.data()))];
+    const auto code = uint8_t(kEscape + e);
     if (s.size() == 2) {
-      cell = uint16_t((cell & 0xFF00) | code);
+      step = (step & 0xF2000000u) | makeStep(code, 0, 1, 2);
       continue;
     }
-    if (!(cell >> 8)) {
-      cell = uint16_t(cell | (t.groups.size() << 8));
-      t.groups.emplace_back();
-    }
-    LongGroup& g = t.groups[cell >> 8];
+    if (!groupOf(step)) step = withGroup(step, ++groupCount);
+    LongGroup& g = t.groups.at(groupOf(step));
     LongEntry& entry = g.entries.at(g.count++);
-    std::memcpy(entry.text.data(), s.data(), s.size());
+    // Loaded the way the text is, so the comparison does not depend on byte order.
+    uint8_t text[8] = {};
+    uint8_t mask[8] = {};
+    for (size_t i = 0; i < s.size() && i < 8; ++i) {
+      text[i] = uint8_t(s[i]);
+      mask[i] = 0xFF;
+    }
+    entry.pattern = load64(text);
+    entry.mask = load64(mask);
+    entry.ninth = s.size() > 8 ? uint8_t(s[8]) : 0;
     entry.length = uint8_t(s.size());
-    entry.code = code;
+    entry.step = makeStep(code, 0, 1, unsigned(s.size()));
     std::stable_sort(g.entries.begin(), g.entries.begin() + g.count,
                      [](const LongEntry& a, const LongEntry& b) { return a.length > b.length; });
-  }
-  for (int c = 0; c < 256; ++c) {
-    Literal& l = t.literals[c];
-    if (c == '\n') {
-      l.length = 0;  // LF never reaches the base
-    } else if (c < kEscape || c == kSoftLineBreak) {
-      l = {{uint8_t(c), 0}, 1};
-    } else {
-      l = {{kEscape, uint8_t(c - 127)}, 2};
-    }
   }
   return t;
 }
@@ -144,114 +178,190 @@ const PackTables& packTables() {
   return t;
 }
 
-constexpr size_t kPackChunk = 8192;
-constexpr size_t kPackSlack = 64;  // room for the zero-padded tail and the terminator
+// Which positions of a window start a step, given the positions where a
+// two-character entry matches (bit i for position i) and the first start s.
+// The positions below s are already done. Every run of matching positions
+// begins at a start, and inside a run every other position is one: the pair
+// taken at one position covers the next. So the taken pairs are the positions
+// of each run at an even distance from its beginning.
+struct WindowStarts {
+  uint64_t starts;  // positions that begin a step
+  uint64_t pairs;   // starts that take a two-character entry
+};
 
-// Packs from p while p < end and the output stays below oLimit. Every byte from
-// p to p + kLongestEntry must be readable, inside the text or zero padding (a
-// zero matches nothing).
-uint8_t* packRun(const PackTables& t, const uint8_t*& p, const uint8_t* end, uint8_t* o,
-                 const uint8_t* oLimit) {
-  while (p < end && o < oLimit) {
-    const uint8_t c = p[0];
-    if (const uint8_t row = t.rowOf[c]) {
-      const uint16_t cell = t.rows[row][p[1]];
-      if (cell >> 8) {
-        const LongGroup& g = t.groups[cell >> 8];
-        const LongEntry* found = nullptr;
-        for (uint8_t i = 0; i < g.count && !found; ++i) {
-          if (std::memcmp(p, g.entries[i].text.data(), g.entries[i].length) == 0) found = &g.entries[i];
-        }
-        if (found) {
-          *o++ = found->code;
-          p += found->length;
-          continue;
-        }
-      }
-      if (cell & 0xFF) {
-        *o++ = uint8_t(cell);
-        p += 2;
-        continue;
-      }
-    }
-    const Literal& l = t.literals[c];
-    o[0] = l.bytes[0];
-    o[1] = l.bytes[1];
-    o += l.length;
-    ++p;
+WindowStarts windowStarts(uint64_t pairMatches, unsigned s, unsigned count) {
+  constexpr uint64_t kEven = 0x5555555555555555u;
+  const uint64_t valid = (count == 64 ? ~uint64_t(0) : (uint64_t(1) << count) - 1) & (~uint64_t(0) << s);
+  const uint64_t a = pairMatches & valid;
+  const uint64_t runStarts = a & ~(a << 1);
+  const uint64_t oddRuns = (a + (runStarts & kEven)) & a;  // the carry clears runs begun at even positions
+  const uint64_t evenRuns = a & ~oddRuns;
+  const uint64_t pairs = (evenRuns & kEven) | (oddRuns & ~kEven);
+  return {valid & ~(pairs << 1), pairs};
+}
+
+constexpr unsigned kWindow = 64;                 // positions per window, one bit each
+constexpr size_t kPackOutput = 2 * kWindow + 16;  // a step writes at most two bytes
+
+// The longer entry that starts at p, if any: its step, or 0.
+Step longMatchAt(const PackTables& t, Step step, const uint8_t* p) {
+  const LongGroup& g = t.groups[groupOf(step)];
+  for (uint8_t k = 0; k < g.count; ++k) {
+    if (matches(g.entries[k], p)) return g.entries[k].step;
   }
-  return o;
+  return 0;
+}
+
+// Bit 0 of each of eight bytes, into eight bits.
+uint64_t gatherBit0(uint64_t bytes) { return ((bytes & 0x0101010101010101u) * 0x0102040810204080u) >> 56; }
+
+// Packs from p until p reaches end, a window of positions at a time, and hands
+// each window's output to sink(data, size). Every byte from p to
+// p + kLongestEntry must be readable, inside the text or zero padding (a zero
+// matches nothing). p may end a few bytes past end, when the last match runs
+// over it.
+//
+// The step at each position of the window is looked up first: those lookups do
+// not depend on each other. Where the steps begin then follows from bit masks.
+// Entries of three or more characters are tried only at the starts where one
+// can begin, and a match moves the next start past it.
+template <class Sink>
+void packRun(const PackTables& t, const uint8_t*& position, const uint8_t* end, Sink& sink) {
+  const Step* const table = t.steps.data();
+  Step steps[kWindow];
+  alignas(8) uint8_t flags[kWindow + 8] = {};  // read eight at a time; past count they are masked off
+  uint8_t out[kPackOutput];
+  const uint8_t* p = position;
+  unsigned s = 0;  // the first start of the window
+  while (p + s < end) {
+    const auto count = unsigned(std::min<size_t>(kWindow, size_t(end - p)));
+    for (unsigned i = 0; i < count; ++i) {
+      const Step step = table[load16(p + i)];
+      steps[i] = step;
+      flags[i] = flagsOf(step);
+    }
+    uint64_t pairMatches = 0;
+    uint64_t longCandidates = 0;
+    for (unsigned k = 0; k < count; k += 8) {
+      const uint64_t bytes = load64(flags + k);
+      pairMatches |= gatherBit0(bytes) << k;
+      longCandidates |= gatherBit0(bytes >> 1) << k;
+    }
+    if (count < kWindow) {
+      pairMatches &= (uint64_t(1) << count) - 1;
+      longCandidates &= (uint64_t(1) << count) - 1;
+    }
+
+    uint8_t* o = out;
+    auto emit = [&](uint64_t starts) {
+      for (; starts; starts &= starts - 1) {
+        const Step step = steps[std::countr_zero(starts)];
+        if constexpr (std::endian::native == std::endian::little) {
+          std::memcpy(o, &step, 2);
+        } else {
+          o[0] = uint8_t(step);
+          o[1] = uint8_t(step >> 8);
+        }
+        o += outLengthOf(step);
+      }
+    };
+    unsigned next = 0;  // the first start after the window, counted from its end
+    while (s < count) {
+      const WindowStarts w = windowStarts(pairMatches, s, count);
+      unsigned f = count;
+      Step longStep = 0;
+      for (uint64_t c = w.starts & longCandidates; c; c &= c - 1) {
+        const auto i = unsigned(std::countr_zero(c));
+        if ((longStep = longMatchAt(t, steps[i], p + i))) {
+          f = i;
+          break;
+        }
+      }
+      if (!longStep) {
+        emit(w.starts);
+        next = unsigned(w.pairs >> (count - 1)) & 1;  // a pair at the last position covers one more
+        s = count;
+        break;
+      }
+      emit(w.starts & ((uint64_t(1) << f) - 1));
+      steps[f] = longStep;
+      emit(uint64_t(1) << f);
+      s = f + advanceOf(longStep);
+      next = s > count ? s - count : 0;
+    }
+    sink(out, size_t(o - out));
+    p += count;
+    s = next;
+  }
+  position = p + s;
 }
 
 // Packs text (up to its first zero) and hands the packed bytes, terminator
-// included, to sink(data, size) in chunks.
+// included, to sink(data, size) in pieces.
 template <class Sink>
 void packInto(std::string_view text, Sink&& sink) {
   const PackTables& t = packTables();
   const size_t length = std::min(text.find('\0'), text.size());
   const auto* p = reinterpret_cast<const uint8_t*>(text.data());
   const uint8_t* end = p + length;
-
-  uint8_t buffer[kPackChunk + kPackSlack];
-  uint8_t* o = buffer;
   // Positions below safeEnd have the whole look-ahead window inside the text.
   const uint8_t* safeEnd = length > kLongestEntry - 1 ? end - (kLongestEntry - 1) : p;
-  while (p < safeEnd) {
-    o = packRun(t, p, safeEnd, o, buffer + kPackChunk);
-    if (o >= buffer + kPackChunk) {
-      sink(buffer, size_t(o - buffer));
-      o = buffer;
-    }
-  }
+  packRun(t, p, safeEnd, sink);
   // The last few bytes go through a zero-padded copy, so matching never reads
-  // past the text. They produce at most two bytes each.
-  uint8_t tail[2 * kLongestEntry] = {};
+  // past the text; the terminator is already in place after them.
+  uint8_t tail[2 * kLongestEntry + 1] = {};
   const size_t rest = size_t(end - p);
   std::memcpy(tail, p, rest);
   const uint8_t* q = tail;
-  o = packRun(t, q, tail + rest, o, buffer + sizeof buffer);
-  *o++ = 0;
-  sink(buffer, size_t(o - buffer));
+  packRun(t, q, tail + rest, sink);
+  sink(tail + rest, 1);
 }
 
 // ---- Unpacking ----
 //
-// Each packed byte selects a 16-byte entry: the characters it stands for,
-// copied whole, and in its last byte their number, or a mark for the two bytes
-// that need more than a copy (the terminator and the escape).
+// Each packed byte selects up to eight characters, stored as one 64-bit word
+// and copied whole, and their number. Two kinds of byte need more than a copy
+// and carry a length with bit 7 set: the escape, and the one dictionary entry
+// longer than eight characters.
 
-constexpr uint8_t kStopMark = 0xFF;
-constexpr uint8_t kEscapeMark = 0xFE;
-constexpr size_t kEntrySize = 16;
+constexpr size_t kWordSize = 8;
+constexpr uint8_t kSlowMark = 0x80;
+constexpr uint8_t kEscapeMark = kSlowMark | 1;
+constexpr uint8_t kLongEntryMark = kSlowMark | 2;
 
 struct ExpandTable {
-  alignas(kEntrySize) std::array<std::array<uint8_t, kEntrySize>, 256> entries{};
+  std::array<uint64_t, 256> words{};  // the characters, in memory order
+  std::array<uint8_t, 256> lengths{};
   // The character an escape 0x80, x stands for, and whether it stores one.
   std::array<uint8_t, 256> escaped{};
   std::array<uint8_t, 256> escapedLength{};
 };
 
+void setEntry(ExpandTable& t, uint8_t b, std::string_view chars) {
+  uint8_t word[kWordSize] = {};
+  std::memcpy(word, chars.data(), std::min(chars.size(), kWordSize));
+  std::memcpy(&t.words[b], word, kWordSize);
+  t.lengths[b] = chars.size() > kWordSize ? kLongEntryMark : uint8_t(chars.size());
+}
+
 ExpandTable makeExpandTable() {
   const Dictionary& d = dictionary();
   ExpandTable t;
-  for (int b = 0; b < 256; ++b) {
-    auto& entry = t.entries[b];
-    if (b == 0) {
-      entry[kEntrySize - 1] = kStopMark;
-    } else if (b == kEscape) {
-      entry[kEntrySize - 1] = kEscapeMark;
+  for (int b = 1; b < 256; ++b) {  // the terminator never reaches the lookup
+    if (b == kEscape) {
+      t.lengths[b] = kEscapeMark;
     } else if (b < kEscape) {
-      entry[0] = uint8_t(b);
-      entry[kEntrySize - 1] = 1;
+      const char c = char(b);
+      setEntry(t, uint8_t(b), std::string_view(&c, 1));
     } else {
-      std::string_view s = d.entries[b - kEscape];
-      std::memcpy(entry.data(), s.data(), s.size());
-      entry[kEntrySize - 1] = uint8_t(s.size());
+      setEntry(t, uint8_t(b), d.entries[b - kEscape]);
     }
+  }
+  for (int x = 0; x < 256; ++x) {
     // x + 127 wraps for bytes the packer never writes; a zero would end the
     // text early for every caller, so it is dropped instead.
-    t.escaped[b] = uint8_t(b + 127);
-    t.escapedLength[b] = t.escaped[b] != 0;
+    t.escaped[x] = uint8_t(x + 127);
+    t.escapedLength[x] = t.escaped[x] != 0;
   }
   return t;
 }
@@ -265,14 +375,9 @@ const ExpandTable& unpackTable() {
 // whether they come as plain bytes or as escapes.
 ExpandTable exportTable(char lineEnd) {
   ExpandTable t = unpackTable();
-  auto setSingle = [&](uint8_t b, uint8_t c, uint8_t length) {
-    t.entries[b] = {};
-    t.entries[b][0] = c;
-    t.entries[b][kEntrySize - 1] = length;
-  };
-  setSingle('\n', 0, 0);
-  setSingle('\r', uint8_t(lineEnd), 1);
-  setSingle(kSoftLineBreak, uint8_t(lineEnd), 1);
+  setEntry(t, '\n', "");
+  setEntry(t, '\r', std::string_view(&lineEnd, 1));
+  setEntry(t, kSoftLineBreak, std::string_view(&lineEnd, 1));
   for (int x = 0; x < 256; ++x) {
     if (t.escaped[x] == '\n') t.escapedLength[x] = 0;
     if (t.escaped[x] == '\r' || t.escaped[x] == kSoftLineBreak) t.escaped[x] = uint8_t(lineEnd);
@@ -281,6 +386,7 @@ ExpandTable exportTable(char lineEnd) {
 }
 
 constexpr size_t kExpandChunk = 8192;
+constexpr size_t kExpandSlack = 16;  // a copy may write past what it stores
 
 // Expands packed input fed in blocks, handing the characters to
 // sink(data, size) in chunks, and stops at the terminator, at the end of the
@@ -298,57 +404,85 @@ class Expander {
   // More blocks may follow unless `last`; an escape that ends a block which is
   // not the last is left unconsumed, to come again at the start of the next.
   Step feed(const uint8_t* in, size_t size, bool last) {
+    // The text ends at the first zero: found once, so that the loop below only
+    // watches for the marked bytes.
+    const auto* zero = static_cast<const uint8_t*>(size ? std::memchr(in, 0, size) : nullptr);
+    const uint8_t* const end = zero ? zero : in + size;
     const uint8_t* p = in;
-    const uint8_t* end = in + size;
+    // Locals, so that the stores through o (which may alias anything) do not
+    // make the compiler load them again for every byte.
+    const uint64_t* const words = t_.words.data();
+    const uint8_t* const lengths = t_.lengths.data();
+    const uint8_t* const escaped = t_.escaped.data();
+    const uint8_t* const escapedLength = t_.escapedLength.data();
     for (;;) {
-      uint8_t* const stopAt = buffer_ + std::min(kExpandChunk, limit_ - stored_);
-      uint8_t* o = out_;
-      bool done = false;
-      while (p < end && o < stopAt) {
-        const uint8_t* entry = t_.entries[*p++].data();
-        const uint8_t length = entry[kEntrySize - 1];
-        if (length < kEscapeMark) [[likely]] {
-          std::memcpy(o, entry, kEntrySize);
-          o += length;
-          continue;
-        }
-        if (length == kStopMark) {
-          done = true;
-          break;
-        }
-        if (p == end) {
-          if (last) {
-            done = true;
-          } else {
-            --p;
-          }
-          break;
-        }
-        const uint8_t x = *p++;
-        if (x == 0) {  // the terminator is never taken as an escaped character
-          done = true;
-          break;
-        }
-        *o = t_.escaped[x];
-        o += t_.escapedLength[x];
-      }
-      out_ = o;
       const size_t pending = size_t(out_ - buffer_);
       if (stored_ + pending >= limit_) {
         out_ = buffer_ + (limit_ - stored_);  // an entry crossing the limit is cut
-        done = true;
-      }
-      if (done) {
         finish();
         return {size_t(p - in), true};
       }
-      if (out_ >= stopAt) {
+      // The last entry may have run past the chunk into the slack.
+      const size_t room = pending >= kExpandChunk ? 0 : std::min(kExpandChunk - pending, limit_ - stored_ - pending);
+      if (room == 0) {
         flush();
         continue;
       }
-      if (last) finish();
-      return {size_t(p - in), last};
+      if (p == end) break;
+      // A packed byte stores at most kLongestEntry characters; near the limit
+      // the bytes go one at a time.
+      const uint8_t* const stop = p + std::min(size_t(end - p), std::max<size_t>(room / kLongestEntry, 1));
+      uint8_t* o = out_;
+      while (p < stop) {
+        // Four bytes at a time while none of them is marked. Everything is
+        // loaded before the first store, which could alias the tables.
+        while (stop - p >= 4) {
+          const uint8_t b0 = p[0], b1 = p[1], b2 = p[2], b3 = p[3];
+          const uint8_t l0 = lengths[b0], l1 = lengths[b1], l2 = lengths[b2], l3 = lengths[b3];
+          if ((l0 | l1 | l2 | l3) & kSlowMark) break;
+          const uint64_t w0 = words[b0], w1 = words[b1], w2 = words[b2], w3 = words[b3];
+          std::memcpy(o, &w0, kWordSize);
+          o += l0;
+          std::memcpy(o, &w1, kWordSize);
+          o += l1;
+          std::memcpy(o, &w2, kWordSize);
+          o += l2;
+          std::memcpy(o, &w3, kWordSize);
+          o += l3;
+          p += 4;
+        }
+        // Then one at a time, up to and including the marked byte.
+        while (p < stop) {
+          const uint8_t b = *p++;
+          const uint8_t length = lengths[b];
+          if (!(length & kSlowMark)) [[likely]] {
+            std::memcpy(o, &words[b], kWordSize);
+            o += length;
+            continue;
+          }
+          if (length == kLongEntryMark) {
+            const std::string_view chars = dictionary().entries[b - kEscape];
+            std::memcpy(o, chars.data(), chars.size());
+            o += chars.size();
+          } else if (p < end) {
+            const uint8_t x = *p++;
+            *o = escaped[x];
+            o += escapedLength[x];
+          } else if (!zero && !last) {  // the escaped byte is in the next block
+            out_ = o;
+            return {size_t(p - 1 - in), false};
+          }
+          break;
+        }
+      }
+      out_ = o;
     }
+    if (zero) {
+      finish();
+      return {size_t(zero + 1 - in), true};
+    }
+    if (last) finish();
+    return {size, last};
   }
 
  private:
@@ -365,7 +499,7 @@ class Expander {
   const size_t limit_;
   Sink& sink_;
   size_t stored_ = 0;  // characters already handed to the sink
-  uint8_t buffer_[kExpandChunk + kEntrySize];
+  uint8_t buffer_[kExpandChunk + kExpandSlack];
   uint8_t* out_ = buffer_;
 };
 

@@ -1,0 +1,173 @@
+// Packing and unpacking of message texts over a corpus of a few MiB of mixed
+// Italian and English FidoNet mail, beside memcpy of the same bytes. Every
+// benchmark counts the unpacked text bytes, so their rates compare directly.
+#include <benchmark/benchmark.h>
+
+#include <cstdio>
+#include <cstring>
+#include <random>
+#include <span>
+#include <string>
+#include <vector>
+
+#include "msgbase/pack.h"
+
+namespace {
+
+constexpr size_t kCorpusBytes = 4 << 20;
+
+class CorpusWriter {
+ public:
+  explicit CorpusWriter(uint32_t seed) : random_(seed) {}
+
+  std::string message() {
+    std::string m;
+    kludges(m);
+    const int paragraphs = pick(2, 6);
+    for (int p = 0; p < paragraphs; ++p) {
+      if (chance(35)) quote(m);
+      paragraph(m);
+      m += '\r';
+    }
+    m += "--- Vellumor 1.05\r";
+    m += " * Origin: ";
+    sentence(m, pick(3, 8));
+    m += " (2:332/" + std::to_string(pick(1, 999)) + "." + std::to_string(pick(0, 99)) + ")\r";
+    m += "SEEN-BY: 332/1";
+    for (int n = pick(4, 30); n > 0; --n) m += " " + std::to_string(pick(1, 999));
+    m += "\r\x01PATH: 332/1 " + std::to_string(pick(1, 999)) + "\r";
+    return m;
+  }
+
+ private:
+  int pick(int low, int high) { return std::uniform_int_distribution<int>(low, high)(random_); }
+  bool chance(int percent) { return pick(1, 100) <= percent; }
+  template <size_t N>
+  const char* any(const char* const (&words)[N]) {
+    return words[pick(0, int(N) - 1)];
+  }
+
+  void kludges(std::string& m) {
+    char line[80];
+    std::snprintf(line, sizeof line, "\x01MSGID: 2:332/%d.%d %08x\r", pick(1, 999), pick(0, 9), unsigned(random_()));
+    m += line;
+    if (chance(60)) {
+      std::snprintf(line, sizeof line, "\x01REPLY: 2:332/%d %08x\r", pick(1, 999), unsigned(random_()));
+      m += line;
+    }
+    m += chance(50) ? "\x01PID: Vellumor 1.05\r" : "\x01" "CHRS: IBMPC 2\r";
+  }
+
+  void sentence(std::string& m, int words) {
+    // CP437: a grave, e grave, e acute, o grave, u grave.
+    static const char* const italian[] = {
+        "che",      "della",     "questo",   "perch\x82",  "anche",    "messaggio", "giornata", "ciao",
+        "tutti",    "bella",     "sempre",   "qualcosa",   "citt\x85", "caff\x8A",   "pi\x97",   "nodo",
+        "point",    "posta",     "risposta", "grazie",     "ancora",   "gi\x85",    "stazione", "informazione",
+        "sono",     "abbiamo",   "problema", "programma",  "lettore",  "rete",      "collegamento", "era",
+        "ho",       "hanno",     "quando",   "ottimo",     "momento",  "nell'area", "un",       "po'",
+        "settimana", "modem",    "chiamata", "ragazzi",    "fatto",    "pu\x95",    "strada",   "sar\x85"};
+    static const char* const english[] = {
+        "the",     "message",  "area",    "with",  "mail",    "point", "node",    "about", "this", "that",
+        "reply",   "system",   "modem",   "night", "program", "which", "there",   "would", "net",  "echo",
+        "reading", "question", "thanks",  "time",  "BBS",     "file",  "request", "sysop", "have", "from"};
+    const bool english_ = chance(40);
+    for (int w = 0; w < words; ++w) {
+      if (w) m += chance(8) ? ", " : " ";
+      m += english_ ? any(english) : any(italian);
+    }
+  }
+
+  void paragraph(std::string& m) {
+    for (int lines = pick(2, 8); lines > 0; --lines) {
+      sentence(m, pick(6, 12));
+      m += chance(30) ? ". " : (chance(20) ? "!" : ".");
+      if (chance(5)) m += " :-)";
+      m += '\r';
+    }
+  }
+
+  void quote(std::string& m) {
+    for (int lines = pick(1, 4); lines > 0; --lines) {
+      m += " MR> ";
+      sentence(m, pick(5, 10));
+      m += '\r';
+    }
+    m += '\r';
+  }
+
+  std::mt19937 random_;
+};
+
+struct Corpus {
+  std::vector<std::string> texts;
+  std::string packed;
+  std::vector<std::pair<size_t, size_t>> packedSpans;  // offset and size of each packed text
+  std::string joined;                                   // all texts, one after the other
+};
+
+const Corpus& corpus() {
+  static const Corpus c = [] {
+    Corpus c;
+    CorpusWriter writer(20240611);
+    while (c.joined.size() < kCorpusBytes) {
+      c.texts.push_back(writer.message());
+      c.joined += c.texts.back();
+      const size_t offset = c.packed.size();
+      msgbase::packText(c.texts.back(), c.packed);
+      c.packedSpans.emplace_back(offset, c.packed.size() - offset);
+    }
+    return c;
+  }();
+  return c;
+}
+
+void setCounters(benchmark::State& state, const Corpus& c) {
+  state.SetBytesProcessed(int64_t(state.iterations()) * int64_t(c.joined.size()));
+  state.counters["packed_ratio"] = double(c.packed.size()) / double(c.joined.size());
+}
+
+void BM_PackText(benchmark::State& state) {
+  const Corpus& c = corpus();
+  std::string out;
+  out.reserve(c.packed.size());
+  for (auto _ : state) {
+    out.clear();
+    for (const std::string& text : c.texts) msgbase::packText(text, out);
+    benchmark::DoNotOptimize(out.data());
+  }
+  setCounters(state, c);
+}
+
+void BM_UnpackText(benchmark::State& state) {
+  const Corpus& c = corpus();
+  const auto* packed = reinterpret_cast<const uint8_t*>(c.packed.data());
+  std::string text;
+  text.reserve(msgbase::kTextBufferSize);
+  for (auto _ : state) {
+    for (auto [offset, size] : c.packedSpans) {
+      msgbase::unpackText(std::span(packed + offset, size), text);
+      benchmark::DoNotOptimize(text.data());
+    }
+  }
+  setCounters(state, c);
+}
+
+void BM_Memcpy(benchmark::State& state) {
+  const Corpus& c = corpus();
+  std::vector<char> copy(c.joined.size());
+  for (auto _ : state) {
+    std::memcpy(copy.data(), c.joined.data(), c.joined.size());
+    benchmark::DoNotOptimize(copy.data());
+    benchmark::ClobberMemory();
+  }
+  setCounters(state, c);
+}
+
+BENCHMARK(BM_PackText);
+BENCHMARK(BM_UnpackText);
+BENCHMARK(BM_Memcpy);
+
+}  // namespace
+
+BENCHMARK_MAIN();
