@@ -106,6 +106,7 @@ attr_t TerminalBackend::State::attributesFor(std::uint8_t attribute, short& pair
   }
   int key = manyColours ? (fg | bg << 4) : ((fg & 7) | bg << 4);
   if (!manyColours && (fg & 8)) attrs |= A_BOLD;  // bright as bold on 8-colour terminals
+  if (key == 0x07) return attrs;  // light grey on black is pair 0, so 64 pairs cover 8 colours
   short& slot = pairOf[key];
   if (slot < 0) {
     if (nextPair >= COLOR_PAIRS) {
@@ -304,6 +305,7 @@ TerminalBackend::TerminalBackend(const TerminalOptions& options) : state_(new St
 
   if (has_colors()) {
     start_color();
+    assume_default_colors(COLOR_WHITE, COLOR_BLACK);
     s.colours = true;
     s.manyColours = COLORS >= 16;
   }
