@@ -17,9 +17,9 @@ Console::Console(ConsoleBackend& backend, int width, int rows)
 }
 
 void Console::setScreenSize(int width, int rows) {
-  width = std::max(width, 1);
-  rows = std::max(rows, 1);
   screen_.reset(width, rows, Cell{U' ', attribute_});
+  width = screen_.width();
+  rows = screen_.rows();
   window_ = {1, 1, width, rows};
   cursorX_ = cursorY_ = 1;
   mouse_.setScreenSize(width, rows);

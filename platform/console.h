@@ -60,7 +60,7 @@ class Console {
   Console& operator=(const Console&) = delete;
 
   // --- Screen size (the text mode) ---
-  // Selects a screen of `width` x `rows` cells (at least 1 x 1): the screen is
+  // Selects a screen of `width` x `rows` cells (1 to 255 each): the screen is
   // cleared in the current attribute, the window is the whole screen, the
   // cursor goes to (1, 1) and the mouse range to the whole screen.
   void setScreenSize(int width, int rows);

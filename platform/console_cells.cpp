@@ -33,8 +33,8 @@ void ScreenBuffer::markAllDirty() {
 }
 
 void ScreenBuffer::reset(int width, int rows, const Cell& fill) {
-  width_ = std::max(width, 1);
-  rows_ = std::max(rows, 1);
+  width_ = std::clamp(width, 1, kMaxScreenWidth);
+  rows_ = std::clamp(rows, 1, kMaxScreenRows);
   cells_.assign(static_cast<size_t>(width_) * rows_, fill);
   dirty_.assign(rows_, Span{0, 0});
   markAllDirty();

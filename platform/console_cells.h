@@ -29,6 +29,11 @@ struct Cell {
   friend bool operator==(const Cell&, const Cell&) = default;
 };
 
+// The largest screen the console makes; a larger size (from a damaged
+// configuration, say) is cut to it, and sizes below 1 become 1.
+constexpr int kMaxScreenWidth = 255;
+constexpr int kMaxScreenRows = 255;
+
 class ScreenBuffer {
  public:
   ScreenBuffer(int width, int rows);

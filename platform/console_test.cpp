@@ -296,7 +296,7 @@ TEST(ConsoleWithoutPointer, ButtonsReadAsReleased) {
   EXPECT_EQ(console.readKey(), 'k');
 }
 
-TEST_F(ConsoleTest, NewScreenSizeClearsAndResetsTheWindow) {
+TEST_F(ConsoleTest, NewScreenSizeClearsAndResetsTheWindowWithinLimits) {
   console.setWindow(2, 2, 10, 10);
   console.setColours(15, 1);
   console.setScreenSize(80, 50);
@@ -308,6 +308,16 @@ TEST_F(ConsoleTest, NewScreenSizeClearsAndResetsTheWindow) {
   regs = {3, 0, 0, 0};
   console.mouse(regs);
   EXPECT_EQ(regs.dx, 399);
+
+  struct Size {
+    int width, rows, wantWidth, wantRows;
+  };
+  for (Size size : {Size{0, -3, 1, 1}, Size{32767, 100000, 255, 255}, Size{132, 60, 132, 60}}) {
+    console.setScreenSize(size.width, size.rows);
+    EXPECT_EQ(console.screenWidth(), size.wantWidth);
+    EXPECT_EQ(console.screenLength(), size.wantRows);
+    EXPECT_EQ(console.window(), (TextWindow{1, 1, size.wantWidth, size.wantRows}));
+  }
 }
 
 }  // namespace

@@ -368,10 +368,9 @@ void TerminalBackend::present(const ScreenBuffer& screen, const CursorState& cur
       if (s.active && !s.tooSmall) s.drawCell(x, y, shown);
     }
   }
-  if (!s.active) return;
-  if (!changed && cursor == s.cursor && !s.tooSmall) return;
+  bool cursorMoved = cursor != s.cursor;
   s.cursor = cursor;
-  if (s.tooSmall) return;
+  if (!s.active || s.tooSmall || (!changed && !cursorMoved)) return;
   s.showCursor();
   wnoutrefresh(stdscr);
   doupdate();
