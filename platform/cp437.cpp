@@ -102,4 +102,44 @@ std::string cp437ToUtf8(std::string_view bytes) {
   return out;
 }
 
+Utf8Step decodeUtf8Step(std::string_view bytes) {
+  using Status = Utf8Step::Status;
+  if (bytes.empty()) return {Status::incomplete, 0, 0};
+  unsigned char lead = static_cast<unsigned char>(bytes[0]);
+  if (lead < 0x80) return {Status::ok, 1, lead};
+  if (lead < 0xC2 || lead > 0xF4) return {Status::invalid, 1, 0};
+  std::size_t length = lead >= 0xF0 ? 4 : lead >= 0xE0 ? 3 : 2;
+  char32_t c = lead & (0x3F >> (length - 1));
+  for (std::size_t i = 1; i < length; ++i) {
+    if (i >= bytes.size()) return {Status::incomplete, 0, 0};
+    unsigned char b = static_cast<unsigned char>(bytes[i]);
+    if ((b & 0xC0) != 0x80) return {Status::invalid, i, 0};
+    c = (c << 6) | (b & 0x3F);
+  }
+  // Overlong forms, surrogates and values past the last code point.
+  static constexpr char32_t kSmallest[] = {0, 0, 0x80, 0x800, 0x10000};
+  if (c < kSmallest[length] || c > 0x10FFFF || (c >= 0xD800 && c <= 0xDFFF))
+    return {Status::invalid, length, 0};
+  return {Status::ok, length, c};
+}
+
+std::string utf8ToCp437(std::string_view text, char unmapped) {
+  std::string out;
+  out.reserve(text.size());
+  while (!text.empty()) {
+    Utf8Step step = decodeUtf8Step(text);
+    if (step.status == Utf8Step::Status::incomplete) {
+      out += unmapped;
+      break;
+    }
+    std::optional<std::uint8_t> byte;
+    if (step.status == Utf8Step::Status::ok)
+      byte = step.codePoint < 0x80 ? static_cast<std::uint8_t>(step.codePoint)
+                                   : unicodeToCp437(step.codePoint);
+    out += byte ? static_cast<char>(*byte) : unmapped;
+    text.remove_prefix(step.length);
+  }
+  return out;
+}
+
 }  // namespace platform

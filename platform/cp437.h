@@ -6,6 +6,7 @@
 // hold the Unicode code point of the glyph; this table goes both ways.
 #pragma once
 
+#include <cstddef>
 #include <cstdint>
 #include <optional>
 #include <string>
@@ -26,5 +27,19 @@ void appendUtf8(std::string& out, char32_t codePoint);
 
 // A CP437 text as UTF-8, every byte as its glyph.
 std::string cp437ToUtf8(std::string_view bytes);
+
+// One UTF-8 character at the start of `bytes`.
+struct Utf8Step {
+  enum class Status { ok, incomplete, invalid };
+  Status status;
+  std::size_t length;    // bytes taken (at least 1 unless incomplete)
+  char32_t codePoint;    // when ok
+};
+Utf8Step decodeUtf8Step(std::string_view bytes);
+
+// A UTF-8 text (a command-line argument, say) in CP437: ASCII stays, every
+// other character becomes its CP437 byte, or `unmapped` where the code page
+// has none or the UTF-8 is broken.
+std::string utf8ToCp437(std::string_view text, char unmapped = '?');
 
 }  // namespace platform

@@ -232,19 +232,18 @@ DecodedInput decodeEscape(std::string_view bytes, bool moreMayFollow, unsigned& 
 }
 
 DecodedInput decodeUtf8(std::string_view bytes, bool moreMayFollow) {
-  unsigned char lead = static_cast<unsigned char>(bytes[0]);
-  std::size_t length = lead >= 0xF0 ? 4 : lead >= 0xE0 ? 3 : 2;
-  if (lead < 0xC2 || lead > 0xF4) return {1, refused()};
-  char32_t c = lead & (0x3F >> (length - 1));
-  for (std::size_t i = 1; i < length; ++i) {
-    if (i >= bytes.size()) return {moreMayFollow ? 0u : i, moreMayFollow ? std::nullopt
-                                                                     : std::optional(refused())};
-    unsigned char b = static_cast<unsigned char>(bytes[i]);
-    if ((b & 0xC0) != 0x80) return {i, refused()};
-    c = (c << 6) | (b & 0x3F);
+  Utf8Step step = decodeUtf8Step(bytes);
+  switch (step.status) {
+    case Utf8Step::Status::incomplete:
+      if (moreMayFollow) return {0, std::nullopt};
+      return {bytes.size(), refused()};
+    case Utf8Step::Status::invalid:
+      return {step.length, refused()};
+    case Utf8Step::Status::ok:
+      break;
   }
-  auto byte = unicodeToCp437(c);
-  return {length, byte ? InputEvent::key(*byte) : refused()};
+  auto byte = unicodeToCp437(step.codePoint);
+  return {step.length, byte ? InputEvent::key(*byte) : refused()};
 }
 
 }  // namespace
