@@ -65,6 +65,9 @@ int run(bool stay) {
   console.setColours(15, 1);
   console.clearScreen();
   console.write("GLYPHS:\x01\x1b\xb0\xda\xc4\xbf\x8d\x7f|");
+  // Cells that hold control code points still never reach the terminal as such.
+  console.putCell(17, 1, platform::Cell{U'\x1b', 0x1F});
+  console.putCell(18, 1, platform::Cell{U'\x9b', 0x1F});
   console.setColours(7, 0);
   std::printf("kept while the screen was up\n");
   std::fflush(stdout);

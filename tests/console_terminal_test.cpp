@@ -45,7 +45,7 @@ TEST(ConsoleTerminal, GlyphsLineEditingAndAClick) {
   ScratchDir dir;
   TmuxSession session(demoThenCheck(""));
   ASSERT_TRUE(session.waitFor("TYPE:")) << session.screen();
-  EXPECT_NE(session.screen().find("GLYPHS:\u263A\u2190\u2591\u250C\u2500\u2510\u00EC\u2302|"),
+  EXPECT_NE(session.screen().find("GLYPHS:\u263A\u2190\u2591\u250C\u2500\u2510\u00EC\u2302|\u2190?"),
             std::string::npos)
       << session.screen();
   EXPECT_EQ(session.paneFormat("#{mouse_sgr_flag}"), "1");
@@ -62,6 +62,18 @@ TEST(ConsoleTerminal, GlyphsLineEditingAndAClick) {
   ASSERT_TRUE(session.waitFor("FINISHED")) << session.screen();
   EXPECT_NE(session.screen().find("EXIT=0"), std::string::npos) << session.screen();
   expectSaneTerminal(session);
+}
+
+TEST(ConsoleTerminal, ASmallTerminalGetsANoticeUntilItGrows) {
+  if (!TmuxSession::available()) GTEST_SKIP() << "tmux is not installed";
+  ScratchDir dir;
+  TmuxSession session(demoThenCheck("--stay"));
+  ASSERT_TRUE(session.waitFor("STAYING")) << session.screen();
+  session.resize(40, 20);
+  ASSERT_TRUE(session.waitFor("smaller than the screen")) << session.screen();
+  session.resize(90, 30);
+  ASSERT_TRUE(session.waitFor("STAYING")) << session.screen();
+  EXPECT_NE(session.screen().find("GLYPHS:"), std::string::npos) << session.screen();
 }
 
 TEST(ConsoleTerminal, TheTerminalComesBackOnEveryWayOut) {

@@ -104,6 +104,10 @@ void TmuxSession::sendBytes(std::string_view bytes) {
   run(args);
 }
 
+void TmuxSession::resize(int width, int height) {
+  run({"resize-window", "-t", "0", "-x", std::to_string(width), "-y", std::to_string(height)});
+}
+
 std::string TmuxSession::screen() { return run({"capture-pane", "-p", "-t", "0"}); }
 
 bool TmuxSession::waitFor(std::string_view text, int timeoutMs) {

@@ -27,6 +27,9 @@ class TmuxSession {
   // Bytes straight to the program's terminal, as a terminal would send them.
   void sendBytes(std::string_view bytes);
 
+  // Changes the size of the terminal, as a user dragging its window would.
+  void resize(int width, int height);
+
   // The visible screen, as UTF-8 text, one line per row.
   std::string screen();
   // Waits until `text` shows on the screen; false after `timeoutMs`.
