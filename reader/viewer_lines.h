@@ -1,0 +1,49 @@
+// The display lines of one message text, as the viewer shows them.
+//
+// A message text is split into lines of at most screenWidth - 2 columns: a line
+// ends at a CR (with one LF after it), at an LF or at the end of the text; a
+// longer line is broken at its last blank (the blank is dropped), or, when it
+// has none, after its full width. A TAB counts up to the next multiple of eight
+// columns. Kludge lines (first byte 0x01) are left out unless they are shown.
+// The soft CR (0x8D) is a character of the code page here, except that it also
+// ends a kludge line that is being skipped.
+//
+// The table holds at most kMaxDisplayLines entries, the last of which is always
+// the end-of-text marker; a longer text shows its first lines and then the
+// marker, so no text can overrun the table.
+#pragma once
+
+#include <cstddef>
+#include <string_view>
+#include <vector>
+
+namespace reader {
+
+// The viewer's text buffer: the longest text shown, with its terminating zero.
+inline constexpr size_t kViewerTextBufferSize = 30000;
+inline constexpr size_t kMaxDisplayLines = 1250;
+
+inline constexpr char kKludgeMark = '\x01';
+inline constexpr unsigned char kSoftCr = 0x8D;
+
+struct LineTable {
+  // Every display line, each a view into the text, followed by the end marker.
+  std::vector<std::string_view> lines;
+
+  size_t size() const { return lines.size(); }
+  // The index of the end-of-text marker, the last entry.
+  size_t endMarker() const { return lines.size() - 1; }
+  bool isEndMarker(size_t line) const { return line == endMarker(); }
+};
+
+// Splits `text` (cut at its first zero byte, if any) for a screen of
+// `screenWidth` columns. The views point into `text`, which must outlive the
+// table.
+LineTable buildLineTable(std::string_view text, int screenWidth, bool showKludges);
+
+// A kludge line as shown, its leading 0x01 included.
+inline bool isKludgeLine(std::string_view line) { return !line.empty() && line[0] == kKludgeMark; }
+// A line with ">" among its first six characters.
+bool isQuotedLine(std::string_view line);
+
+}  // namespace reader
