@@ -70,10 +70,11 @@ const Dictionary& dictionary() {
 // the group of those entries, which are tried first, longest first.
 //
 // What a position would produce does not depend on where the previous match
-// ended, so a block of text is done in two passes: the first finds the step of
-// every position (independent lookups that the processor overlaps), the second
-// walks from step to step and writes. Only that walk is a chain of dependent
-// loads, and it is one load per step.
+// ended, so the text is done in windows of 64 positions: first the step of
+// every position is looked up (independent lookups that the processor
+// overlaps), then bit masks tell which positions begin a step, and only those
+// are written. Walking from step to step instead would make every lookup wait
+// for the one before it.
 
 // A step: bits 0-15 the output bytes, 16-17 how many of them, 18-21 how far
 // the text advances, 24 set when it takes a two-character entry, 25 set when
@@ -396,14 +397,14 @@ class Expander {
  public:
   Expander(const ExpandTable& table, size_t limit, Sink& sink) : t_(table), limit_(limit), sink_(sink) {}
 
-  struct Step {
+  struct Progress {
     size_t consumed;
     bool done;
   };
 
   // More blocks may follow unless `last`; an escape that ends a block which is
   // not the last is left unconsumed, to come again at the start of the next.
-  Step feed(const uint8_t* in, size_t size, bool last) {
+  Progress feed(const uint8_t* in, size_t size, bool last) {
     // The text ends at the first zero: found once, so that the loop below only
     // watches for the marked bytes.
     const auto* zero = static_cast<const uint8_t*>(size ? std::memchr(in, 0, size) : nullptr);
@@ -547,11 +548,11 @@ std::string unpackText(platform::File& in) {
     read += int64_t(got);
     const size_t size = carried + got;
     const bool last = carried + got < sizeof block;  // a short read is the end or an error
-    const auto step = expander.feed(block, size, last);
-    consumed += int64_t(step.consumed);
-    if (step.done) break;
-    carried = size - step.consumed;
-    std::memmove(block, block + step.consumed, carried);
+    const auto progress = expander.feed(block, size, last);
+    consumed += int64_t(progress.consumed);
+    if (progress.done) break;
+    carried = size - progress.consumed;
+    std::memmove(block, block + progress.consumed, carried);
   }
   // The blocks read ahead of the text; go back to just after its last byte.
   if (start >= 0 && consumed != read) in.seek(start + consumed);
