@@ -33,6 +33,7 @@ struct Command {
 std::span<const Command> configurationCommands();  // node configuration, areas, listings
 std::span<const Command> tableCommands();          // origins, friends, routes
 std::span<const Command> messageCommands();        // posting, message status, pointers, export
+std::span<const Command> linkCommands();           // reply links between messages
 std::span<const Command> programCommands();        // the manual
 
 // Every command, in the order the manual lists them.
