@@ -88,7 +88,9 @@ struct TerminalBackend::State {
   void showCursor();
   void checkSize();
   void takeBack();
-  void leave();
+  // `final`: the program is done with the terminal, so keys and mouse reports
+  // still on their way are dropped rather than left for the shell.
+  void leave(bool final);
   attr_t attributesFor(std::uint8_t attribute, short& pair);
   bool readAvailable(int timeoutMs);
   void handleNotices();
@@ -207,7 +209,7 @@ void TerminalBackend::State::takeBack() {
   redrawAll();
 }
 
-void TerminalBackend::State::leave() {
+void TerminalBackend::State::leave(bool final) {
   if (!active) return;
   active = false;
   if (pointer) std::fputs(kMouseOff, out);
@@ -220,6 +222,7 @@ void TerminalBackend::State::leave() {
   std::fflush(out);
   terminal_guard::disarm();
   ::tcsetattr(fd, TCSADRAIN, &original);
+  if (final) ::tcflush(fd, TCIFLUSH);
   if (options.keepOutput) terminal_guard::releaseOutput();
 }
 
@@ -249,7 +252,7 @@ bool TerminalBackend::State::readAvailable(int timeoutMs) {
   }
   if (n == 0 || (n < 0 && errno != EAGAIN && errno != EINTR)) {
     // The terminal is gone (hang-up): nothing will ever come.
-    leave();
+    leave(true);
     throw ProgramExit(1, "The terminal was closed\n");
   }
   return false;
@@ -320,7 +323,7 @@ TerminalBackend::TerminalBackend(const TerminalOptions& options) : state_(new St
 
   activeTerminal = this;
   addExitHook([] {
-    if (activeTerminal) activeTerminal->state_->leave();
+    if (activeTerminal) activeTerminal->state_->leave(true);
   });
   s.drawn.assign(static_cast<size_t>(s.width) * s.rows, Cell{});
   s.takeBack();
@@ -328,7 +331,7 @@ TerminalBackend::TerminalBackend(const TerminalOptions& options) : state_(new St
 
 TerminalBackend::~TerminalBackend() {
   State& s = *state_;
-  s.leave();
+  s.leave(true);
   if (activeTerminal == this) activeTerminal = nullptr;
   delscreen(s.screen);
   if (s.options.handleSignals) terminal_guard::removeSignalHandlers();
@@ -337,7 +340,7 @@ TerminalBackend::~TerminalBackend() {
   ::close(s.fd);
 }
 
-void TerminalBackend::suspend() { state_->leave(); }
+void TerminalBackend::suspend() { state_->leave(false); }
 
 void TerminalBackend::resume() { state_->takeBack(); }
 

@@ -76,6 +76,7 @@ void giveBackSafely() {
     guard.armed = 0;
     writeAll(guard.ttyFd, guard.leave, guard.leaveLength);
     ::tcsetattr(guard.ttyFd, TCSADRAIN, &guard.original);
+    ::tcflush(guard.ttyFd, TCIFLUSH);  // no stray keys or mouse reports for the shell
   }
   releaseOutputSafely();
 }

@@ -1,12 +1,13 @@
 // A small program of the console on the real terminal, for the end-to-end test:
 // it shows PC glyphs, edits one typed line, reports one click and quits on "q".
 // With --stay it waits for keys until it is killed, or until "f" ends it
-// with a fatal error. It writes its process id
+// with a fatal error; there "c" runs a child program. It writes its process id
 // to the file named by --pid=FILE, and one line to standard output while the
 // screen is up, which must appear once the screen is left.
 #include <unistd.h>
 
 #include <cstdio>
+#include <cstdlib>
 #include <cstring>
 #include <fstream>
 #include <string>
@@ -74,9 +75,20 @@ int run(bool stay) {
   console.gotoXY(1, 3);
   console.write(stay ? "STAYING" : "TYPE:");
   if (stay) {
-    // "f" ends the program as a fatal error does.
-    for (;;)
-      if (console.readKey() == 'f') throw platform::ProgramExit(1, "Fatal error: demo stopped\a\n");
+    // "f" ends the program as a fatal error does; "c" runs a child program
+    // that records the terminal's modes it finds.
+    for (int children = 0;;) {
+      int key = console.readKey();
+      if (key == 'f') throw platform::ProgramExit(1, "Fatal error: demo stopped\a\n");
+      if (key == 'c') {
+        {
+          platform::ConsoleSuspension child(console);
+          if (std::system("stty -a > child_stty.txt") != 0) return 1;
+        }
+        console.gotoXY(1, 4);
+        console.print("CHILDREN:%d", ++children);
+      }
+    }
   }
   std::string line = editLine(console, 6, 3);
   console.gotoXY(1, 4);

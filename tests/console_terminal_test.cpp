@@ -22,17 +22,22 @@ std::string demoThenCheck(const std::string& arguments) {
          "; echo EXIT=$?; stty -a > stty.txt; echo FINISHED; sleep 60";
 }
 
-// The terminal is back in its normal modes: the flags that raw mode turns off
-// are on again.
-void expectSaneTerminal(TmuxSession& session) {
-  std::string stty = readHostFile("stty.txt");
+// The modes that `stty -a` wrote to `file` are the normal ones: the flags
+// that raw mode turns off are on.
+void expectNormalModes(const std::string& file) {
+  std::string stty = readHostFile(file);
   std::istringstream words(stty);
   std::string word;
   std::set<std::string> flags;
   while (words >> word) flags.insert(word);
   for (const char* flag : {"echo", "icanon", "isig", "icrnl", "opost"}) {
-    EXPECT_TRUE(flags.count(flag)) << flag << " is off after the program:\n" << stty;
+    EXPECT_TRUE(flags.count(flag)) << flag << " is off in " << file << ":\n" << stty;
   }
+}
+
+// The terminal is given back whole after the program.
+void expectSaneTerminal(TmuxSession& session) {
+  expectNormalModes("stty.txt");
   EXPECT_EQ(session.paneFormat("#{alternate_on}"), "0");
   EXPECT_EQ(session.paneFormat("#{mouse_any_flag}"), "0");
   EXPECT_EQ(session.paneFormat("#{cursor_flag}"), "1");
@@ -73,6 +78,19 @@ TEST(ConsoleTerminal, ASmallTerminalGetsANoticeUntilItGrows) {
   ASSERT_TRUE(session.waitFor("smaller than the screen")) << session.screen();
   session.resize(90, 30);
   ASSERT_TRUE(session.waitFor("STAYING")) << session.screen();
+  EXPECT_NE(session.screen().find("GLYPHS:"), std::string::npos) << session.screen();
+}
+
+TEST(ConsoleTerminal, AChildProgramGetsTheTerminalInNormalModes) {
+  if (!TmuxSession::available()) GTEST_SKIP() << "tmux is not installed";
+  ScratchDir dir;
+  TmuxSession session(demoThenCheck("--stay"));
+  ASSERT_TRUE(session.waitFor("STAYING")) << session.screen();
+  session.sendText("c");
+  ASSERT_TRUE(session.waitFor("CHILDREN:1")) << session.screen();
+  expectNormalModes("child_stty.txt");
+  EXPECT_EQ(session.paneFormat("#{alternate_on}"), "1");
+  EXPECT_EQ(session.paneFormat("#{mouse_sgr_flag}"), "1");
   EXPECT_NE(session.screen().find("GLYPHS:"), std::string::npos) << session.screen();
 }
 
