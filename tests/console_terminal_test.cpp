@@ -54,6 +54,10 @@ TEST(ConsoleTerminal, GlyphsLineEditingAndAClick) {
             std::string::npos)
       << session.screen();
   EXPECT_EQ(session.paneFormat("#{mouse_sgr_flag}"), "1");
+  // PC colours 15 on 1 are bright white on blue, 7 on 0 light grey on black.
+  std::string coloured = session.screen(true);
+  EXPECT_NE(coloured.find("\x1b[97m\x1b[44mGLYPHS:"), std::string::npos) << coloured;
+  EXPECT_NE(coloured.find("\x1b[37m\x1b[40mTYPE:"), std::string::npos) << coloured;
 
   session.sendText("abcdef");
   session.sendKeys({"BSpace", "Left", "Left", "DC", "Enter"});

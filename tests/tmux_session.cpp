@@ -108,7 +108,10 @@ void TmuxSession::resize(int width, int height) {
   run({"resize-window", "-t", "0", "-x", std::to_string(width), "-y", std::to_string(height)});
 }
 
-std::string TmuxSession::screen() { return run({"capture-pane", "-p", "-t", "0"}); }
+std::string TmuxSession::screen(bool attributes) {
+  if (attributes) return run({"capture-pane", "-p", "-e", "-t", "0"});
+  return run({"capture-pane", "-p", "-t", "0"});
+}
 
 bool TmuxSession::waitFor(std::string_view text, int timeoutMs) {
   auto deadline = std::chrono::steady_clock::now() + std::chrono::milliseconds(timeoutMs);

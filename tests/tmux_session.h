@@ -30,8 +30,9 @@ class TmuxSession {
   // Changes the size of the terminal, as a user dragging its window would.
   void resize(int width, int height);
 
-  // The visible screen, as UTF-8 text, one line per row.
-  std::string screen();
+  // The visible screen, as UTF-8 text, one line per row; with `attributes`
+  // the colours are in it as SGR sequences.
+  std::string screen(bool attributes = false);
   // Waits until `text` shows on the screen; false after `timeoutMs`.
   bool waitFor(std::string_view text, int timeoutMs = 10000);
   // A tmux format of the pane, such as "#{alternate_on}".
