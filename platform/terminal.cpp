@@ -125,7 +125,7 @@ attr_t TerminalBackend::State::attributesFor(std::uint8_t attribute, short& pair
 
 void TerminalBackend::State::drawCell(int x, int y, const Cell& cell) {
   char32_t ch = cell.ch;
-  if (ch < 0x20) ch = cp437ToUnicode(static_cast<std::uint8_t>(ch));  // never a control
+  if (ch < 0x20 || ch == 0x7F) ch = cp437ToUnicode(static_cast<std::uint8_t>(ch));  // never a control
   if ((ch >= 0x7F && ch < 0xA0) || ch > 0x10FFFF || wcwidth(static_cast<wchar_t>(ch)) != 1)
     ch = U'?';
   wchar_t text[2] = {static_cast<wchar_t>(ch), 0};
