@@ -421,7 +421,13 @@ class Expander {
       if (stored_ + pending >= limit_) {
         out_ = buffer_ + (limit_ - stored_);  // an entry crossing the limit is cut
         finish();
-        return {size_t(p - in), true};
+        // Bytes that store nothing and then the terminator may still follow:
+        // they are taken too, so that a text of exactly the limit's size is
+        // read whole and leaves the stream after its end.
+        while (p < end && lengths[*p] == 0) ++p;
+        if (p < end) return {size_t(p - in), true};
+        if (zero) return {size_t(zero + 1 - in), true};
+        return {size_t(p - in), last};
       }
       // The last entry may have run past the chunk into the slack.
       const size_t room = pending >= kExpandChunk ? 0 : std::min(kExpandChunk - pending, limit_ - stored_ - pending);

@@ -49,7 +49,9 @@ void packText(std::string_view text, platform::File& out);
 // Replaces `text` with the unpacked form of `packed` and returns the number of
 // packed bytes consumed. Unpacking stops after the 0x00 that ends the text, at
 // the end of `packed`, or once kMaxUnpackedText characters are stored (a
-// dictionary entry that crosses that limit is cut). Damaged input never yields
+// dictionary entry that crosses that limit is cut; soft line breaks and the
+// 0x00 right after the last character are still consumed, so a text of exactly
+// that size is read whole). Damaged input never yields
 // a zero character: an escape whose value would be zero stores nothing, and an
 // escape followed by 0x00 or by the end of the input ends the text there.
 size_t unpackText(std::span<const uint8_t> packed, std::string& text);

@@ -185,6 +185,12 @@ TEST(UnpackText, TextBufferLimit) {
   text = unpacked(packed(longText), &consumed);
   EXPECT_EQ(text, longText.substr(0, kMaxUnpackedText));
   EXPECT_EQ(consumed, kMaxUnpackedText);
+
+  // A text of exactly the buffer's size is read whole, up to its terminator.
+  const std::string fullText = std::string(kMaxUnpackedText, 'x') + "\x8D";
+  const std::string fullPacked = packed(fullText);
+  EXPECT_EQ(unpacked(fullPacked + "more", &consumed), withoutDroppedBytes(fullText));
+  EXPECT_EQ(consumed, fullPacked.size());
 }
 
 TEST(PackTextStream, WritesAtPositionAndReadsBack) {
@@ -219,9 +225,20 @@ TEST(PackTextStream, StopsAtEndOfFileAndAtLimit) {
     EXPECT_EQ(f.tell(), 5);
   }
   writeHostFile("long.vyn", std::string(4000, '\x81') + "tail");
-  File f = File::open("LONG.VYN", FileMode::read);
+  {
+    File f = File::open("LONG.VYN", FileMode::read);
+    EXPECT_EQ(unpackText(f).size(), kMaxUnpackedText);
+    EXPECT_EQ(f.tell(), int64_t(kMaxUnpackedText / 9 + 1));
+  }
+  // The buffer fills on the last byte of the reader's third block; the soft
+  // line break and the terminator that end the text come in the fourth:
+  // 678 x 9 + 23897 = 29999 characters in 678 + 1 + 23897 = 24576 bytes.
+  const std::string full = std::string(678, '\x81') + "\x8D" + std::string(23897, 'x');
+  ASSERT_EQ(full.size(), 3u * 8192);
+  writeHostFile("full.vyn", full + std::string("\x8D\0next", 6));
+  File f = File::open("FULL.VYN", FileMode::read);
   EXPECT_EQ(unpackText(f).size(), kMaxUnpackedText);
-  EXPECT_EQ(f.tell(), int64_t(kMaxUnpackedText / 9 + 1));
+  EXPECT_EQ(f.tell(), int64_t(full.size() + 2));
 }
 
 TEST(ExpandToFile, LineEnds) {

@@ -6,8 +6,8 @@
 #
 # The corpus grows in fuzz-corpus/TARGET (not kept in git), starting from the
 # seeds in fuzz/seeds/TARGET; fuzz/TARGET.options holds the target's own
-# libFuzzer options. A crashing input is saved as fuzz-corpus/TARGET-crash-*;
-# run the target on that file alone to reproduce it.
+# libFuzzer options. A failing input is saved as fuzz-corpus/TARGET-crash-* (or
+# -leak-, -timeout-, -oom-); run build-fuzz/fuzz/TARGET on that file to reproduce it.
 set -euo pipefail
 cd "$(dirname "$0")/.."
 
@@ -34,4 +34,4 @@ options=()
 [[ -f fuzz/$target.options ]] && read -r -a options <"fuzz/$target.options"
 
 exec "build-fuzz/fuzz/$target" -max_total_time="$seconds" -print_final_stats=1 \
-  -artifact_prefix="fuzz-corpus/$target-crash-" "${options[@]}" "$@" "${dirs[@]}"
+  -artifact_prefix="fuzz-corpus/$target-" "${options[@]}" "$@" "${dirs[@]}"
