@@ -12,6 +12,7 @@
 #include "msgbase/message_index.h"
 #include "msgbase/pack.h"
 #include "msgbase/pointers.h"
+#include "platform/dos_path.h"
 #include "platform/format.h"
 
 namespace msgbase {
@@ -143,20 +144,23 @@ std::string netmailControlLines(const NetAddress& to, const NetAddress& from) {
   return lines;
 }
 
-// Opens an existing area file for update; a missing one stays closed, to be
-// created once the message is known to go in. An existing file that cannot be
-// opened is never created anew: that would empty it.
-File openExisting(Base& base, const std::string& name) {
-  if (!platform::fileExists(name)) return File();
-  File file = File::open(name, FileMode::update);
-  if (!file) fatalError(base, format("I cannot open nor create %s", name.c_str()));
-  return file;
-}
-
-void createIfMissing(Base& base, File& file, const std::string& name) {
-  if (!file) file = File::open(name, FileMode::createUpdate);
-  if (!file) fatalError(base, format("I cannot open nor create %s", name.c_str()));
-}
+// One of the area's two files. Its name is resolved once for the whole write,
+// so the directory is not searched again for each step.
+struct AreaFile {
+  AreaFile(Base& base, const std::string& dosName) : name(dosName), host(platform::hostPath(dosName)) {
+    // An existing file that cannot be opened is never created anew: that would empty it.
+    if (!platform::fileExists(host)) return;
+    file = File::openHost(host, FileMode::update);
+    if (!file) fatalError(base, format("I cannot open nor create %s", name.c_str()));
+  }
+  // Creates the file once the message is known to go in.
+  void createIfMissing(Base& base) {
+    if (!file) file = File::openHost(host, FileMode::createUpdate);
+    if (!file) fatalError(base, format("I cannot open nor create %s", name.c_str()));
+  }
+  std::string name, host;
+  File file;
+};
 
 // Where the new record goes: over the two zero bytes that close the text file,
 // or at its very end when it does not end with them (a damaged or foreign file
@@ -221,10 +225,10 @@ int writeMessage(Base& base, const MessageToWrite& message, int slot) {
   size_t characters = controlCharacters + body.size() - size_t(std::count(body.begin(), body.end(), '\x8D'));
   if (characters > kMaxUnpackedText) refuseTooLong(base, message.textFile);
 
-  const std::string indexName = indexFileName(base, area);
-  const std::string textName = textFileName(base, area);
-  File index = openExisting(base, indexName);
-  File text = openExisting(base, textName);
+  AreaFile indexFile(base, indexFileName(base, area));
+  AreaFile textFile(base, textFileName(base, area));
+  File& index = indexFile.file;
+  File& text = textFile.file;
   const int count = index ? int(std::min<int64_t>(index.size() / int64_t(kIndexRecordSize), INT32_MAX)) : 0;
   int number = slot;
   if (slot == -1) {
@@ -238,9 +242,9 @@ int writeMessage(Base& base, const MessageToWrite& message, int slot) {
   }
   const int64_t offset = newRecordOffset(text);
   if (offset > std::numeric_limits<int32_t>::max())
-    fatalError(base, format("%s is too large to take another message", textName.c_str()));
-  createIfMissing(base, index, indexName);
-  createIfMissing(base, text, textName);
+    fatalError(base, format("%s is too large to take another message", textFile.name.c_str()));
+  indexFile.createIfMissing(base);
+  textFile.createIfMissing(base);
 
   if (!message.quiet) std::fprintf(base.out, "Saving %s as message #%d\n", message.textFile.c_str(), number);
 
@@ -256,7 +260,7 @@ int writeMessage(Base& base, const MessageToWrite& message, int slot) {
   packText(body, bytes);
   bytes.append(2, '\0');  // the two zero bytes that close the text file
   if (!text.seek(offset) || !text.write(bytes.data(), bytes.size()) || !text.close())
-    fatalError(base, format("I cannot write %s", textName.c_str()));
+    fatalError(base, format("I cannot write %s", textFile.name.c_str()));
 
   IndexRecord entry;
   entry.textOffset = int32_t(offset);
@@ -265,7 +269,7 @@ int writeMessage(Base& base, const MessageToWrite& message, int slot) {
   entry.store(entryBytes.data());
   if (!index.seek(int64_t(number) * int64_t(kIndexRecordSize)) || !index.write(entryBytes.data(), entryBytes.size()) ||
       !index.close())
-    fatalError(base, format("I cannot write %s", indexName.c_str()));
+    fatalError(base, format("I cannot write %s", indexFile.name.c_str()));
 
   appendDestPtr(base, storedTo, area, number);
   return number;

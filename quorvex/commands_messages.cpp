@@ -1,7 +1,203 @@
+// The commands that store messages, change their status and attribute flags,
+// and set and show the last-read pointers.
+#include <strings.h>
+
+#include "msgbase/log.h"
+#include "msgbase/message_index.h"
+#include "msgbase/message_writer.h"
+#include "msgbase/node_config.h"
+#include "msgbase/pointers.h"
+#include "platform/format.h"
+#include "platform/numbers.h"
+#include "platform/program_exit.h"
 #include "quorvex/command.h"
 
 namespace quorvex {
+namespace {
 
-std::span<const Command> messageCommands() { return {}; }
+using msgbase::Base;
+using platform::format;
+using platform::leadingInt16;
+using platform::ProgramExit;
+
+struct AttributeWord {
+  const char* word;
+  uint16_t mask;
+  bool onNewMessages;  // sent and orphan describe what became of a message, not a wish
+};
+
+// The attribute flags by name. Received and locked are kept in step with the
+// index record by their own commands, so they are not among them.
+constexpr AttributeWord kAttributeWords[] = {
+    {"private", msgbase::kAttrPrivate, true},
+    {"crash", msgbase::kAttrCrash, true},
+    {"sent", msgbase::kAttrSent, false},
+    {"fileattach", msgbase::kAttrFileAttached, true},
+    {"intransit", msgbase::kAttrInTransit, true},
+    {"orphan", msgbase::kAttrOrphan, false},
+    {"kill", msgbase::kAttrKillSent, true},
+    {"local", msgbase::kAttrLocal, true},
+    {"hold", msgbase::kAttrHold, true},
+    {"filerequest", msgbase::kAttrFileRequest, true},
+    {"rrq", msgbase::kAttrReturnReceiptRequest, true},
+    {"isrr", msgbase::kAttrIsReturnReceipt, true},
+    {"audit", msgbase::kAttrAuditRequest, true},
+    {"updaterequest", msgbase::kAttrFileUpdateRequest, true},
+};
+
+std::string wordList(bool onNewMessages) {
+  std::string list;
+  for (const AttributeWord& a : kAttributeWords)
+    if (a.onNewMessages || !onNewMessages) list += std::string(list.empty() ? "" : " ") + a.word;
+  return list;
+}
+
+// The mask of the attribute words from a[first] on; an unknown word is refused
+// by name before anything is changed.
+uint16_t attributeMask(const char* command, const Arguments& a, size_t first, bool onNewMessages) {
+  uint16_t mask = 0;
+  for (size_t i = first; i < a.size(); ++i) {
+    const AttributeWord* found = nullptr;
+    for (const AttributeWord& word : kAttributeWords)
+      if ((word.onNewMessages || !onNewMessages) && ::strcasecmp(a[i].c_str(), word.word) == 0) found = &word;
+    if (!found)
+      throw ProgramExit(1, format("quorvex %s: \"%s\" is not an attribute word; the words are: %s\n", command,
+                                  a[i].c_str(), wordList(onNewMessages).c_str()));
+    mask |= found->mask;
+  }
+  return mask;
+}
+
+// A sender given as a user number, 0 to 7, stands for that user's name.
+std::string senderName(const Base& base, const std::string& word) {
+  bool number = !word.empty() && word.find_first_not_of("0123456789") == std::string::npos;
+  if (!number || platform::leadingNumber(word) >= msgbase::kUserCount) return word;
+  int user = int(platform::leadingNumber(word));
+  std::string name = base.node.users[user].str();
+  if (name.empty()) throw ProgramExit(1, format("quorvex: user %d has no name; set it with quorvex setuser\n", user));
+  return name;
+}
+
+void requireLength(const char* what, const std::string& text, size_t max) {
+  if (text.size() > max)
+    throw ProgramExit(1, format("quorvex: the %s \"%s\" is longer than %zu characters\n", what, text.c_str(), max));
+}
+
+// FILE SENDER RECIPIENT SUBJECT ZONE NET NODE POINT [ATTRIBUTE...] from a[first] on.
+int storeMessage(Base& base, const Arguments& a, size_t first, int slot, const char* command) {
+  msgbase::MessageToWrite message;
+  message.area = leadingInt16(a[0]);
+  message.textFile = a[first];
+  message.fromName = senderName(base, a[first + 1]);
+  message.toName = a[first + 2];
+  message.subject = a[first + 3];
+  message.destination = {leadingInt16(a[first + 4]), leadingInt16(a[first + 5]), leadingInt16(a[first + 6]),
+                         leadingInt16(a[first + 7])};
+  message.attributes = attributeMask(command, a, first + 8, true);
+  requireLength("sender", message.fromName, 35);
+  requireLength("recipient", message.toName, 35);
+  requireLength("subject", message.subject, 71);
+  msgbase::writeMessage(base, message, slot);
+  return 0;
+}
+
+int16_t areaOf(const Arguments& a) { return leadingInt16(a[0]); }
+int16_t messageOf(const Arguments& a) { return leadingInt16(a[1]); }
+
+// A user number, 0 to 7; any other is a wrong argument of the command.
+int userOf(const char* command, const Arguments& a) {
+  int64_t user = platform::leadingNumber(a[0]);
+  if (user < 0 || user >= msgbase::kUserCount) usageError(*findCommand(command));
+  return int(user);
+}
+
+#define STATUS_COMMAND(word, operation, effect)                                    \
+  {word, "AREA MESSAGE", effect, 2, 2, true, [](Base& base, const Arguments& a) { \
+     operation(base, areaOf(a), messageOf(a), false);                              \
+     return 0;                                                                     \
+   }}
+
+#define MESSAGE_RULES                                                                                        \
+  " An area or a message that does not exist ends with exit code 1."
+
+const Command kMessageCommands[] = {
+    {"post", "AREA FILE SENDER RECIPIENT SUBJECT ZONE NET NODE POINT [ATTRIBUTE...]",
+     "Stores the text of FILE as a new message in area AREA from SENDER to RECIPIENT with SUBJECT, and says "
+     "which number it got. A SENDER of 0 to 7 stands for the name of that user. ZONE NET NODE POINT is the "
+     "address of the addressee, used in the netmail area only, where INTL, TOPT and FMPT lines are added as the "
+     "addresses need them. In an echomail area the tearline and the area's origin line are added unless the text "
+     "has an origin line already; an origin text that would make that line longer than 79 characters is cut. A "
+     "local area (tag beginning with #) stores the text alone. Lines of FILE may end with CR, LF or both. The "
+     "ATTRIBUTE words, in any case, set flags of the message: private, crash, fileattach, intransit, kill, "
+     "hold, filerequest, rrq, isrr, audit, updaterequest, and local, which is always set. Names hold at most 35 "
+     "characters, the subject 71. A wrong word or name, a missing FILE, a text that with the added lines "
+     "exceeds 29999 characters, or an area that holds 32767 messages ends with exit code 1 and stores nothing.",
+     9, -1, true, [](Base& base, const Arguments& a) { return storeMessage(base, a, 1, -1, "post"); }},
+    {"replace", "AREA MESSAGE FILE FROM TO SUBJECT ZONE NET NODE POINT [ATTRIBUTE...]",
+     "Like post, with FROM and TO for its SENDER and RECIPIENT, but the message takes the place of message MESSAGE of the area: it keeps that number, its "
+     "reply links are cleared and its status starts afresh. The old text stays in the area's text file. A "
+     "MESSAGE that is not a message of the area ends with exit code 1 and changes nothing.",
+     10, -1, true, [](Base& base, const Arguments& a) {
+       int64_t slot = platform::leadingNumber(a[1]);
+       // -1 would mean a new message; every other number must name one.
+       return storeMessage(base, a, 2, slot == -1 ? -2 : int(leadingInt16(a[1])), "replace");
+     }},
+    STATUS_COMMAND("delete", msgbase::markDeleted,
+                   "Marks message MESSAGE of area AREA as deleted; it is removed when the mail processor purges "
+                   "the area. A locked message is marked all the same: the purge leaves it." MESSAGE_RULES),
+    STATUS_COMMAND("undelete", msgbase::markUndeleted,
+                   "Takes the deleted mark off message MESSAGE of area AREA." MESSAGE_RULES),
+    STATUS_COMMAND("received", msgbase::markReceived,
+                   "Marks message MESSAGE of area AREA as received by its addressee." MESSAGE_RULES),
+    STATUS_COMMAND("notreceived", msgbase::markNotReceived,
+                   "Takes the received mark off message MESSAGE of area AREA." MESSAGE_RULES),
+    STATUS_COMMAND("lock", msgbase::lockMessage,
+                   "Locks message MESSAGE of area AREA: the purge of the mail processor does not delete "
+                   "it." MESSAGE_RULES),
+    STATUS_COMMAND("unlock", msgbase::unlockMessage,
+                   "Unlocks message MESSAGE of area AREA, so that it can be deleted again." MESSAGE_RULES),
+    {"setattr", "AREA MESSAGE ATTRIBUTE...",
+     "Sets the flags named by the ATTRIBUTE words in message MESSAGE of area AREA, quietly: the words of "
+     "post, and sent and orphan. Received and locked have commands of their own." MESSAGE_RULES,
+     3, -1, true, [](Base& base, const Arguments& a) {
+       msgbase::setAttributes(base, areaOf(a), messageOf(a), attributeMask("setattr", a, 2, false));
+       return 0;
+     }},
+    {"clearattr", "AREA MESSAGE ATTRIBUTE...",
+     "Clears the flags named by the ATTRIBUTE words, as for setattr, in message MESSAGE of area "
+     "AREA." MESSAGE_RULES,
+     3, -1, true, [](Base& base, const Arguments& a) {
+       msgbase::clearAttributes(base, areaOf(a), messageOf(a), attributeMask("clearattr", a, 2, false));
+       return 0;
+     }},
+    {"setlastread", "USER AREA MESSAGE",
+     "Sets the last-read pointer of user USER (0 to 7) in area AREA to MESSAGE; the reader starts there. An "
+     "area beyond the base, or a LastRead.Vyn that is missing or too short to hold the entry, ends with exit "
+     "code 1.",
+     3, 3, true, [](Base& base, const Arguments& a) {
+       int user = userOf("setlastread", a);
+       if (!msgbase::setLastRead(base, user, leadingInt16(a[1]), leadingInt16(a[2]), false))
+         msgbase::fatalError(
+             base, format("I cannot store the lastread pointer in %s", msgbase::lastReadFileName(base).c_str()));
+       return 0;
+     }},
+    {"getlastread", "USER AREA",
+     "Shows the last-read pointer of user USER (0 to 7) in area AREA; 0 when LastRead.Vyn holds none.", 2, 2,
+     true, [](Base& base, const Arguments& a) {
+       msgbase::getLastRead(base, userOf("getlastread", a), leadingInt16(a[1]));
+       return 0;
+     }},
+    {"export", "",
+     "Would write the new outgoing mail into packets for the mailer, but this version cannot do that yet: it "
+     "says so on the error output and ends with exit code 1, exporting nothing.",
+     0, 0, false, [](Base&, const Arguments&) -> int {
+       throw ProgramExit(1, "quorvex export: exporting mail for the mailer is not available in this version; "
+                            "nothing was exported\n");
+     }},
+};
+
+}  // namespace
+
+std::span<const Command> messageCommands() { return kMessageCommands; }
 
 }  // namespace quorvex
