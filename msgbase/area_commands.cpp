@@ -1,0 +1,141 @@
+#include "msgbase/area_commands.h"
+
+#include "msgbase/argument_checks.h"
+#include "msgbase/base.h"
+#include "msgbase/friends.h"
+#include "platform/format.h"
+#include "platform/program_exit.h"
+
+namespace msgbase {
+namespace {
+
+constexpr size_t kMaxDescription = 39;
+constexpr size_t kMaxTag = 29;
+constexpr size_t kMaxNotes = 79;
+
+bool inBase(const Base& base, int64_t area) { return area >= 0 && area < base.node.areaCount; }
+
+// The record of an area that the caller has checked, marked as changed.
+AreaRecord& changeArea(Base& base, int64_t area) {
+  AreaRecord& record = areaRecord(base, int(area));
+  base.areas.areaDirty = true;
+  return record;
+}
+
+void save(Base& base) { saveAreaTable(base, false); }
+
+void confirmEchotag(Base& base, int64_t area) {
+  AreaRecord& record = areaRecord(base, int(area));
+  if (!record.isNetmailOrLocal())
+    std::fprintf(base.out, "Area #%d has new echotag %s\n", int(area), record.tag.str().c_str());
+}
+
+void requireOriginNumber(Base& base, int64_t origin) {
+  if (origin < 0 || origin >= kOriginCount)
+    fatalError(base, "", platform::format("%lld is not a valid origin number", (long long)origin));
+}
+
+void confirmOrigin(Base& base, int64_t area) {
+  AreaRecord& record = areaRecord(base, int(area));
+  std::fprintf(base.out, "Area #%d(%s) has now origin #%d(%s)\n", int(area), record.tag.str().c_str(),
+               record.originIndex, base.origins.entries[record.originIndex].str().c_str());
+}
+
+void setFriendLink(Base& base, int64_t area, int64_t j, bool linked) {
+  if (j < 0 || j >= kFriendCount) fatalError(base, "Not a valid friend number");
+  if (!inBase(base, area)) fatalError(base, "Not a valid area number");
+  changeArea(base, area).setFriendLink(int(j), linked);
+  save(base);
+}
+
+}  // namespace
+
+void requireAreaNumber(Base& base, int64_t area) {
+  if (!inBase(base, area))
+    fatalError(base, "", platform::format("%lld is not a valid area number", (long long)area));
+}
+
+void setAreaDescription(Base& base, int64_t area, std::string_view description) {
+  requireAreaNumber(base, area);
+  requireFits(description, kMaxDescription, "an area description");
+  changeArea(base, area).description.assign(description);
+  save(base);
+}
+
+void setAreaTag(Base& base, int64_t area, std::string_view tag) {
+  requireAreaNumber(base, area);
+  requireFits(tag, kMaxTag, "an area tag");
+  changeArea(base, area).tag.assign(upperCase(tag));
+  save(base);
+  confirmEchotag(base, area);
+}
+
+void setAreaNotes(Base& base, int64_t area, std::string_view notes) {
+  requireAreaNumber(base, area);
+  requireFits(notes, kMaxNotes, "area notes");
+  changeArea(base, area).notes.assign(notes);
+  save(base);
+}
+
+void setAreaLimits(Base& base, int64_t area, int16_t maxMessages, int16_t maxDays) {
+  requireAreaNumber(base, area);
+  AreaRecord& record = changeArea(base, area);
+  record.maxMessages = maxMessages;
+  record.maxDays = maxDays;
+  save(base);
+}
+
+void setAreaAddress(Base& base, int64_t area, int64_t akaIndex) {
+  requireAreaNumber(base, area);
+  // An index beyond the ten addresses would make every message of the area
+  // read an address that does not exist.
+  if (akaIndex < 0 || akaIndex >= kAkaCount)
+    throw platform::ProgramExit(2, "Not a valid aka number (you can have only 10 akas)\a\n");
+  changeArea(base, area).akaIndex = uint8_t(akaIndex);
+  save(base);
+}
+
+void setAreaLevel(Base& base, int64_t area, uint8_t level) {
+  requireAreaNumber(base, area);
+  AreaRecord& record = changeArea(base, area);
+  record.readLevel = level;
+  record.writeLevel = level;
+  save(base);
+}
+
+void setAreaOrigin(Base& base, int64_t area, int64_t origin) {
+  requireOriginNumber(base, origin);
+  requireAreaNumber(base, area);
+  AreaRecord& record = areaRecord(base, int(area));
+  if (record.tag.empty()) fatalError(base, "", platform::format("area #%d is not defined", int(area)));
+  if (record.isNetmailOrLocal()) fatalError(base, "you cannot define an origin for a local or netmail area");
+  changeArea(base, area).originIndex = uint8_t(origin);
+  confirmOrigin(base, area);
+  save(base);
+}
+
+void linkFriend(Base& base, int64_t area, int64_t j) { setFriendLink(base, area, j, true); }
+void unlinkFriend(Base& base, int64_t area, int64_t j) { setFriendLink(base, area, j, false); }
+
+void createArea(Base& base, int64_t area, const NewArea& spec) {
+  requireAreaNumber(base, area);
+  requireFits(spec.description, kMaxDescription, "an area description");
+  requireFits(spec.tag, kMaxTag, "an area tag");
+  std::string tag = upperCase(spec.tag);
+  if (spec.origin) {
+    requireOriginNumber(base, *spec.origin);
+    if (tag.starts_with('#')) fatalError(base, "you cannot define an origin for a local or netmail area");
+  }
+  AreaRecord& record = changeArea(base, area);
+  record.description.assign(spec.description);
+  record.tag.assign(tag);
+  record.maxMessages = spec.maxMessages;
+  record.maxDays = spec.maxDays;
+  record.akaIndex = 0;
+  if (spec.origin) record.originIndex = uint8_t(*spec.origin);
+  save(base);
+  confirmEchotag(base, area);
+  if (spec.origin) confirmOrigin(base, area);
+}
+
+}  // namespace msgbase

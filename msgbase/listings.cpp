@@ -1,0 +1,102 @@
+#include "msgbase/listings.h"
+
+#include "msgbase/base.h"
+
+namespace msgbase {
+namespace {
+
+const char* attachMailerName(uint8_t mailer) {
+  switch (mailer) {
+    case 0: return "Vyn!";
+    case 1: return "FrontDoor/D'Bridge";
+    case 2: return "Binkley/TrapDoor";
+  }
+  return "???";
+}
+
+const char* attachPackingName(uint8_t packing) {
+  switch (packing) {
+    case 0: return "Dynamic Packing";
+    case 1: return "Static Packing";
+  }
+  return "???";
+}
+
+const char* flagText(uint8_t flags, uint8_t bit, const char* text) { return flags & bit ? text : ""; }
+
+}  // namespace
+
+void listAreas(Base& base, bool details) {
+  std::FILE* out = base.out;
+  std::fprintf(out, "Message areas:\n");
+  for (int a = 0; a < base.node.areaCount; ++a) {
+    const AreaRecord& r = areaRecord(base, a);
+    if (r.description.empty()) continue;
+    std::fprintf(out, "%5d : %s (Tag: %s)", a, r.description.str().c_str(), r.tag.str().c_str());
+    if (details)
+      std::fprintf(out,
+                   "\n       %d msgs, %d days, %s, origin#%d, address#%d,\n"
+                   "       read at level %d (flags=%1x%1x%1x%1x), write at %d (flags=%1x%1x%1x%1x)\n"
+                   "       Notes: %s\n",
+                   r.maxMessages, r.maxDays, r.killReceived ? "Kill/Rcvd" : "Leave/Rcvd", r.originIndex, r.akaIndex,
+                   r.readLevel, r.readFlags[0], r.readFlags[1], r.readFlags[2], r.readFlags[3], r.writeLevel,
+                   r.writeFlags[0], r.writeFlags[1], r.writeFlags[2], r.writeFlags[3], r.notes.str().c_str());
+    std::fprintf(out, "\n");
+  }
+}
+
+void listDirectories(Base& base) {
+  const NodeConfig& n = base.node;
+  std::FILE* out = base.out;
+  std::fprintf(out, "Configured directories:\n");
+  std::fprintf(out, "Quorvex    : %s (Size: %s, %d message areas)\n", n.baseDir.str().c_str(),
+               sizeClassName(n.areaCount), n.areaCount);
+  std::fprintf(out, "InBound    : %s\nOutBound   : %s\n", n.inboundDir.str().c_str(), n.outboundDir.str().c_str());
+  std::fprintf(out, "Packers    : %s\nTemporary  : %s\n", n.packerDir.str().c_str(), n.tempDir.str().c_str());
+  std::fprintf(out, "Packer     : %s %s\n", n.packerProgram.str().c_str(), n.packerArgs.str().c_str());
+  std::fprintf(out, "Attaches   : %s (%s, %s)\n", n.attachDir.str().c_str(), attachMailerName(n.attachMailer),
+               attachPackingName(n.attachPacking));
+  std::fprintf(out, "Log file   : %s (%s level %d)\n", n.logFile.str().c_str(),
+               n.logStyle ? "FroDo/D'B" : "Bink/Opus", n.logLevel);
+  uint8_t flags = n.removeFlags;
+  std::fprintf(out, "Remove     : %s%s%s%s%s\n", flagText(flags, kRemoveKludges, "Kludges "),
+               flagText(flags, kRemoveRe, "Re: "), flagText(flags, kRemove4dInfo, "4D-info "),
+               flagText(flags, kRemoveRobotRequests, "Robot requests "),
+               flagText(flags, kRemoveRobotAnswers, "Robot answers "));
+  std::fprintf(out, "^aREPLY    : %s\n", flags & kNoReplyKludge ? "Don't put" : "put");
+  std::fprintf(out, "^aMSGID    : %d dimensions\n", flags & kMsgid4d ? 4 : 5);
+  std::fprintf(out, "Ghostwriter: %s\n", n.ghostwriter.empty() ? "Quorvex GhostWriter" : n.ghostwriter.str().c_str());
+  if (!n.receiptFile.empty()) std::fprintf(out, "Ret Receipt: %s\n", n.receiptFile.str().c_str());
+  std::fprintf(out, "See also LISTAREAS, LISTUSERS, LISTAKAS, LISTFRIENDS and LISTORIGINS\n");
+}
+
+void listAddresses(Base& base) {
+  const NodeConfig& n = base.node;
+  std::FILE* out = base.out;
+  std::fprintf(out, "Addresses:\n");
+  for (int i = 0; i < kAkaCount; ++i) {
+    const AddressEntry& aka = n.akas[i];
+    if (!aka.inUse()) continue;
+    std::fprintf(out, "%2d : %s@%s\n", i, formatAddress(aka.address).c_str(), aka.domain.str().c_str());
+  }
+  if (n.fakeNet != 0)
+    std::fprintf(out, "Fakenet: %d\n", n.fakeNet);
+  else
+    std::fprintf(out, "No fakenet used\n");
+  if (n.gatewayFlags & kGatewayDefined) {
+    std::fprintf(out, "UUCP Outbound Gateway: %d:%d/%d    Inbound: %d:%d/%d\n", n.gatewayOut[0], n.gatewayOut[1],
+                 n.gatewayOut[2], n.gatewayIn[0], n.gatewayIn[1], n.gatewayIn[2]);
+    std::fprintf(out, "%s\n", n.gatewayFlags & kGhostwriterForInternet ? "Use ghostwriter also in Internet"
+                                                                         : "Do not use Ghostwriter in Internet");
+  } else {
+    std::fprintf(out, "No UUCP gateway defined\n");
+  }
+}
+
+void listUsers(Base& base) {
+  std::fprintf(base.out, "Users:\n");
+  for (int i = 0; i < kUserCount; ++i)
+    if (!base.node.users[i].empty()) std::fprintf(base.out, "%d : %s\n", i, base.node.users[i].str().c_str());
+}
+
+}  // namespace msgbase

@@ -1,0 +1,195 @@
+#include <gtest/gtest.h>
+
+#include <sys/wait.h>
+
+#include <cstdlib>
+
+#include "msgbase/friends.h"
+#include "msgbase/testing/refusal.h"
+#include "msgbase/testing/test_base.h"
+#include "quorvex/command.h"
+
+namespace quorvex {
+namespace {
+
+using msgbase::testing::Refusal;
+using msgbase::testing::refusalOf;
+using platform::testing::readHostFile;
+
+// A sample base on disk, not yet opened: each command line opens it as the
+// program does.
+class ConfigCommandLineTest : public ::testing::Test {
+ protected:
+  void SetUp() override {
+    msgbase::testing::writeSampleBase(msgbase::testing::sampleNodeConfig(64), {{1, "Italian chat", "IT.CHAT"}});
+  }
+  int run(const Arguments& words) {
+    msgbase::Base base;
+    base.out = out.stream();
+    base.err = err.stream();
+    return runCommandLine(base, words);
+  }
+  std::string files() { return readHostFile("NodeInfo.Cfg") + readHostFile("msg/BaseDesc.Vyn"); }
+  platform::testing::ScratchDir scratch;
+  msgbase::testing::CapturedStream out;
+  msgbase::testing::CapturedStream err;
+};
+
+TEST_F(ConfigCommandLineTest, EveryWordTheInstallerSendsOrTheTextsNameIsACommand) {
+  for (const char* word : {"set", "setattaches", "setinbound", "setoutbound", "setuser", "setnode", "setfriend",
+                           "setuucp", "reset5dmsgid", "settempdir", "setfake", "setpackerdir", "setorigin", "create",
+                           "setexport", "LISTAREAS", "LISTUSERS", "LISTAKAS", "LISTFRIENDS", "LISTORIGINS",
+                           "LISTROUTE"})
+    EXPECT_NE(findCommand(word), nullptr) << word;
+}
+
+TEST_F(ConfigCommandLineTest, WrongArgumentsAreUsageErrorsThatChangeNothing) {
+  std::string before = files();
+  struct Case {
+    Arguments words;
+    std::string usage;
+  } cases[] = {
+      {{"set", "msg", "point.log"}, "set DIR LOGFILE SIZE"},
+      {{"setnode", "0", "2", "332", "100"}, "setnode INDEX ZONE NET NODE POINT [DOMAIN]"},
+      {{"create", "5", "", "TAG", "100", "14"}, "create AREA \"DESCRIPTION\" TAG MAXMSGS MAXDAYS [ORIGIN]"},
+      {{"create", "5", "Desc", "", "100", "14"}, "create AREA \"DESCRIPTION\" TAG MAXMSGS MAXDAYS [ORIGIN]"},
+      {{"listareas", "all"}, "listareas [DETAILS]"},
+      {{"reset5dmsgid", "now"}, "reset5dmsgid "},
+  };
+  for (const Case& c : cases) {
+    EXPECT_EQ(refusalOf([&] { run(c.words); }), (Refusal{1, "usage: quorvex " + c.usage + "\n"})) << c.words[0];
+    EXPECT_EQ(files(), before) << c.words[0];
+  }
+  EXPECT_EQ(out.text(), "");
+}
+
+TEST_F(ConfigCommandLineTest, WordsAndNumbersAreReadTheSystemsWay) {
+  EXPECT_EQ(run({"CREATE", "5", "Linux", "linux.ita", "100abc", "x14", ""}), 0);
+  EXPECT_EQ(run({"SetUser", "2nd", "Anna Verdi"}), 0);
+  EXPECT_EQ(run({"listareas", "Details"}), 0);
+  EXPECT_EQ(run({"listusers"}), 0);
+  std::string text = out.text();
+  EXPECT_NE(text.find("Area #5 has new echotag LINUX.ITA\n"), std::string::npos);
+  EXPECT_EQ(text.find("has now origin"), std::string::npos);  // an empty ORIGIN is none
+  EXPECT_NE(text.find("    5 : Linux (Tag: LINUX.ITA)\n       100 msgs, 0 days,"), std::string::npos);
+  EXPECT_NE(text.find("2 : Anna Verdi\n"), std::string::npos);
+  EXPECT_EQ(refusalOf([&] { run({"create", "64", "Out", "OUT", "1", "1"}); }),
+            (Refusal{1, "64 is not a valid area number\a\n"}));
+}
+
+// The set-up commands of a new point, as the installer sends them, through the
+// program itself: each run starts from the files the last one left.
+TEST(InstallerSequence, BuildsTheBaseStepByStep) {
+  platform::testing::ScratchDir scratch;
+  platform::testing::makeHostDir("msg");
+  platform::testing::makeHostDir("in");
+  platform::testing::makeHostDir("out");
+  auto quorvex = [](const std::vector<std::string>& words) {
+    std::string line = "TMP= TEMP= " QUORVEX_PROGRAM;
+    for (const std::string& word : words) line += " '" + word + "'";
+    line += " >>inspoint.log 2>>errors.log";
+    int status = std::system(line.c_str());
+    return WIFEXITED(status) ? WEXITSTATUS(status) : -1;
+  };
+  std::vector<std::vector<std::string>> commands = {
+      {"set", "msg", "point.log", "tiny"},
+      {"setattaches", ".", "bt", "pack"},
+      {"setinbound", "in"},
+      {"setoutbound", "out"},
+      {"setuser", "0", "Mario Rossi"},
+      {"setnode", "0", "2", "332", "100", "7", "fidonet"},
+      {"setfriend", "0", "2", "332", "100", "0", "PKZIP.EXE", "-aex"},
+      {"setuucp", "2", "332", "1", "2", "332", "1"},
+      {"reset5dmsgid"},
+      {"settempdir", "c:\\temp"},
+      {"setfake", "12345"},
+      {"setpackerdir", "c:\\pack"},
+      {"setorigin", "0", "Another point of view"},
+      {"create", "0", "Matrix (or Netmail)", "#NETMAIL", "100", "14", ""},
+      {"create", "5", "Linux users", "LINUX.ITA", "100", "14", "0"},
+      {"setexport", "5", "0"},
+      {"create", "63", "Bad Messages", "#BAD", "100", "14"},
+  };
+  for (const auto& command : commands) ASSERT_EQ(quorvex(command), 0) << command[0];
+  // A banner too long for an origin is refused and leaves origin 0 as it was.
+  EXPECT_EQ(quorvex({"setorigin", "0", std::string(59, 'b')}), 1);
+
+  EXPECT_EQ(readHostFile("errors.log"),
+            "Warning: directory c:\\temp does not exist; please create it.\n"
+            "Warning: directory c:\\pack does not exist; please create it.\n"
+            "\"" + std::string(59, 'b') + "\" is too long to be an origin\a\n");
+  std::string writingConfig = "Writing NodeInfo.Cfg...\n";
+  std::string writingTable = "Writing MSG\\BaseDesc.Vyn...\n";
+  std::string fiveTimes;
+  for (int i = 0; i < 5; ++i) fiveTimes += writingConfig;
+  EXPECT_EQ(readHostFile("inspoint.log"),
+            writingConfig +
+                "Creating MSG\\BaseDesc.Vyn...\n"
+                "Creating MSG\\Origins.Vyn...\n"
+                "Creating MSG\\DestPtr.Vyn...\n"
+                "Creating MSG\\FriendNd.Vyn...\n"
+                "Creating MSG\\LastRead.Vyn...\n" +
+                fiveTimes + "Friend#0 set to 2:332/100.0\n" + writingConfig + writingConfig + writingConfig +
+                "Fakenet set to 12345\n" + writingConfig + writingConfig +
+                "Origin#0 set to \"Another point of view\"\n" + writingTable + writingTable +
+                "Area #5 has new echotag LINUX.ITA\n"
+                "Area #5(LINUX.ITA) has now origin #0(Another point of view)\n" +
+                writingTable + writingTable);
+
+  std::string config = readHostFile("NodeInfo.Cfg");
+  ASSERT_EQ(config.size(), msgbase::kNodeConfigSize);
+  msgbase::NodeConfig node;
+  msgbase::decodeNodeConfig(reinterpret_cast<const uint8_t*>(config.data()), node);
+  EXPECT_EQ(node.baseDir.str(), "MSG\\");
+  EXPECT_EQ(node.areaCount, 64);
+  EXPECT_EQ(node.logFile.str(), "point.log");
+  EXPECT_EQ(node.attachDir.str(), ".\\");
+  EXPECT_EQ(node.attachMailer, 2);
+  EXPECT_EQ(node.attachPacking, 1);
+  EXPECT_EQ(node.inboundDir.str(), "IN\\");
+  EXPECT_EQ(node.outboundDir.str(), "OUT\\");
+  EXPECT_EQ(node.users[0].str(), "Mario Rossi");
+  EXPECT_EQ(node.akas[0].address, (msgbase::NetAddress{2, 332, 100, 7}));
+  EXPECT_EQ(node.akas[0].domain.str(), "fidonet");
+  EXPECT_EQ(node.gatewayFlags, msgbase::kGatewayDefined);
+  EXPECT_EQ(node.gatewayOut, (msgbase::GatewayAddress{2, 332, 1}));
+  EXPECT_EQ(node.gatewayIn, (msgbase::GatewayAddress{2, 332, 1}));
+  EXPECT_EQ(node.removeFlags, 0);
+  EXPECT_EQ(node.tempDir.str(), "C:\\TEMP\\");
+  EXPECT_EQ(node.fakeNet, 12345);
+  EXPECT_EQ(node.packerDir.str(), "C:\\PACK\\");
+  EXPECT_EQ(node.tearline.str(), "and nothing else");
+
+  std::string friends = readHostFile("msg/FriendNd.Vyn");
+  ASSERT_EQ(friends.size(), msgbase::kFriendRecordSize);
+  msgbase::FriendRecord boss;
+  boss.load(reinterpret_cast<const uint8_t*>(friends.data()));
+  EXPECT_EQ(boss.address, (msgbase::NetAddress{2, 332, 100, 0}));
+  EXPECT_EQ(boss.packer.str(), "PKZIP.EXE");
+  EXPECT_EQ(boss.packerArgs.str(), "-aex");
+  EXPECT_EQ(boss.flags, msgbase::kFriendDefined);
+
+  std::string origins = readHostFile("msg/Origins.Vyn");
+  EXPECT_EQ(origins.substr(0, 22), std::string("Another point of view") + '\0');
+
+  std::string table = readHostFile("msg/BaseDesc.Vyn");
+  ASSERT_EQ(table.size(), 64u * 256u);
+  auto area = [&](int a) {
+    msgbase::AreaRecord record;
+    record.load(reinterpret_cast<const uint8_t*>(table.data()) + a * 256);
+    return record;
+  };
+  EXPECT_EQ(area(0).tag.str(), "#NETMAIL");
+  EXPECT_EQ(area(0).maxMessages, 100);
+  EXPECT_EQ(area(5).description.str(), "Linux users");
+  EXPECT_EQ(area(5).maxDays, 14);
+  EXPECT_TRUE(area(5).friendLinked(0));
+  EXPECT_EQ(area(5).originIndex, 0);
+  EXPECT_EQ(area(63).tag.str(), "#BAD");
+  EXPECT_TRUE(area(1).description.empty());
+  EXPECT_EQ(area(1).maxMessages, 200);
+  EXPECT_EQ(readHostFile("msg/LastRead.Vyn"), std::string(1024, '\0'));
+}
+
+}  // namespace
+}  // namespace quorvex

@@ -1,0 +1,92 @@
+#include <gtest/gtest.h>
+
+#include "msgbase/friends.h"
+#include "msgbase/routes.h"
+#include "msgbase/testing/refusal.h"
+#include "msgbase/testing/test_base.h"
+#include "quorvex/command.h"
+
+namespace quorvex {
+namespace {
+
+using msgbase::testing::Refusal;
+using msgbase::testing::refusalOf;
+using platform::testing::readHostFile;
+
+class TableCommandLineTest : public ::testing::Test {
+ protected:
+  void SetUp() override { msgbase::testing::writeSampleBase(msgbase::testing::sampleNodeConfig(64), {}); }
+  int run(const Arguments& words) {
+    msgbase::Base base;
+    base.out = out.stream();
+    base.err = err.stream();
+    return runCommandLine(base, words);
+  }
+  platform::testing::ScratchDir scratch;
+  msgbase::testing::CapturedStream out;
+  msgbase::testing::CapturedStream err;
+};
+
+TEST_F(TableCommandLineTest, RouteKindsAreWordsWithTheFieldsTheyUse) {
+  struct Case {
+    Arguments words;
+    msgbase::RouteRule rule;
+  } cases[] = {
+      {{"addroute", "1", "all"}, {msgbase::kRouteAll, 1, {}}},
+      {{"addroute", "1", "Zone", "3"}, {msgbase::kRouteZone, 1, {3, 0, 0, 0}}},
+      {{"addroute", "2", "NET", "2", "331"}, {msgbase::kRouteNet, 2, {2, 331, 0, 0}}},
+      {{"addroute", "2", "hub", "2", "332", "300"}, {msgbase::kRouteHub, 2, {2, 332, 300, 0}}},
+      {{"addroute", "2", "node", "2", "332", "301", "9"}, {msgbase::kRouteNode, 2, {2, 332, 301, 9}}},
+      {{"addroute", "0", "point", "2", "332", "100", "7"}, {msgbase::kRoutePoint, 0, {2, 332, 100, 7}}},
+  };
+  std::string expected;
+  for (const Case& c : cases) {
+    ASSERT_EQ(run(c.words), 0) << c.words[2];
+    std::string bytes(msgbase::kRouteRuleSize, '\0');
+    c.rule.store(reinterpret_cast<uint8_t*>(bytes.data()));
+    expected += bytes;
+  }
+  EXPECT_EQ(readHostFile("msg/Route.Vyn"), expected);
+
+  std::string usage = "usage: quorvex addroute FRIEND KIND [ZONE [NET [NODE [POINT]]]]\n";
+  for (const Arguments& words : {Arguments{"addroute", "1", "zone"}, Arguments{"addroute", "1", "point", "2", "3", "4"},
+                                 Arguments{"addroute", "1", "region", "2"}})
+    EXPECT_EQ(refusalOf([&] { run(words); }), (Refusal{1, usage})) << words[2];
+  EXPECT_EQ(readHostFile("msg/Route.Vyn"), expected);
+
+  EXPECT_EQ(run({"delroute", "-1"}), 0);
+  EXPECT_EQ(run({"DelRoute", "0"}), 0);
+  EXPECT_EQ(readHostFile("msg/Route.Vyn"), expected.substr(msgbase::kRouteRuleSize));
+}
+
+TEST_F(TableCommandLineTest, FriendsAndOriginsFromTheCommandLine) {
+  EXPECT_EQ(run({"setfriend", "1", "2", "332", "100", "0", "PKZIP.EXE", "", "Hold"}), 0);
+  EXPECT_EQ(run({"setareafix", "1", "SECRET", "300"}), 0);  // the level keeps its low eight bits
+  EXPECT_EQ(run({"SETORIGIN", "7", "Seven"}), 0);
+  EXPECT_EQ(run({"listfriends"}), 0);
+  EXPECT_EQ(run({"listorigins"}), 0);
+  EXPECT_EQ(out.text(),
+            "Creating MSG\\FriendNd.Vyn...\n"
+            "Adding empty entries.\n"
+            "Friend#1 set to 2:332/100.0\n"
+            "Now 2:332/100.0 is enable to Areafix with level 44 and passowrd ********\n"
+            "Origin#7 set to \"Seven\"\n"
+            "   1: 2:332/100.0 \n"
+            "      Packer: PKZIP.EXE  \n"
+            "      Areafix level: 44 (Password ********)\n"
+            "      \n"
+            "Origins:\n"
+            "  0 : **** INSTALLING QUORVEX ****\n"
+            "  1 : Be smart, install Quorvex\n"
+            "  7 : Seven\n");
+  std::string friends = readHostFile("msg/FriendNd.Vyn");
+  msgbase::FriendRecord record;
+  record.load(reinterpret_cast<const uint8_t*>(friends.data()) + msgbase::kFriendRecordSize);
+  EXPECT_EQ(record.flags, msgbase::kFriendDefined | msgbase::kFriendHoldMail);
+  EXPECT_EQ(record.areafixPassword.str(), "SECRET");
+  EXPECT_EQ(refusalOf([&] { run({"setfriend", "1", "2", "332", "100", "0", "PKZIP.EXE"}); }),
+            (Refusal{1, "usage: quorvex setfriend FRIEND ZONE NET NODE POINT PACKER \"PARAMETERS\" [FLAVOUR]\n"}));
+}
+
+}  // namespace
+}  // namespace quorvex
