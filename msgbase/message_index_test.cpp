@@ -5,6 +5,7 @@
 #include <array>
 #include <functional>
 
+#include "msgbase/testing/program_exit_of.h"
 #include "msgbase/testing/test_base.h"
 #include "platform/program_exit.h"
 #include "platform/testing/scratch_dir.h"
@@ -35,16 +36,6 @@ class MessageIndexTest : public SampleBaseTest {
     MessageHeader header;
     header.load(reinterpret_cast<const uint8_t*>(text.data()) + record.textOffset);
     return header;
-  }
-
-  // Runs an operation that must end the program, and returns its exit code and text.
-  std::pair<int, std::string> fatalOf(const std::function<void()>& operation) {
-    try {
-      operation();
-    } catch (const platform::ProgramExit& exit) {
-      return {exit.exitCode(), exit.errorText()};
-    }
-    return {0, "returned normally"};
   }
 };
 
@@ -115,7 +106,7 @@ TEST_F(MessageIndexTest, RefusalsAreFatalWithTheirTexts) {
       {[&] { markReceived(base, 2, 0, true); }, "Quorvex corrupted!\a\n"},  // no index file yet
       {[&] { setAttributes(base, 1, 9, 1); }, "I can't find the message\a\n"},
   };
-  for (const Case& c : cases) EXPECT_EQ(fatalOf(c.operation), std::make_pair(1, c.text));
+  for (const Case& c : cases) EXPECT_EQ(testing::programExitOf(c.operation), std::make_pair(1, c.text));
 }
 
 TEST_F(MessageIndexTest, CountsNamesAndPositions) {

@@ -3,7 +3,10 @@
 #include <dirent.h>
 #include <sys/stat.h>
 
+#include <ctime>
 #include <optional>
+#include <string>
+#include <unordered_map>
 #include <vector>
 
 namespace platform {
@@ -18,13 +21,6 @@ bool hasDrive(std::string_view name) {
 
 char asciiLower(char c) { return (c >= 'A' && c <= 'Z') ? char(c - 'A' + 'a') : c; }
 
-bool equalsIgnoringCase(std::string_view a, std::string_view b) {
-  if (a.size() != b.size()) return false;
-  for (size_t i = 0; i < a.size(); ++i)
-    if (asciiLower(a[i]) != asciiLower(b[i])) return false;
-  return true;
-}
-
 bool exists(const std::string& path) {
   struct stat st;
   return ::lstat(path.c_str(), &st) == 0;
@@ -36,19 +32,85 @@ std::string join(const std::string& dir, std::string_view component) {
   return dir + "/" + std::string(component);
 }
 
+// The entries of one directory by their lower-case names, each standing for
+// the first of its case variants in byte order.
+struct Listing {
+  dev_t device = 0;
+  ino_t inode = 0;
+  timespec modified{};
+  std::unordered_map<std::string, std::string> byLowerName;
+};
+
+std::string lowerName(std::string_view name) {
+  std::string lower(name);
+  for (char& c : lower) c = asciiLower(c);
+  return lower;
+}
+
+bool sameTime(const timespec& a, const timespec& b) { return a.tv_sec == b.tv_sec && a.tv_nsec == b.tv_nsec; }
+
+// Listings of directories that have not changed since they were read. A name
+// that needs a case-insensitive match would otherwise cost a read of the whole
+// directory at every open. A directory changed in the last two seconds is read
+// anew each time, because a change within the same tick of the file system's
+// clock would not show in its modification time.
+class ListingCache {
+ public:
+  const Listing* find(const std::string& dir) {
+    struct stat st;
+    if (::stat(dir.empty() ? "." : dir.c_str(), &st) != 0) return nullptr;
+    auto it = listings_.find(dir);
+    if (it != listings_.end() && it->second.device == st.st_dev && it->second.inode == st.st_ino &&
+        sameTime(it->second.modified, st.st_mtim))
+      return &it->second;
+    Listing listing;
+    if (!read(dir, listing)) return nullptr;
+    listing.device = st.st_dev;
+    listing.inode = st.st_ino;
+    listing.modified = st.st_mtim;
+    if (listings_.size() >= kMaxListings) listings_.clear();
+    bool settled = std::time(nullptr) - st.st_mtim.tv_sec >= 2;
+    if (!settled) {
+      scratch_ = std::move(listing);
+      listings_.erase(dir);
+      return &scratch_;
+    }
+    return &(listings_[dir] = std::move(listing));
+  }
+
+ private:
+  static constexpr size_t kMaxListings = 64;
+
+  static bool read(const std::string& dir, Listing& listing) {
+    DIR* handle = ::opendir(dir.empty() ? "." : dir.c_str());
+    if (!handle) return false;
+    while (const dirent* entry = ::readdir(handle)) {
+      std::string_view name = entry->d_name;
+      auto [it, added] = listing.byLowerName.try_emplace(lowerName(name), name);
+      if (!added && name < it->second) it->second = std::string(name);
+    }
+    ::closedir(handle);
+    return true;
+  }
+
+  std::unordered_map<std::string, Listing> listings_;
+  Listing scratch_;
+};
+
+ListingCache& listingCache() {
+  static ListingCache cache;
+  return cache;
+}
+
 // The entry of `dir` that `component` names, or nothing when there is none.
 std::optional<std::string> matchEntry(const std::string& dir, std::string_view component) {
   std::string exact = join(dir, component);
   if (exists(exact)) return std::string(component);
-  DIR* handle = ::opendir(dir.empty() ? "." : dir.c_str());
-  if (!handle) return std::nullopt;
-  std::optional<std::string> best;
-  while (const dirent* entry = ::readdir(handle)) {
-    std::string_view name = entry->d_name;
-    if (equalsIgnoringCase(name, component) && (!best || name < *best)) best = std::string(name);
-  }
-  ::closedir(handle);
-  return best;
+  const Listing* listing = listingCache().find(dir);
+  if (!listing) return std::nullopt;
+  auto it = listing->byLowerName.find(lowerName(component));
+  if (it == listing->byLowerName.end()) return std::nullopt;
+  return it->second;
 }
 
 }  // namespace

@@ -1,6 +1,10 @@
 #include "platform/dos_path.h"
 
+#include <fcntl.h>
 #include <gtest/gtest.h>
+#include <sys/stat.h>
+
+#include <cstdio>
 
 #include "platform/testing/scratch_dir.h"
 
@@ -58,6 +62,23 @@ TEST_F(DosPathTest, DriveAndLeadingSeparatorStartAtRoot) {
   EXPECT_TRUE(isBareDrive("C:"));
   EXPECT_FALSE(isBareDrive("C:\\"));
   EXPECT_FALSE(isBareDrive("1:"));
+}
+
+// Listings are kept between opens; a change of the directory must still show,
+// as the mail processor creates and renames files between two opens.
+TEST_F(DosPathTest, ChangesBetweenTwoOpensAreSeen) {
+  auto age = [](const char* dir) {
+    timespec old[2] = {{1000000000, 0}, {1000000000, 0}};  // long settled: its listing is kept
+    ASSERT_EQ(::utimensat(AT_FDCWD, dir, old, 0), 0);
+  };
+  age("msg");
+  EXPECT_EQ(hostPath("MSG\\MPKT000A.VYN"), "msg/MPKT000A.VYN");
+  writeHostFile("msg/mpkt000a.vyn", "x");
+  EXPECT_EQ(hostPath("MSG\\MPKT000A.VYN"), "msg/mpkt000a.vyn");
+  age("msg");
+  EXPECT_EQ(hostPath("MSG\\MPKT000A.VYN"), "msg/mpkt000a.vyn");
+  ASSERT_EQ(std::rename("msg/mpkt000a.vyn", "msg/Mpkt000a.vyn"), 0);
+  EXPECT_EQ(hostPath("MSG\\MPKT000A.VYN"), "msg/Mpkt000a.vyn");
 }
 
 }  // namespace
