@@ -177,6 +177,8 @@ TEST_F(ViewerTest, PagingStopsAtBothEnds) {
       {"page up goes back a page", 100, keys("CCL"), kStillWaiting, 0, "line 18"},
       {"and to the full header, not beyond", 100, keys("CCLLL"), kStillWaiting, 1, "To  : Mario Rossi"},
       {"the last page ends the paging", 30, keys("CC\r"), 'N', 1, ""},
+      {"a line up that takes the end off the screen leaves the end", 40,
+       keys("C") + extended(scan::up) + keys("\r"), kStillWaiting, 0, ""},
   };
   int message = 0;
   for (const Case& c : cases) {
