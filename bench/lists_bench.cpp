@@ -1,0 +1,137 @@
+// A page of the message list in an area of 32,767 messages and a page of the
+// area list in a base of 32,768 areas, drawn on the headless console, beside
+// the baseline of writing a whole screen of text into the same console. The
+// goal of each list is to stay well under one 60 Hz frame (16.7 ms).
+#include <benchmark/benchmark.h>
+
+#include <array>
+#include <memory>
+#include <string>
+#include <vector>
+
+#include "msgbase/base.h"
+#include "msgbase/message_index.h"
+#include "msgbase/testing/test_base.h"
+#include "platform/dos_file.h"
+#include "platform/headless.h"
+#include "platform/keys.h"
+#include "platform/testing/scratch_dir.h"
+#include "reader/area_selection.h"
+#include "reader/message_list.h"
+#include "reader/session.h"
+
+namespace {
+
+constexpr int kAreas = 32768;
+constexpr int kMessages = 32767;
+constexpr int kListArea = 1;
+
+// Writes the index and text files of an area holding `count` short plain
+// messages, in one go.
+void writeLargeArea(const msgbase::Base& base, int area, int count) {
+  std::string texts;
+  std::string index;
+  for (int i = 0; i < count; ++i) {
+    msgbase::IndexRecord record;
+    record.textOffset = int32_t(texts.size());
+    record.status = msgbase::kStatusStored | (i % 7 == 0 ? msgbase::kStatusDeleted : 0);
+    std::array<uint8_t, msgbase::kIndexRecordSize> recordBytes;
+    record.store(recordBytes.data());
+    index.append(recordBytes.begin(), recordBytes.end());
+
+    msgbase::MessageHeader header;
+    header.method = msgbase::kMethodPlain;
+    std::array<uint8_t, msgbase::kMessageHeaderSize> headerBytes;
+    header.store(headerBytes.data());
+    texts.append(headerBytes.begin(), headerBytes.end());
+    texts += std::string("01 Jan 95  10:00:00") + '\0';
+    texts += (i % 5 == 0 ? std::string("Mario Rossi") : "All") + '\0';
+    texts += "Sender number " + std::to_string(i) + '\0';
+    texts += "Subject of message " + std::to_string(i) + " in the large area" + '\0';
+    texts += std::string("Ciao\r") + '\0';
+  }
+  texts += std::string(2, '\0');
+  platform::File::open(msgbase::textFileName(base, area), platform::FileMode::create).write(texts.data(), texts.size());
+  platform::File::open(msgbase::indexFileName(base, area), platform::FileMode::create).write(index.data(), index.size());
+}
+
+struct LargeBase {
+  LargeBase() {
+    std::vector<msgbase::testing::AreaSpec> areas;
+    for (int area = 0; area < kAreas; area += 3)
+      areas.push_back({area, "Area number " + std::to_string(area), "AREA." + std::to_string(area)});
+    areas.push_back({kListArea, "The large area", "LARGE.AREA"});
+    msgbase::testing::writeSampleBase(msgbase::testing::sampleNodeConfig(uint16_t(kAreas)), areas);
+    msgbase::openBase(base, msgbase::kWholeBase);
+    writeLargeArea(base, kListArea, kMessages);
+    backend.setIdlePollLimit(1000);
+    reader::setUpScreen(session.screen);
+    session.state.userKnown = true;
+  }
+
+  platform::testing::ScratchDir scratch;
+  msgbase::Base base;
+  platform::HeadlessBackend backend;
+  reader::ReaderConfig config = reader::defaultReaderConfig();
+  platform::Console console{backend};
+  reader::Session session{base, console, config};
+};
+
+// Made once, by the first benchmark that runs, and removed by main().
+std::unique_ptr<LargeBase> large;
+
+LargeBase& largeBase() {
+  if (!large) large = std::make_unique<LargeBase>();
+  return *large;
+}
+
+void BM_MessageListPage(benchmark::State& state) {
+  LargeBase& large = largeBase();
+  reader::ReaderState& reader = large.session.state;
+  reader::enterArea(large.session, kListArea);
+  int message = 30000;
+  for (auto _ : state) {
+    reader.currentMessage = int16_t(message);
+    large.backend.key(platform::keys::escape);
+    reader::messageList(large.session);
+    message = (message + 23) % kMessages;  // a different page each time
+  }
+}
+BENCHMARK(BM_MessageListPage)->Unit(benchmark::kMicrosecond);
+
+void BM_AreaListPage(benchmark::State& state) {
+  LargeBase& large = largeBase();
+  large.session.state.currentArea = kListArea;
+  int first = 30000;
+  for (auto _ : state) {
+    large.backend.key(platform::keys::escape);
+    benchmark::DoNotOptimize(reader::selectArea(large.session, false, false, first));
+    first = (first + 24 * 7) % kAreas;  // pages in windows of the table not loaded yet
+  }
+}
+BENCHMARK(BM_AreaListPage)->Unit(benchmark::kMicrosecond);
+
+// The baseline: a whole screen of 80-column rows written into the same
+// console and shown, as any full-screen list must at least do.
+void BM_BaselineScreenOfText(benchmark::State& state) {
+  LargeBase& large = largeBase();
+  reader::ScreenContext& ctx = large.session.screen;
+  const std::string row(80, 'x');
+  for (auto _ : state) {
+    reader::clearScreen(ctx);
+    for (int r = 1; r <= 25; ++r) reader::writeGlyphs(ctx, 1, r, row);
+    large.console.flush();
+  }
+}
+BENCHMARK(BM_BaselineScreenOfText)->Unit(benchmark::kMicrosecond);
+
+}  // namespace
+
+int main(int argc, char** argv) {
+  benchmark::Initialize(&argc, argv);
+  if (benchmark::ReportUnrecognizedArguments(argc, argv)) return 1;
+  benchmark::RunSpecifiedBenchmarks();
+  benchmark::Shutdown();
+  large.reset();  // the scratch directory goes with it
+  return 0;
+}
