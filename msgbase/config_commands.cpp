@@ -72,7 +72,8 @@ void setFileName(Base& base, std::string_view name, DirectoryField& field) {
   if (name.size() > kMaxPath)
     throw platform::ProgramExit(2, platform::format("File name \"%s\" is too long!\n\a", shown.c_str()));
   field.assign(upperCase(name));
-  if (!platform::fileExists(name)) std::fprintf(base.out, "Warning: file %s does not exist, create it!\n", shown.c_str());
+  if (!platform::fileExists(name))
+    std::fprintf(base.out, "Warning: file %s does not exist, create it!\n", shown.c_str());
 }
 
 void setAka(Base& base, int64_t index, const NetAddress& address, std::string_view domain) {

@@ -177,7 +177,8 @@ TEST_F(ConfigCommandsTest, RefusalsSaveNothing) {
        {1,
         "This name is too long to be a Ghostwriter's name.\a\n"
         "The GhostWriter is not an Ent, nor it comes from Gaia.\n"}},
-      {"log file", [&] { setLogFile(base, std::string(64, 'l')); }, {2, "pathname too long to be the logfile name\a\n"}},
+      {"log file", [&] { setLogFile(base, std::string(64, 'l')); },
+       {2, "pathname too long to be the logfile name\a\n"}},
       {"receipt", [&] { setReceiptFile(base, std::string(64, 'r')); },
        {2, "File name \"" + std::string(64, 'r') + "\" is too long!\n\a"}},
       {"move base", [&] { moveBase(base, "a*"); }, {2, "Wildcards not accepted\n\a"}},

@@ -118,7 +118,9 @@ void setFriendAreafix(Base& base, int64_t j, std::string_view password, uint8_t 
     throw platform::ProgramExit(2, "Areafix password too long (at most 24 characters)\a\n");
 
   std::string name = friendFileName(base);
-  File file = platform::fileExists(name) ? File::open(name, FileMode::update) : File();
+  bool exists = platform::fileExists(name);
+  File file = exists ? File::open(name, FileMode::update) : File();
+  if (exists && !file) fatalError(base, writeFailure(name));
   std::optional<FriendRecord> record;
   if (file) record = readFriend(file, int(j));
   if (!record || !(record->flags & kFriendDefined))

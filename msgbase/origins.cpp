@@ -33,7 +33,8 @@ void saveOrigins(Base& base) {
 void listOrigins(Base& base) {
   std::fprintf(base.out, "Origins:\n");
   for (int k = 0; k < kOriginCount; ++k)
-    if (!base.origins.entries[k].empty()) std::fprintf(base.out, "%3d : %s\n", k, base.origins.entries[k].str().c_str());
+    if (!base.origins.entries[k].empty())
+      std::fprintf(base.out, "%3d : %s\n", k, base.origins.entries[k].str().c_str());
 }
 
 }  // namespace msgbase

@@ -42,10 +42,11 @@ const std::string& parametersAt(const Arguments& a, size_t i) {
 int create(Base& base, const Arguments& a);
 int listAreas(Base& base, const Arguments& a);
 
-#define DIRECTORY_RULES                                                                                        \
-  " DIR is stored in upper case, with slashes turned into backslashes and a backslash at the end, in at most " \
-  "63 characters; wildcards (? and *) are refused with exit code 2. A directory that does not exist draws a "  \
-  "warning and is stored all the same. An empty DIR (\"\") clears the setting."
+#define DIRECTORY_RULES                                                                                  \
+  " DIR is stored in upper case, with slashes turned into backslashes and a backslash at the end, in at " \
+  "most 63 characters; wildcards (? and *) are refused with exit code 2. A directory that does not exist " \
+  "(a bare drive such as C: always counts as existing) draws a warning and is stored all the same. An "   \
+  "empty DIR (\"\") clears the setting."
 
 const Command kConfigurationCommands[] = {
     {"set", "DIR LOGFILE SIZE",
