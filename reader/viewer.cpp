@@ -9,12 +9,15 @@
 #include "msgbase/message_fetch.h"
 #include "msgbase/message_index.h"
 #include "platform/keys.h"
+#include "reader/external_viewer.h"
 #include "reader/help_pages.h"
 #include "reader/viewer_commands.h"
 #include "reader/viewer_screen.h"
 
 namespace reader {
 namespace {
+
+constexpr uint8_t kAlwaysExternalViewer = 2;
 
 // The codes handed back to the main loop as they come.
 constexpr std::string_view kReturnedCodes = "NP<>+-GA4TRIFMXDK!JUS\x05";
@@ -76,8 +79,19 @@ class Viewer {
   int rows() const { return ctx_.console.screenLength(); }
   int width() const { return ctx_.console.screenWidth(); }
 
+  bool alwaysExternal() const { return session_.config.viewerUse == kAlwaysExternalViewer && page_.hasMessage; }
+
+  // With the external viewer always in use, it shows the message in place of
+  // the header and the text, and nothing here knows where its end is: the
+  // viewer counts as at the end, so Enter goes on to the next message.
   void drawInFull() {
-    drawViewerScreen(ctx_, page_);
+    if (alwaysExternal()) {
+      externalViewer(session_);
+      page_.atEnd = true;
+      drawViewerButtons(ctx_, page_);
+    } else {
+      drawViewerScreen(ctx_, page_);
+    }
     markReceivedWhenShown();
   }
 
@@ -159,6 +173,12 @@ class Viewer {
       case viewer_code::lineUp: lineUp(); return {};
       case viewer_code::pageDown: pageDown(); return {};
       case viewer_code::pageUp: pageUp(); return {};
+      case 'V':
+        if (!page_.hasMessage) break;
+        // Each full draw runs it already when it is always in use.
+        if (!alwaysExternal()) externalViewer(session_);
+        drawInFull();
+        return {};
       case platform::keys::escape:
       case '?':
         helpViewer(ctx_);

@@ -457,5 +457,28 @@ TEST_F(ViewerTest, MessageBytesReachTheScreenOnlyAsGlyphs) {
   EXPECT_EQ(screen.backend.bellCount(), 0) << "a BEL byte in a text is a glyph, not a bell";
 }
 
+TEST_F(ViewerTest, TheExternalViewerWhenAskedForAndWhenAlwaysUsed) {
+  // No viewer command: the external viewer tells so and waits for a key, then
+  // the message comes back as it was.
+  screen.config.viewerCommand = {};
+  add(kChat, {.to = "Anna Verdi", .text = numberedLines(60)});
+  EXPECT_EQ(view(kChat, 0, keys("CVx")), kStillWaiting);
+  EXPECT_EQ(row(2), "line 18");
+  EXPECT_NE(platform::testing::readHostFile("msgtmp").find("line 59"), std::string::npos);
+
+  // Always used: only the buttons are drawn over what it left, and the viewer
+  // counts as at the end.
+  screen.config.viewerUse = 2;
+  const int before = bells();
+  EXPECT_EQ(view(kChat, 0, keys("x") + extended(scan::down) + keys("C\r")), 'N');
+  EXPECT_EQ(bells() - before, 2 + 1) << "the notice once, then line and page down refused";
+  EXPECT_EQ(row(2), "");
+  EXPECT_EQ(screen.text(33, 25, 4), "<<<<");
+  EXPECT_EQ(screen.text(80, 1, 1), "O");
+  // An empty area still shows its notice.
+  EXPECT_EQ(view(kNotes, 0), kStillWaiting);
+  EXPECT_EQ(row(2), "* No messages in this area! *");
+}
+
 }  // namespace
 }  // namespace reader
