@@ -3,9 +3,15 @@
 #pragma once
 
 #include "msgbase/area_address.h"
+#include "msgbase/area_commands.h"
 #include "msgbase/area_record.h"
 #include "msgbase/area_table.h"
+#include "msgbase/argument_checks.h"
 #include "msgbase/base.h"
+#include "msgbase/base_creation.h"
+#include "msgbase/config_commands.h"
+#include "msgbase/friends.h"
+#include "msgbase/listings.h"
 #include "msgbase/log.h"
 #include "msgbase/message_fetch.h"
 #include "msgbase/message_index.h"
@@ -14,5 +20,7 @@
 #include "msgbase/net_address.h"
 #include "msgbase/node_config.h"
 #include "msgbase/origin_table.h"
+#include "msgbase/origins.h"
 #include "msgbase/pack.h"
 #include "msgbase/pointers.h"
+#include "msgbase/routes.h"

@@ -38,9 +38,17 @@ int runCommandLine(msgbase::Base& base, const Arguments& words) {
   int count = int(arguments.size());
   if (count < command->minArguments || (command->maxArguments >= 0 && count > command->maxArguments))
     usageError(*command);
-  if (command->opensBase) msgbase::openBase(base, msgbase::kWholeBase);
+  // A command on an existing base writes to its log, fatal errors included;
+  // "set" has no base (and no log settings) before it runs.
+  if (command->opensBase) {
+    msgbase::openBase(base, msgbase::kWholeBase);
+    msgbase::openLog(base);
+  }
   int code = command->run(base, arguments);
-  if (command->opensBase) msgbase::closeAreaTable(base);
+  if (command->opensBase) {
+    msgbase::closeAreaTable(base);
+    msgbase::closeLog(base);
+  }
   return code;
 }
 
