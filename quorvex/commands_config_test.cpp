@@ -8,6 +8,7 @@
 #include "msgbase/testing/refusal.h"
 #include "msgbase/testing/test_base.h"
 #include "quorvex/command.h"
+#include "quorvex/command_line_fixture.h"
 
 namespace quorvex {
 namespace {
@@ -18,21 +19,10 @@ using platform::testing::readHostFile;
 
 // A sample base on disk, not yet opened: each command line opens it as the
 // program does.
-class ConfigCommandLineTest : public ::testing::Test {
+class ConfigCommandLineTest : public testing::CommandLineTest {
  protected:
-  void SetUp() override {
-    msgbase::testing::writeSampleBase(msgbase::testing::sampleNodeConfig(64), {{1, "Italian chat", "IT.CHAT"}});
-  }
-  int run(const Arguments& words) {
-    msgbase::Base base;
-    base.out = out.stream();
-    base.err = err.stream();
-    return runCommandLine(base, words);
-  }
+  ConfigCommandLineTest() : CommandLineTest({{1, "Italian chat", "IT.CHAT"}}) {}
   std::string files() { return readHostFile("NodeInfo.Cfg") + readHostFile("msg/BaseDesc.Vyn"); }
-  platform::testing::ScratchDir scratch;
-  msgbase::testing::CapturedStream out;
-  msgbase::testing::CapturedStream err;
 };
 
 TEST_F(ConfigCommandLineTest, EveryWordTheInstallerSendsOrTheTextsNameIsACommand) {

@@ -5,6 +5,7 @@
 #include "msgbase/testing/refusal.h"
 #include "msgbase/testing/test_base.h"
 #include "quorvex/command.h"
+#include "quorvex/command_line_fixture.h"
 
 namespace quorvex {
 namespace {
@@ -13,19 +14,7 @@ using msgbase::testing::Refusal;
 using msgbase::testing::refusalOf;
 using platform::testing::readHostFile;
 
-class TableCommandLineTest : public ::testing::Test {
- protected:
-  void SetUp() override { msgbase::testing::writeSampleBase(msgbase::testing::sampleNodeConfig(64), {}); }
-  int run(const Arguments& words) {
-    msgbase::Base base;
-    base.out = out.stream();
-    base.err = err.stream();
-    return runCommandLine(base, words);
-  }
-  platform::testing::ScratchDir scratch;
-  msgbase::testing::CapturedStream out;
-  msgbase::testing::CapturedStream err;
-};
+using TableCommandLineTest = testing::CommandLineTest;
 
 TEST_F(TableCommandLineTest, RouteKindsAreWordsWithTheFieldsTheyUse) {
   struct Case {
