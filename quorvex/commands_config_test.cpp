@@ -5,6 +5,8 @@
 #include <cstdlib>
 
 #include "msgbase/friends.h"
+#include "msgbase/message_fetch.h"
+#include "msgbase/pointers.h"
 #include "msgbase/testing/refusal.h"
 #include "msgbase/testing/test_base.h"
 #include "quorvex/command.h"
@@ -179,6 +181,40 @@ TEST(InstallerSequence, BuildsTheBaseStepByStep) {
   EXPECT_TRUE(area(1).description.empty());
   EXPECT_EQ(area(1).maxMessages, 200);
   EXPECT_EQ(readHostFile("msg/LastRead.Vyn"), std::string(1024, '\0'));
+
+  // The two first messages: a test message, and the Areafix request from user 0
+  // with the session password in its subject. Export is not there yet: it says
+  // so and fails.
+  platform::testing::writeHostFile("msgtmp", "Hi, I'm installed also here, at Mario Rossi's point!\n");
+  ASSERT_EQ(quorvex({"post", "0", "msgtmp", "Sefrin", "Point Keeper", "installation succesful", "2", "332", "1",
+                     "0", "private", "kill"}),
+            0);
+  platform::testing::writeHostFile("msgtmp", "LINUX.ITA\n---\nthe point installer\n");
+  ASSERT_EQ(quorvex({"post", "0", "msgtmp", "0", "Areafix", "secret -l", "2", "332", "100", "0"}), 0);
+  EXPECT_NE(quorvex({"export"}), 0);
+
+  msgbase::Base base;
+  msgbase::openBase(base, msgbase::kWholeBase);
+  ASSERT_EQ(msgbase::messageCountOf(base, 0), 2);
+  msgbase::FetchedMessage test = msgbase::fetchMessage(base, 0, 0);
+  EXPECT_EQ(test.fromName, "Sefrin");
+  EXPECT_EQ(test.toName, "Point Keeper");
+  EXPECT_EQ(test.subject, "installation succesful");
+  EXPECT_EQ(test.attributes, msgbase::kAttrPrivate | msgbase::kAttrKillSent | msgbase::kAttrLocal);
+  EXPECT_EQ(test.toAddress.address, (msgbase::NetAddress{2, 332, 1, 0}));
+  EXPECT_EQ(test.fromAddress.address, (msgbase::NetAddress{2, 332, 100, 7}));
+  // The body's last line end, and the CR that closes every body, as a DOS text file gave them.
+  EXPECT_EQ(test.text, "\x01" "FMPT 7\rHi, I'm installed also here, at Mario Rossi's point!\r\r");
+  msgbase::FetchedMessage areafix = msgbase::fetchMessage(base, 0, 1);
+  EXPECT_EQ(areafix.fromName, "Mario Rossi");
+  EXPECT_EQ(areafix.toName, "Areafix");
+  EXPECT_EQ(areafix.subject, "secret -l");
+  EXPECT_EQ(areafix.toAddress.address, (msgbase::NetAddress{2, 332, 100, 0}));
+  EXPECT_EQ(areafix.text, "\x01" "FMPT 7\rLINUX.ITA\r---\rthe point installer\r\r");
+  std::string journal = readHostFile("msg/DestPtr.Vyn");
+  ASSERT_EQ(journal.size(), 2 * msgbase::kDestPtrRecordSize);
+  EXPECT_EQ(std::string(journal.c_str()), "Point Keeper");
+  EXPECT_EQ(std::string(journal.c_str() + msgbase::kDestPtrRecordSize), "Areafix");
 }
 
 }  // namespace
