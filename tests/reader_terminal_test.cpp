@@ -1,0 +1,143 @@
+// The reader on a real terminal: a session over the demo point from the first
+// run to the farewell, a message full of escape bytes, and a directory without
+// a base.
+#include <gtest/gtest.h>
+
+#include <cstdlib>
+#include <set>
+#include <vector>
+#include <sstream>
+
+#include "platform/testing/scratch_dir.h"
+#include "tmux_session.h"
+
+namespace vellumor_tests {
+namespace {
+
+using platform::testing::readHostFile;
+using platform::testing::ScratchDir;
+
+// The reader in `directory` with `arguments`, then the exit code and the
+// terminal's modes after it.
+std::string readerThenCheck(const std::string& directory, const std::string& arguments = "") {
+  return "cd '" + directory + "' && '" + VELLUMOR_PROGRAM + "' " + arguments +
+         "; echo EXIT=$?; stty -a > stty.txt; echo FINISHED; sleep 60";
+}
+
+void expectSaneTerminal(TmuxSession& session, const std::string& sttyFile) {
+  std::istringstream words(readHostFile(sttyFile));
+  std::set<std::string> flags;
+  for (std::string word; words >> word;) flags.insert(word);
+  for (const char* flag : {"echo", "icanon", "isig", "icrnl", "opost"}) EXPECT_TRUE(flags.count(flag)) << flag;
+  EXPECT_EQ(session.paneFormat("#{alternate_on}"), "0");
+  EXPECT_EQ(session.paneFormat("#{mouse_any_flag}"), "0");
+  EXPECT_EQ(session.paneFormat("#{cursor_flag}"), "1");
+}
+
+std::vector<std::string> screenRows(TmuxSession& session) {
+  std::vector<std::string> rows;
+  std::istringstream lines(session.screen());
+  for (std::string line; std::getline(lines, line);) rows.push_back(line);
+  return rows;
+}
+
+// Waits for `text`, failing the test with the screen when it does not come.
+#define EXPECT_SHOWN(session, text) EXPECT_TRUE((session).waitFor(text)) << (session).screen()
+#define ASSERT_SHOWN(session, text) ASSERT_TRUE((session).waitFor(text)) << (session).screen()
+
+class ReaderTerminal : public ::testing::Test {
+ protected:
+  void SetUp() override {
+    if (!TmuxSession::available()) GTEST_SKIP() << "tmux is not installed";
+    const std::string make = std::string("'") + DEMO_POINT_SCRIPT + "' point '" + QUORVEX_PROGRAM + "' >/dev/null";
+    ASSERT_EQ(std::system(make.c_str()), 0);
+  }
+  ScratchDir dir;
+};
+
+TEST_F(ReaderTerminal, ReadsTheDemoPointAndSaysGoodbye) {
+  TmuxSession session(readerThenCheck("point"));
+  // The first run asks the language and the editor.
+  ASSERT_SHOWN(session, "(press E) speaking?");
+  session.sendText("e");
+  ASSERT_SHOWN(session, "text editor:");
+  session.sendKeys({"Enter"});
+  ASSERT_SHOWN(session, "Press any key to continue");
+  session.sendText(" ");
+
+  // No area configured: the selection starts on area 0.
+  ASSERT_SHOWN(session, "Select area with cursor keys");
+  session.sendKeys({"Down", "Enter"});
+  ASSERT_SHOWN(session, "Regole dell'area");
+  EXPECT_SHOWN(session, "msg#0/15");
+
+  session.sendText("n");
+  EXPECT_SHOWN(session, "Benvenuti nell'area");
+  session.sendText("+");  // the answer to it
+  EXPECT_SHOWN(session, "msg#2/15");
+  session.sendText("p");
+  EXPECT_SHOWN(session, "msg#1/15");
+
+  session.sendText("t");
+  EXPECT_SHOWN(session, "Il raduno di primavera");  // a subject further down the list
+  session.sendKeys({"Escape"});
+  EXPECT_SHOWN(session, "msg#1/15");
+
+  session.sendText("a");  // the selection starts on the next area
+  ASSERT_SHOWN(session, "Select area with cursor keys");
+  session.sendKeys({"Enter"});
+  ASSERT_SHOWN(session, "Area#2:Linux users");
+
+  session.sendText(">");
+  EXPECT_SHOWN(session, "\u250C\u2500\u2500");  // box corners and lines
+  EXPECT_SHOWN(session, "Caf\u00E9, citt\u00E0, per\u00F2");
+
+  session.sendText("pp");  // the message of 1200 lines
+  ASSERT_SHOWN(session, "Subj: A message of 1200 lines");
+  session.sendKeys({"Down", "Down", "Down"});  // the header shrinks to one From/To line
+  EXPECT_SHOWN(session, "From Log Robot To All");
+  session.sendKeys({"NPage"});
+  EXPECT_SHOWN(session, "Line 0042 of a long log");
+
+  session.sendText("n");  // raw escape bytes
+  ASSERT_SHOWN(session, "Escape sequences");
+  EXPECT_SHOWN(session, "clear screen \u2190[2J, home \u2190[H, red \u2190[31mRED\u2190[0m");
+  EXPECT_SHOWN(session, "msg#6/8");
+  EXPECT_SHOWN(session, "?:HELP");
+  EXPECT_EQ(session.paneFormat("#{alternate_on}"), "1");
+  EXPECT_EQ(session.paneFormat("#{pane_title}").find("pwned"), std::string::npos);
+  const std::vector<std::string> rows = screenRows(session);
+  ASSERT_EQ(rows.size(), 25u);
+  EXPECT_EQ(rows[0].rfind("From: Mallory Mischief (2:332/666.0)", 0), 0u) << session.screen();
+  EXPECT_EQ(rows[24].rfind(" pg#1  Area#2:", 0), 0u) << session.screen();
+
+  session.sendText("x");
+  ASSERT_SHOWN(session, "Insert file name:");
+  session.sendText("saved.txt");
+  session.sendKeys({"Enter"});
+  EXPECT_SHOWN(session, "msg#6/8");
+
+  session.sendText("s");
+  ASSERT_SHOWN(session, "FINISHED");
+  const std::string screen = session.screen();
+  EXPECT_NE(screen.find("Thank You for using Vellumor"), std::string::npos) << screen;
+  EXPECT_NE(screen.find("EXIT=0"), std::string::npos) << screen;
+  expectSaneTerminal(session, "point/stty.txt");
+
+  const std::string saved = readHostFile("point/SAVED.TXT");
+  EXPECT_NE(saved.find("Area:Linux users, English (LINUX.ENG)"), std::string::npos) << saved;
+  EXPECT_NE(saved.find("Subj:Escape sequences"), std::string::npos) << saved;
+}
+
+TEST_F(ReaderTerminal, ADirectoryWithoutABaseEndsWithCodeTwo) {
+  platform::testing::makeHostDir("empty");
+  TmuxSession session(readerThenCheck("empty", "1"));
+  ASSERT_SHOWN(session, "FINISHED");
+  const std::string screen = session.screen();
+  EXPECT_NE(screen.find("I cannot find NODEINFO.CFG file; please run QUORVEX SET ...."), std::string::npos) << screen;
+  EXPECT_NE(screen.find("EXIT=2"), std::string::npos) << screen;
+  expectSaneTerminal(session, "empty/stty.txt");
+}
+
+}  // namespace
+}  // namespace vellumor_tests
