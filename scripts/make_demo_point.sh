@@ -111,8 +111,8 @@ echo_mail 1 "Paolo Rosa" "All" "Paragrafo lungo" "2:332/300" "Il punto rosa" \
 
 Una riga vuota sopra, e la firma sotto.
 Paolo"
-for n in 1 2 3 4 5 6 7 8; do
-  echo_mail 1 "Utente $n" "All" "Chiacchiera numero $n" "2:332/10$n" "Sistema $n" \
+for n in $(seq 1 12); do
+  echo_mail 1 "Utente $n" "All" "Chiacchiera numero $n" "2:332/$((100 + n))" "Sistema $n" \
 "Messaggio di prova numero $n dell'area delle chiacchiere.
 Oggi il tempo ${e} bello e la linea ${e} pulita: nessun errore di CRC.
 

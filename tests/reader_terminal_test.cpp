@@ -69,19 +69,23 @@ TEST_F(ReaderTerminal, ReadsTheDemoPointAndSaysGoodbye) {
   ASSERT_SHOWN(session, "Select area with cursor keys");
   session.sendKeys({"Down", "Enter"});
   ASSERT_SHOWN(session, "Regole dell'area");
-  EXPECT_SHOWN(session, "msg#0/15");
+  EXPECT_SHOWN(session, "msg#0/19");
 
   session.sendText("n");
   EXPECT_SHOWN(session, "Benvenuti nell'area");
   session.sendText("+");  // the answer to it
-  EXPECT_SHOWN(session, "msg#2/15");
+  EXPECT_SHOWN(session, "msg#2/19");
   session.sendText("p");
-  EXPECT_SHOWN(session, "msg#1/15");
+  EXPECT_SHOWN(session, "msg#1/19");
+  session.sendBytes("\x1b[<0;59;25M\x1b[<0;59;25m");  // a click on " > "
+  EXPECT_SHOWN(session, "msg#2/19");
+  session.sendBytes("\x1b[<0;39;25M\x1b[<0;39;25m");  // and on " < "
+  EXPECT_SHOWN(session, "msg#1/19");
 
   session.sendText("t");
   EXPECT_SHOWN(session, "Il raduno di primavera");  // a subject further down the list
   session.sendKeys({"Escape"});
-  EXPECT_SHOWN(session, "msg#1/15");
+  EXPECT_SHOWN(session, "msg#1/19");
 
   session.sendText("a");  // the selection starts on the next area
   ASSERT_SHOWN(session, "Select area with cursor keys");
