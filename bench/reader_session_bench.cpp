@@ -4,8 +4,8 @@
 // - BM_StartTo*: from the start of the process to its first full screen
 //   (manual time), with the time to its exit after the quit key as the counter
 //   "exit_ms";
-// - BM_ReadingSession*: the peak resident memory ("peak_rss_kib") of a reading
-//   session in a base of 32,768 areas whose area 1 holds 32,767 messages: the
+// - BM_ReadingSession*: the peak resident memory ("peak_rss_kib", taken just
+//   before the quit key) of a reading session in a base of 32,768 areas whose area 1 holds 32,767 messages: the
 //   reader pages through messages, opens the message list and the area list and
 //   stops; less and the bare program show the text of one message and quit.
 //
@@ -17,12 +17,12 @@
 #include <poll.h>
 #include <signal.h>
 #include <pty.h>
-#include <sys/resource.h>
 #include <sys/wait.h>
 #include <unistd.h>
 
 #include <array>
 #include <chrono>
+#include <cstdio>
 #include <cstdlib>
 #include <string>
 #include <vector>
@@ -56,6 +56,20 @@ struct Outcome {
   long peakRssKiB = 0;
   std::string lastOutput;  // what came before a text that did not come
 };
+
+// The high-water mark of a process's resident memory so far. Read from /proc
+// rather than from the rusage of the child, which also counts what the forked
+// benchmark process held before the exec.
+long peakResidentKiB(pid_t pid) {
+  std::FILE* status = std::fopen(("/proc/" + std::to_string(pid) + "/status").c_str(), "r");
+  if (!status) return 0;
+  long kib = 0;
+  char line[256];
+  while (std::fgets(line, sizeof line, status))
+    if (std::sscanf(line, "VmHWM: %ld kB", &kib) == 1) break;
+  std::fclose(status);
+  return kib;
+}
 
 // Runs `argv` in `directory` on a fresh pseudo-terminal through `steps`; the
 // last step's keys should end the program.
@@ -119,6 +133,7 @@ Outcome runOnTerminal(const std::string& directory, const std::vector<std::strin
   Clock::time_point quit = start;
   for (size_t i = 0; ok && i < steps.size(); ++i) {
     const bool last = i + 1 == steps.size();
+    if (last) outcome.peakRssKiB = peakResidentKiB(child);
     if (!steps[i].keys.empty()) {
       quit = Clock::now();
       ok = ::write(master, steps[i].keys.data(), steps[i].keys.size()) == ssize_t(steps[i].keys.size());
@@ -142,11 +157,9 @@ Outcome runOnTerminal(const std::string& directory, const std::vector<std::strin
     if (::poll(&p, 1, 100) > 0 && ::read(master, buffer, sizeof buffer) <= 0) break;
   }
   int status = 0;
-  struct rusage usage {};
-  ::wait4(child, &status, 0, &usage);
+  ::waitpid(child, &status, 0);
   outcome.exitSeconds = std::chrono::duration<double>(Clock::now() - quit).count();
   ::close(master);
-  outcome.peakRssKiB = usage.ru_maxrss;
   outcome.ok = ok && WIFEXITED(status) && WEXITSTATUS(status) == 0;
   return outcome;
 }
