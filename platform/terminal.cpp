@@ -162,8 +162,15 @@ void TerminalBackend::State::redrawAll() {
     }
     curs_set(0);
   } else {
+    // erase() has left every cell a blank in the default colours, light grey
+    // on black: only the other cells need drawing. A blank screen, as every
+    // start and every change of size has, costs next to nothing.
+    const Cell blank{};
     for (int y = 0; y < rows; ++y)
-      for (int x = 0; x < width; ++x) drawCell(x, y, drawn[static_cast<size_t>(y) * width + x]);
+      for (int x = 0; x < width; ++x) {
+        const Cell& cell = drawn[static_cast<size_t>(y) * width + x];
+        if (!(cell == blank)) drawCell(x, y, cell);
+      }
     showCursor();
   }
   wnoutrefresh(stdscr);
