@@ -26,33 +26,19 @@ constexpr int kAreas = 32768;
 constexpr int kMessages = 32767;
 constexpr int kListArea = 1;
 
-// Writes the index and text files of an area holding `count` short plain
-// messages, in one go.
+// An area holding `count` short plain messages; every seventh is deleted and
+// every fifth is to the user.
 void writeLargeArea(const msgbase::Base& base, int area, int count) {
-  std::string texts;
-  std::string index;
-  for (int i = 0; i < count; ++i) {
-    msgbase::IndexRecord record;
-    record.textOffset = int32_t(texts.size());
-    record.status = msgbase::kStatusStored | (i % 7 == 0 ? msgbase::kStatusDeleted : 0);
-    std::array<uint8_t, msgbase::kIndexRecordSize> recordBytes;
-    record.store(recordBytes.data());
-    index.append(recordBytes.begin(), recordBytes.end());
-
-    msgbase::MessageHeader header;
-    header.method = msgbase::kMethodPlain;
-    std::array<uint8_t, msgbase::kMessageHeaderSize> headerBytes;
-    header.store(headerBytes.data());
-    texts.append(headerBytes.begin(), headerBytes.end());
-    texts += std::string("01 Jan 95  10:00:00") + '\0';
-    texts += (i % 5 == 0 ? std::string("Mario Rossi") : "All") + '\0';
-    texts += "Sender number " + std::to_string(i) + '\0';
-    texts += "Subject of message " + std::to_string(i) + " in the large area" + '\0';
-    texts += std::string("Ciao\r") + '\0';
-  }
-  texts += std::string(2, '\0');
-  platform::File::open(msgbase::textFileName(base, area), platform::FileMode::create).write(texts.data(), texts.size());
-  platform::File::open(msgbase::indexFileName(base, area), platform::FileMode::create).write(index.data(), index.size());
+  msgbase::testing::writeTestArea(base, area, count, count, [](int i) {
+    msgbase::testing::TestMessage message;
+    message.method = msgbase::kMethodPlain;
+    message.attributes = 0;
+    message.status = msgbase::kStatusStored | (i % 7 == 0 ? msgbase::kStatusDeleted : 0);
+    message.to = i % 5 == 0 ? "Mario Rossi" : "All";
+    message.from = "Sender number " + std::to_string(i);
+    message.subject = "Subject of message " + std::to_string(i) + " in the large area";
+    return message;
+  });
 }
 
 struct LargeBase {

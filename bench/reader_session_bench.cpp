@@ -204,33 +204,19 @@ struct LargeBase {
     msgbase::testing::writeSampleBase(msgbase::testing::sampleNodeConfig(32768),
                                       {{0, "Netmail", "#NETMAIL"}, {1, "Italian chat", "IT.CHAT"},
                                        {2, "Linux users", "LINUX.ITA"}, {32767, "Last area", "LAST.AREA"}});
-    std::string texts;
-    std::array<int32_t, 256> offsets{};
-    for (int t = 0; t < 256; ++t) {
-      offsets[t] = int32_t(texts.size());
-      std::string record(msgbase::kMessageHeaderSize, '\0');
-      msgbase::MessageHeader header;
-      header.method = msgbase::kMethodPacked;
-      header.store(reinterpret_cast<uint8_t*>(record.data()));
-      record += std::string("07 Mar 94  14:03:59") + '\0' + "Mario Rossi" + '\0' + "Luca Bianchi" + '\0' +
-                "Argomento " + std::to_string(t) + '\0';
-      std::string text;
+    msgbase::Base files;
+    files.node.baseDir.assign("MSG\\");
+    msgbase::testing::writeTestArea(files, 1, kMessages, 256, [](int t) {
+      msgbase::testing::TestMessage message;
+      message.date = "07 Mar 94  14:03:59";
+      message.subject = "Argomento " + std::to_string(t);
+      message.attributes = 0;
+      message.text.clear();
       for (int line = 0; line < 40; ++line)
-        text += "Riga " + std::to_string(line) + " del messaggio " + std::to_string(t) + ", con un po' di testo.\r";
-      text += "--- Demo\r * Origin: Casa (2:332/101)\r";
-      msgbase::packText(text, record);
-      texts += record;
-    }
-    texts += std::string(2, '\0');
-    platform::testing::writeHostFile("msg/MPKT0001.VYN", texts);
-    std::string index(size_t(kMessages) * msgbase::kIndexRecordSize, '\0');
-    for (int m = 0; m < kMessages; ++m) {
-      msgbase::IndexRecord record;
-      record.textOffset = offsets[m % 256];
-      record.status = msgbase::kStatusStored;
-      record.store(reinterpret_cast<uint8_t*>(index.data()) + size_t(m) * msgbase::kIndexRecordSize);
-    }
-    platform::testing::writeHostFile("msg/MPTR0001.VYN", index);
+        message.text += "Riga " + std::to_string(line) + " del messaggio " + std::to_string(t) + ", con un po' di testo.\r";
+      message.text += "--- Demo\r * Origin: Casa (2:332/101)\r";
+      return message;
+    });
     platform::testing::writeHostFile("msg/LastRead.Vyn", std::string(16 * 32768, '\0'));
     writeReaderConfig();
     msgbase::Base base;

@@ -49,34 +49,17 @@ std::string sampleText(int n) {
 struct ViewerBase {
   ViewerBase() {
     msgbase::testing::writeSampleBase(msgbase::testing::sampleNodeConfig(64), {{kArea, "Italian chat", "IT.CHAT"}});
-    // The texts file: 256 distinct packed records, and the closing two zeros.
-    std::string texts;
-    std::array<int32_t, kDistinctTexts> offsets{};
-    for (int t = 0; t < kDistinctTexts; ++t) {
-      offsets[t] = int32_t(texts.size());
-      std::string record(msgbase::kMessageHeaderSize, '\0');
-      msgbase::MessageHeader header;
-      header.method = msgbase::kMethodPacked;
-      header.attributes = msgbase::kAttrLocal;
-      header.store(reinterpret_cast<uint8_t*>(record.data()));
-      record += std::string("07 Mar 94  14:03:59") + '\0' + "Anna Verdi" + '\0' + "Luca Bianchi" + '\0' +
-                "Re: configurazione" + '\0';
-      msgbase::packText(sampleText(t), record);
-      texts += record;
-    }
-    texts += std::string(2, '\0');
-    platform::testing::writeHostFile("msg/MPKT0001.VYN", texts);
-
-    std::string index(size_t(kMessages) * msgbase::kIndexRecordSize, '\0');
-    for (int m = 0; m < kMessages; ++m) {
-      msgbase::IndexRecord record;
-      record.textOffset = offsets[m % kDistinctTexts];
-      record.replyTo = int16_t(m > 0 ? m - 1 : 0);
-      record.status = msgbase::kStatusStored;
-      record.store(reinterpret_cast<uint8_t*>(index.data()) + size_t(m) * msgbase::kIndexRecordSize);
-    }
-    platform::testing::writeHostFile("msg/MPTR0001.VYN", index);
     msgbase::openBase(base, msgbase::kWholeBase);
+    // 256 distinct packed records; every message answers the one before it.
+    msgbase::testing::writeTestArea(base, kArea, kMessages, kDistinctTexts, [](int m) {
+      msgbase::testing::TestMessage message;
+      message.date = "07 Mar 94  14:03:59";
+      message.to = "Anna Verdi";
+      message.subject = "Re: configurazione";
+      message.text = sampleText(m);
+      message.replyTo = int16_t(m > 0 ? m - 1 : 0);
+      return message;
+    });
   }
   platform::testing::ScratchDir scratch;
   msgbase::Base base;

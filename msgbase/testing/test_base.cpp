@@ -5,6 +5,7 @@
 
 #include "msgbase/pack.h"
 #include "platform/dos_file.h"
+#include "platform/dos_path.h"
 #include "platform/testing/scratch_dir.h"
 
 namespace msgbase::testing {
@@ -69,6 +70,43 @@ void writeSampleBase(const NodeConfig& node, const std::vector<AreaSpec>& areas)
   platform::testing::writeHostFile("msg/BaseDesc.Vyn", table);
 }
 
+std::string testRecordBytes(const TestMessage& message) {
+  std::string record(kMessageHeaderSize, '\0');
+  MessageHeader header;
+  header.method = message.method;
+  header.attributes = message.attributes;
+  header.store(reinterpret_cast<uint8_t*>(record.data()));
+  for (const std::string* text : {&message.date, &message.to, &message.from, &message.subject}) record += *text + '\0';
+  if (message.method == kMethodPacked)
+    packText(message.text, record);
+  else
+    record += message.text + '\0';
+  return record;
+}
+
+void writeTestArea(const Base& base, int area, int count, int distinct,
+                   const std::function<TestMessage(int)>& messageOf) {
+  std::string texts;
+  std::vector<int32_t> offsets;
+  std::string index(size_t(count) * kIndexRecordSize, '\0');
+  for (int i = 0; i < count; ++i) {
+    TestMessage message = messageOf(i);
+    if (i < distinct) {
+      offsets.push_back(int32_t(texts.size()));
+      texts += testRecordBytes(message);
+    }
+    IndexRecord record;
+    record.textOffset = offsets[size_t(i % distinct)];
+    record.replyTo = message.replyTo;
+    record.nextReply = message.nextReply;
+    record.status = message.status;
+    record.store(reinterpret_cast<uint8_t*>(index.data()) + size_t(i) * kIndexRecordSize);
+  }
+  texts += std::string(2, '\0');
+  platform::testing::writeHostFile(platform::hostPath(textFileName(base, area)), texts);
+  platform::testing::writeHostFile(platform::hostPath(indexFileName(base, area)), index);
+}
+
 void appendTestMessage(const Base& base, int area, const TestMessage& message) {
   using platform::File;
   using platform::FileMode;
@@ -77,19 +115,7 @@ void appendTestMessage(const Base& base, int area, const TestMessage& message) {
   int64_t size = text.size();
   int64_t offset = size >= 2 ? size - 2 : 0;
 
-  std::string record(kMessageHeaderSize, '\0');
-  MessageHeader header;
-  header.method = message.method;
-  header.attributes = message.attributes;
-  header.store(reinterpret_cast<uint8_t*>(record.data()));
-  record += std::string("01 Jan 95  10:00:00") + '\0';
-  record += message.to + '\0';
-  record += message.from + '\0';
-  record += message.subject + '\0';
-  if (message.method == kMethodPacked)
-    packText(message.text, record);
-  else
-    record += message.text + '\0';
+  std::string record = testRecordBytes(message);
   record += std::string(2, '\0');
   text.seek(offset);
   text.write(record.data(), record.size());
@@ -97,6 +123,8 @@ void appendTestMessage(const Base& base, int area, const TestMessage& message) {
 
   IndexRecord index;
   index.textOffset = int32_t(offset);
+  index.replyTo = message.replyTo;
+  index.nextReply = message.nextReply;
   index.status = message.status;
   std::array<uint8_t, kIndexRecordSize> bytes;
   index.store(bytes.data());

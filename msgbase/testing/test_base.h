@@ -2,6 +2,7 @@
 #pragma once
 
 #include <cstdio>
+#include <functional>
 #include <string>
 #include <vector>
 
@@ -46,8 +47,9 @@ NodeConfig sampleNodeConfig(uint16_t areaCount);
 // given areas, into the current directory.
 void writeSampleBase(const NodeConfig& node, const std::vector<AreaSpec>& areas);
 
-// A message for appendTestMessage.
+// A message for appendTestMessage and writeTestArea.
 struct TestMessage {
+  std::string date = "01 Jan 95  10:00:00";
   std::string to = "Mario Rossi";
   std::string from = "Luca Bianchi";
   std::string subject = "Prova";
@@ -55,11 +57,23 @@ struct TestMessage {
   uint16_t status = kStatusStored;
   uint16_t attributes = kAttrLocal;
   uint16_t method = kMethodPacked;
+  int16_t replyTo = 0;
+  int16_t nextReply = 0;
 };
+
+// The bytes of a message's record in an area's text file.
+std::string testRecordBytes(const TestMessage& message);
 
 // Appends a message record to an area's text and index files (without the
 // writer's control lines), keeping the two closing zeros of the text file.
 void appendTestMessage(const Base& base, int area, const TestMessage& message);
+
+// Writes an area's text and index files anew in one go, for large areas:
+// `count` messages, message i as messageOf(i) gives it (its status and links),
+// with the record of message i % distinct, so that only `distinct` records are
+// stored however many messages there are.
+void writeTestArea(const Base& base, int area, int count, int distinct,
+                   const std::function<TestMessage(int)>& messageOf);
 
 // A scratch directory holding a sample base of 64 areas: 0 netmail, 1 and 2
 // echomail, 3 local; with the base opened and its streams captured.
