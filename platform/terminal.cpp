@@ -75,6 +75,10 @@ struct TerminalBackend::State {
   std::vector<Cell> drawn;
   CursorState cursor;
   bool tooSmall = false;
+  // The terminal is to be painted whole at the next update: after it was
+  // taken (or taken back) and after the screen changed size. Waiting for the
+  // update paints the first screen once, not a blank one before it.
+  bool repaintPending = false;
 
   std::vector<short> pairOf = std::vector<short>(256, -1);  // by attribute & 0x7F
   short nextPair = 1;
@@ -138,6 +142,7 @@ void TerminalBackend::State::drawCell(int x, int y, const Cell& cell) {
 
 void TerminalBackend::State::redrawAll() {
   if (!active) return;
+  repaintPending = false;
   checkSize();
   erase();
   if (tooSmall) {
@@ -213,7 +218,7 @@ void TerminalBackend::State::takeBack() {
   active = true;
   shapeKnown = false;
   clearok(curscr, TRUE);
-  redrawAll();
+  repaintPending = true;
 }
 
 void TerminalBackend::State::leave(bool final) {
@@ -240,6 +245,7 @@ void TerminalBackend::State::handleNotices() {
     endwin();
     active = false;
     takeBack();
+    redrawAll();  // the program may be waiting for a key: paint now
   }
   if (terminal_guard::takeResized()) redrawAll();
 }
@@ -357,7 +363,7 @@ void TerminalBackend::screenSizeChanged(int width, int rows) {
   s.rows = rows;
   s.drawn.assign(static_cast<size_t>(width) * rows, Cell{});
   s.cursor = {};
-  s.redrawAll();
+  s.repaintPending = true;
 }
 
 void TerminalBackend::present(const ScreenBuffer& screen, const CursorState& cursor) {
@@ -375,11 +381,15 @@ void TerminalBackend::present(const ScreenBuffer& screen, const CursorState& cur
       if (shown == screen.at(x, y)) continue;
       shown = screen.at(x, y);
       changed = true;
-      if (s.active && !s.tooSmall) s.drawCell(x, y, shown);
+      if (s.active && !s.tooSmall && !s.repaintPending) s.drawCell(x, y, shown);
     }
   }
   bool cursorMoved = cursor != s.cursor;
   s.cursor = cursor;
+  if (s.active && s.repaintPending) {
+    s.redrawAll();
+    return;
+  }
   if (!s.active || s.tooSmall || (!changed && !cursorMoved)) return;
   s.showCursor();
   wnoutrefresh(stdscr);
@@ -389,6 +399,7 @@ void TerminalBackend::present(const ScreenBuffer& screen, const CursorState& cur
 std::optional<InputEvent> TerminalBackend::poll(bool wait) {
   State& s = *state_;
   if (!s.active) s.takeBack();  // a program reading keys wants the terminal
+  if (s.repaintPending) s.redrawAll();
   for (;;) {
     if (s.input.empty()) {
       int timeout = wait ? -1 : (s.idlePolls > 0 ? kIdlePollMs : 0);
