@@ -19,23 +19,6 @@ bool localeSpeaksUtf8() {
 
 namespace {
 
-// Length of the UTF-8 sequence at `text` and its code point; 0 when invalid.
-size_t decodeOne(std::string_view text, char32_t& codePoint) {
-  auto byte = [&](size_t i) { return uint8_t(text[i]); };
-  uint8_t lead = byte(0);
-  size_t length = lead >= 0xF0 && lead <= 0xF4 ? 4 : lead >= 0xE0 ? 3 : lead >= 0xC2 && lead < 0xE0 ? 2 : 0;
-  if (length == 0 || text.size() < length) return 0;
-  char32_t value = lead & (0x7F >> length);
-  for (size_t i = 1; i < length; ++i) {
-    if ((byte(i) & 0xC0) != 0x80) return 0;
-    value = (value << 6) | (byte(i) & 0x3F);
-  }
-  static constexpr char32_t smallest[] = {0, 0, 0x80, 0x800, 0x10000};
-  if (value < smallest[length] || value > 0x10FFFF || (value >= 0xD800 && value <= 0xDFFF)) return 0;
-  codePoint = value;
-  return length;
-}
-
 ssize_t writeAsUtf8(void* cookie, const char* data, size_t size) {
   auto* terminal = static_cast<std::FILE*>(cookie);
   std::string out;
@@ -56,19 +39,18 @@ ssize_t writeAsUtf8(void* cookie, const char* data, size_t size) {
 
 std::optional<std::string> utf8ToCp437(std::string_view utf8) {
   std::string out;
-  for (size_t i = 0; i < utf8.size();) {
-    uint8_t c = uint8_t(utf8[i]);
-    char32_t codePoint;
-    size_t length = c >= 0x80 ? decodeOne(utf8.substr(i), codePoint) : 0;
-    if (length == 0) {  // ASCII, or a byte that is CP437 already
-      out += char(c);
-      ++i;
+  while (!utf8.empty()) {
+    platform::Utf8Step step = platform::decodeUtf8Step(utf8);
+    if (step.status != platform::Utf8Step::Status::ok) {  // a byte that is CP437 already
+      out += utf8.front();
+      utf8.remove_prefix(1);
       continue;
     }
-    auto byte = platform::unicodeToCp437(codePoint);
+    auto byte = step.codePoint < 0x80 ? std::optional<uint8_t>(uint8_t(step.codePoint))
+                                      : platform::unicodeToCp437(step.codePoint);
     if (!byte) return std::nullopt;
     out += char(*byte);
-    i += length;
+    utf8.remove_prefix(step.length);
   }
   return out;
 }
