@@ -1,16 +1,12 @@
 #include "msgbase/argument_checks.h"
 
+#include "platform/ascii_case.h"
 #include "platform/format.h"
 #include "platform/program_exit.h"
 
 namespace msgbase {
 
-std::string upperCase(std::string_view text) {
-  std::string upper(text);
-  for (char& c : upper)
-    if (c >= 'a' && c <= 'z') c = char(c - 'a' + 'A');
-  return upper;
-}
+std::string upperCase(std::string_view text) { return platform::upperAscii(text); }
 
 void requireFits(std::string_view text, size_t maxLength, const char* what) {
   if (text.size() <= maxLength) return;

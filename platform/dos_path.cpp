@@ -9,6 +9,8 @@
 #include <unordered_map>
 #include <vector>
 
+#include "platform/ascii_case.h"
+
 namespace platform {
 namespace {
 
@@ -19,7 +21,6 @@ bool hasDrive(std::string_view name) {
          ((name[0] >= 'A' && name[0] <= 'Z') || (name[0] >= 'a' && name[0] <= 'z'));
 }
 
-char asciiLower(char c) { return (c >= 'A' && c <= 'Z') ? char(c - 'A' + 'a') : c; }
 
 bool exists(const std::string& path) {
   struct stat st;
@@ -43,7 +44,7 @@ struct Listing {
 
 std::string lowerName(std::string_view name) {
   std::string lower(name);
-  for (char& c : lower) c = asciiLower(c);
+  for (char& c : lower) c = char(lowerAscii(static_cast<unsigned char>(c)));
   return lower;
 }
 

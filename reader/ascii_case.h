@@ -1,9 +1,10 @@
-// Upper case as the DOS programs' C library made it: ASCII letters only, so the
-// accented letters of the code page stay as typed.
+// The reader takes letter case from the platform: ASCII letters only.
 #pragma once
+
+#include "platform/ascii_case.h"
 
 namespace reader {
 
-constexpr int upperAscii(int c) { return (c >= 'a' && c <= 'z') ? c - 'a' + 'A' : c; }
+using platform::upperAscii;
 
 }  // namespace reader
