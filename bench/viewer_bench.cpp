@@ -21,9 +21,9 @@
 #include "platform/headless.h"
 #include "platform/keys.h"
 #include "platform/testing/scratch_dir.h"
-#include "reader/reader_config.h"
-#include "reader/session.h"
-#include "reader/viewer.h"
+#include "reader/config/reader_config.h"
+#include "reader/session/session.h"
+#include "reader/reading/viewer.h"
 
 namespace {
 
