@@ -5,14 +5,11 @@
 //
 // Input layout: byte 0 gives how many index bytes follow (0 to 255); the rest
 // is the text file.
-#include <unistd.h>
-
 #include <cstdint>
-#include <cstdio>
 #include <cstdlib>
-#include <filesystem>
 #include <string>
 
+#include "fuzz/fuzz_support.h"
 #include "msgbase/base.h"
 #include "msgbase/message_index.h"
 #include "msgbase/message_record.h"
@@ -21,42 +18,13 @@
 #include "platform/dos_path.h"
 #include "platform/program_exit.h"
 
-namespace {
-
-void writeFile(const std::string& path, const uint8_t* data, size_t size) {
-  std::FILE* f = std::fopen(path.c_str(), "wb");
-  if (!f) std::abort();
-  if (size) std::fwrite(data, 1, size, f);
-  std::fclose(f);
-}
-
-// A one-area base in a private directory, made once per process.
-msgbase::Base& fuzzBase() {
-  static msgbase::Base* base = [] {
-    std::string root = std::filesystem::exists("/dev/shm") ? "/dev/shm" : "/tmp";
-    std::string dir = root + "/message_record_fuzz." + std::to_string(::getpid());
-    std::filesystem::create_directories(dir);
-    auto* b = new msgbase::Base;
-    b->node.baseDir.assign(dir + "/");  // absolute, so libFuzzer keeps its own current directory
-    b->node.areaCount = 64;
-    b->err = b->out = std::fopen("/dev/null", "w");
-    std::string table(64 * msgbase::kAreaRecordSize, '\0');
-    table.replace(msgbase::kAreaRecordSize, 4, "fuzz");
-    writeFile(dir + "/BaseDesc.Vyn", reinterpret_cast<const uint8_t*>(table.data()), table.size());
-    msgbase::openAreaTable(*b);
-    return b;
-  }();
-  return *base;
-}
-
-}  // namespace
-
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
   if (size == 0) return 0;
-  msgbase::Base& base = fuzzBase();
-  size_t indexSize = std::min<size_t>(data[0], size - 1);
-  writeFile(platform::hostPath(msgbase::indexFileName(base, 1)), data + 1, indexSize);
-  writeFile(platform::hostPath(msgbase::textFileName(base, 1)), data + 1 + indexSize, size - 1 - indexSize);
+  msgbase::Base& base = fuzz::sharedBase("message_record_fuzz", {{1, "fuzz", "FUZZ"}});
+  fuzz::InputReader input(data, size);
+  std::string_view index = input.piece(255);
+  fuzz::writeFile(platform::hostPath(msgbase::indexFileName(base, 1)), index);
+  fuzz::writeFile(platform::hostPath(msgbase::textFileName(base, 1)), input.rest());
 
   int count = msgbase::messageCountOf(base, 1);
   for (int message = 0; message < count; ++message) {

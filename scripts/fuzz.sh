@@ -23,8 +23,11 @@ shift 2
 [[ $seconds =~ ^[0-9]+$ ]] || usage
 [[ -f fuzz/$target.cpp ]] || { echo "no fuzz target fuzz/$target.cpp" >&2; exit 2; }
 
-cmake -S . -B build-fuzz -G Ninja -DCMAKE_CXX_COMPILER=clang++ -DVELLUMOR_FUZZ=ON -DVELLUMOR_BENCH=OFF >/dev/null
-cmake --build build-fuzz --target "$target"
+# FUZZ_BUILT=1: the target is built already (scripts/fuzz_campaign.sh builds them all first).
+if [[ ${FUZZ_BUILT:-} != 1 ]]; then
+  cmake -S . -B build-fuzz -G Ninja -DCMAKE_CXX_COMPILER=clang++ -DVELLUMOR_FUZZ=ON -DVELLUMOR_BENCH=OFF >/dev/null
+  cmake --build build-fuzz --target "$target"
+fi
 
 corpus=fuzz-corpus/$target
 mkdir -p "$corpus"
