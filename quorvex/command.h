@@ -34,6 +34,7 @@ std::span<const Command> configurationCommands();  // node configuration, areas,
 std::span<const Command> tableCommands();          // origins, friends, routes
 std::span<const Command> messageCommands();        // posting, message status, pointers, export
 std::span<const Command> linkCommands();           // reply links between messages
+std::span<const Command> checkCommands();          // the integrity check and repair
 std::span<const Command> programCommands();        // the manual
 
 // Every command, in the order the manual lists them.

@@ -181,5 +181,30 @@ TEST(MessageCommandsProgram, PostAndExportExitCodes) {
   EXPECT_EQ(readHostFile("msg/MPTR0001.VYN").size(), msgbase::kIndexRecordSize);
 }
 
+TEST_F(MessageCommandsTest, CheckReportsRepairsAndExitsByWhatItFound) {
+  writeHostFile("msgtmp", "Ciao\n");
+  for (const char* area : {"1", "1"}) run({"post", area, "msgtmp", "Mario", "Luca", "Prova", "0", "0", "0", "0"});
+  newOutput();
+  EXPECT_EQ(run({"check"}), 0);
+  EXPECT_EQ(newOutput(), "No problems found.\n");
+
+  std::string text = readHostFile("msg/MPKT0001.VYN");
+  writeHostFile("msg/MPKT0001.VYN", text.substr(0, text.size() - 5));
+  EXPECT_EQ(run({"CHECK"}), 3);
+  const std::string found = newOutput();
+  EXPECT_NE(found.find("area 1, message 1: its text record at"), std::string::npos) << found;
+  EXPECT_NE(found.find("\"quorvex check --repair\""), std::string::npos) << found;
+
+  EXPECT_EQ(run({"check", "--REPAIR"}), 0);
+  const std::string repaired = newOutput();
+  EXPECT_NE(repaired.find("Repaired: area 1: message 1 dropped, its text record is missing\n"), std::string::npos)
+      << repaired;
+  EXPECT_NE(repaired.find("The base is repaired.\n"), std::string::npos) << repaired;
+  EXPECT_EQ(run({"check"}), 0);
+  EXPECT_EQ(newOutput(), "No problems found.\n");
+  EXPECT_EQ(programExitOf([&] { run({"check", "--fix"}); }),
+            std::make_pair(1, std::string("usage: quorvex check [--repair]\n")));
+}
+
 }  // namespace
 }  // namespace quorvex

@@ -25,7 +25,7 @@ const char* const kIntroduction =
     "Wrong or missing arguments print the usage of the command and end with exit\n"
     "code 1 without changing anything. Exit codes: 0 done; 1 a refused argument or\n"
     "a damaged base; 2 a missing NodeInfo.Cfg or base, or a refused directory, file\n"
-    "or program name; 15 and 16 errors of the area table.\n"
+    "or program name; 3 problems found by check; 15 and 16 errors of the area table.\n"
     "\n"
     "Commands:\n";
 

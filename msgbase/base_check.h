@@ -1,0 +1,53 @@
+// The integrity check of a base and its repair.
+//
+// The check reads every file of the base and never writes one. It finds:
+// table and file sizes that do not agree with the node configuration (the area
+// table, the origin table, the last-read pointers) or that end in a partial
+// record (indexes, the journal, friends, routes); index records whose text
+// record lies outside the text file, is stored in an unknown method or is cut
+// short; reply links outside their area; whole text records behind the last
+// indexed one that no index record names (a post stopped before its index
+// record), bytes at the end of a text file that are no whole record, a text
+// file without its two closing zeros; journal records and last-read pointers
+// that name no existing message.
+//
+// The repair mends what it can without losing a message: a partial record at
+// the end of a fixed-record file is cut off and short tables are filled with
+// empty records; an index record whose text is missing is dropped (the later
+// messages of the area move down by one, and the links, journal records and
+// pointers that name them follow); an unindexed whole text record is indexed
+// again and noted in the journal; damaged bytes at the end of a text file are
+// cut and the closing zeros written; links outside the area are cleared,
+// journal records naming no message are dropped and pointers outside their
+// area are brought inside it. Each file is written anew beside the old one
+// and then renamed over it, so a repair stopped half-way leaves every file
+// either as it was or repaired.
+#pragma once
+
+#include <string>
+#include <vector>
+
+namespace msgbase {
+
+struct Base;
+
+struct CheckFinding {
+  int area = -1;        // -1: a finding about a file of the whole base
+  int message = -1;     // -1: about the area's files, not one message
+  std::string file;     // the base file concerned, for findings of the whole base
+  std::string text;
+};
+
+// Checks the base whose node configuration `base` holds (the other files are
+// read by the check itself). Nothing is written.
+std::vector<CheckFinding> checkBase(Base& base);
+
+// The line printed for a finding: "area 3, message 7: ...", "area 3: ..." or
+// "DestPtr.Vyn: ...".
+std::string describeFinding(const CheckFinding& finding);
+
+// Mends what checkBase finds, as above; returns a line per change made.
+// A file that cannot be written ends the program with "I cannot write %s".
+std::vector<std::string> repairBase(Base& base);
+
+}  // namespace msgbase
