@@ -1,7 +1,9 @@
 #include "platform/dos_file.h"
 
+#include <stdio_ext.h>
 #include <sys/stat.h>
 
+#include <algorithm>
 #include <cstdio>
 
 #include "platform/dos_path.h"
@@ -20,6 +22,11 @@ const char* modeText(FileMode mode) {
   return "rb";
 }
 
+// How much of an operation an installed fault hook lets through (all of it without one).
+size_t allowed(FileOperation operation, size_t size) {
+  return fileFaultHook ? std::min(fileFaultHook->allow(operation, size), size) : size;
+}
+
 bool isRegularOrMissing(const std::string& path) {
   struct stat st;
   return ::stat(path.c_str(), &st) != 0 || !S_ISDIR(st.st_mode);
@@ -29,7 +36,7 @@ bool isRegularOrMissing(const std::string& path) {
 
 File File::openHost(const std::string& hostName, FileMode mode) {
   // A directory is never a file here, though fopen would open one for reading.
-  if (!isRegularOrMissing(hostName)) return File();
+  if (!isRegularOrMissing(hostName) || allowed(FileOperation::open, 1) == 0) return File();
   return File(std::fopen(hostName.c_str(), modeText(mode)));
 }
 
@@ -44,10 +51,30 @@ File& File::operator=(File&& other) noexcept {
   return *this;
 }
 
-size_t File::read(void* data, size_t size) { return size ? std::fread(data, 1, size, stream_) : 0; }
+size_t File::read(void* data, size_t size) {
+  size_t wanted = allowed(FileOperation::read, size);
+  return wanted ? std::fread(data, 1, wanted, stream_) : 0;
+}
+
+int File::faultedGetByte() {
+  uint8_t byte;
+  return read(&byte, 1) == 1 ? byte : EOF;
+}
 
 bool File::write(const void* data, size_t size) {
-  return size == 0 || std::fwrite(data, 1, size, stream_) == size;
+  if (size == 0) return true;
+  size_t granted = allowed(FileOperation::write, size);
+  return (granted == 0 || std::fwrite(data, 1, granted, stream_) == granted) && granted == size;
+}
+
+// A failed flush or close loses what the stream still buffered, as it does when
+// the disk is full.
+bool File::flush() {
+  if (allowed(FileOperation::flush, 1) == 0) {
+    ::__fpurge(stream_);
+    return false;
+  }
+  return std::fflush(stream_) == 0;
 }
 
 bool File::seek(int64_t position) {
@@ -68,7 +95,9 @@ int64_t File::size() {
 
 bool File::close() {
   if (!stream_) return true;
-  bool ok = std::fclose(stream_) == 0;
+  bool injected = allowed(FileOperation::close, 1) == 0;
+  if (injected) ::__fpurge(stream_);
+  bool ok = std::fclose(stream_) == 0 && !injected;
   stream_ = nullptr;
   return ok;
 }
@@ -87,6 +116,7 @@ std::optional<int64_t> fileSize(std::string_view dosName) {
 bool removeFile(std::string_view dosName) { return std::remove(hostPath(dosName).c_str()) == 0; }
 
 bool renameFile(std::string_view fromDosName, std::string_view toDosName) {
+  if (allowed(FileOperation::rename, 1) == 0) return false;
   return std::rename(hostPath(fromDosName).c_str(), hostPath(toDosName).c_str()) == 0;
 }
 

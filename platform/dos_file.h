@@ -13,6 +13,21 @@
 
 namespace platform {
 
+// A test hook for injected faults (platform/testing/file_faults.h installs one;
+// the programs never do). While one is set, every open, read, write, flush,
+// rename and close first asks it how much may succeed: `size` bytes of a read
+// or write, 1 for the other operations. Less than asked makes the operation do
+// that much and then fail, as a full disk or a failing device would.
+enum class FileOperation { open, read, write, flush, rename, close };
+class FileFaultHook {
+ public:
+  virtual size_t allow(FileOperation operation, size_t size) = 0;
+
+ protected:
+  ~FileFaultHook() = default;
+};
+inline FileFaultHook* fileFaultHook = nullptr;
+
 enum class FileMode {
   read,          // binary reading ("rb")
   update,        // binary reading and writing of an existing file, no truncation ("r+b")
@@ -42,9 +57,15 @@ class File {
   // Reads exactly `size` bytes; false when fewer were there.
   bool readExact(void* data, size_t size) { return read(data, size) == size; }
   // The next byte, or -1 at the end of the file.
-  int getByte() { return std::getc(stream_); }
+  int getByte() {
+    if (fileFaultHook) [[unlikely]] return faultedGetByte();
+    return std::getc(stream_);
+  }
   bool write(const void* data, size_t size);
-  bool putByte(uint8_t byte) { return std::putc(byte, stream_) != EOF; }
+  bool putByte(uint8_t byte) {
+    if (fileFaultHook) [[unlikely]] return write(&byte, 1);
+    return std::putc(byte, stream_) != EOF;
+  }
 
   // Positions are absolute; a negative position fails, as a DOS seek does.
   bool seek(int64_t position);
@@ -52,7 +73,7 @@ class File {
   int64_t tell();
   // The length of the file, keeping the current position.
   int64_t size();
-  bool flush() { return std::fflush(stream_) == 0; }
+  bool flush();
   // Closes the stream; false when buffered data could not be written.
   bool close();
 
@@ -60,6 +81,7 @@ class File {
 
  private:
   explicit File(std::FILE* stream) : stream_(stream) {}
+  int faultedGetByte();
   std::FILE* stream_ = nullptr;
 };
 

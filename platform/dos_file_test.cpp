@@ -2,6 +2,7 @@
 
 #include <gtest/gtest.h>
 
+#include "platform/testing/file_faults.h"
 #include "platform/testing/scratch_dir.h"
 
 namespace platform {
@@ -70,6 +71,76 @@ TEST(DosFile, DirectoryOperations) {
   EXPECT_FALSE(fileExists("Route.Vy2"));
   EXPECT_FALSE(removeFile("ROUTE.VY2"));
 }
+
+
+namespace faults {
+
+using testing::FaultPlan;
+using testing::FileFaults;
+
+TEST(DosFileFaults, FailTheOperationThePlanNames) {
+  ScratchDir scratch;
+  writeHostFile("a.bin", "abc");
+  {
+    FileFaults faults(FaultPlan::failing(FileOperation::open, 2));
+    EXPECT_TRUE(File::open("a.bin", FileMode::read));
+    EXPECT_FALSE(File::open("a.bin", FileMode::read));
+    EXPECT_TRUE(File::open("a.bin", FileMode::read));
+    EXPECT_EQ(faults.count(FileOperation::open), 3);
+  }
+  {
+    FileFaults faults(FaultPlan::failing(FileOperation::write, 2, true));
+    File f = File::open("b.bin", FileMode::create);
+    EXPECT_TRUE(f.write("12", 2));
+    EXPECT_FALSE(f.write("34", 2));
+    EXPECT_FALSE(f.putByte('5'));
+    EXPECT_TRUE(f.close());
+  }
+  EXPECT_EQ(readHostFile("b.bin"), "12");
+  {
+    FileFaults faults(FaultPlan::shortWrite(1, 3));
+    File f = File::open("c.bin", FileMode::create);
+    EXPECT_FALSE(f.write("123456", 6));
+    EXPECT_TRUE(f.write("78", 2));
+  }
+  EXPECT_EQ(readHostFile("c.bin"), "12378");
+  {
+    FileFaults faults(FaultPlan::failing(FileOperation::rename, 1));
+    EXPECT_FALSE(renameFile("a.bin", "d.bin"));
+    EXPECT_TRUE(renameFile("a.bin", "d.bin"));
+  }
+  {
+    FileFaults faults(FaultPlan::failing(FileOperation::read, 1));
+    File f = File::open("d.bin", FileMode::read);
+    char buffer[3];
+    EXPECT_FALSE(f.readExact(buffer, 3));
+    EXPECT_EQ(f.getByte(), 'a');
+  }
+}
+
+TEST(DosFileFaults, AFullDiskTakesWhatFitsAndLosesTheBufferOnClose) {
+  ScratchDir scratch;
+  {
+    FileFaults disk(FaultPlan::fullDisk(5));
+    File f = File::open("a.bin", FileMode::create);
+    EXPECT_TRUE(f.write("123", 3));
+    EXPECT_FALSE(f.write("4567", 4));
+    EXPECT_FALSE(f.close());
+    EXPECT_TRUE(disk.fired());
+  }
+  EXPECT_EQ(readHostFile("a.bin"), "");  // the buffered bytes never reached the disk
+  {
+    FileFaults disk(FaultPlan::fullDisk(5));
+    File f = File::open("b.bin", FileMode::create);
+    EXPECT_TRUE(f.write("123", 3));
+    EXPECT_TRUE(f.flush());
+    EXPECT_FALSE(f.write("4567", 4));
+    EXPECT_FALSE(f.flush());
+  }
+  EXPECT_EQ(readHostFile("b.bin"), "123");
+}
+
+}  // namespace faults
 
 }  // namespace
 }  // namespace platform

@@ -1,0 +1,37 @@
+#include "platform/testing/file_faults.h"
+
+#include <algorithm>
+
+namespace platform::testing {
+
+FileFaults::FileFaults(FaultPlan plan) : plan_(plan), previous_(fileFaultHook) { fileFaultHook = this; }
+
+FileFaults::~FileFaults() { fileFaultHook = previous_; }
+
+size_t FileFaults::allow(FileOperation operation, size_t size) {
+  const int n = ++counts_[size_t(operation)];
+  size_t granted = size;
+  switch (plan_.kind) {
+    case FaultPlan::Kind::none:
+      break;
+    case FaultPlan::Kind::failKth:
+      if (operation == plan_.operation && (n == plan_.k || (plan_.fromThenOn && n > plan_.k))) granted = 0;
+      break;
+    case FaultPlan::Kind::shortKthWrite:
+      if (operation == FileOperation::write && n == plan_.k) granted = std::min(size, plan_.keptBytes);
+      break;
+    case FaultPlan::Kind::fullDisk:
+      if (operation == FileOperation::write) {
+        granted = size_t(std::min<int64_t>(int64_t(size), plan_.bytesLeft));
+        plan_.bytesLeft -= int64_t(granted);
+        diskFull_ |= granted < size;
+      } else if ((operation == FileOperation::flush || operation == FileOperation::close) && diskFull_) {
+        granted = 0;
+      }
+      break;
+  }
+  fired_ |= granted < size;
+  return granted;
+}
+
+}  // namespace platform::testing

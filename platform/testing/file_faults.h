@@ -1,0 +1,66 @@
+// Injected file faults for tests: while a FileFaults lives, the file layer of
+// platform/dos_file.h asks it before every open, read, write, flush, rename and
+// close, and it fails the ones its plan names.
+//
+//   FileFaults faults(FaultPlan::failing(FileOperation::write, 3));  // the 3rd write fails
+//   FileFaults disk(FaultPlan::fullDisk(100));  // 100 more bytes fit, then writes come up short
+//
+// A sweep first runs an operation under a plan that never fails, to learn how
+// many operations of each kind it makes (count()), and then fails each in turn.
+#pragma once
+
+#include <array>
+#include <cstddef>
+#include <cstdint>
+
+#include "platform/dos_file.h"
+
+namespace platform::testing {
+
+struct FaultPlan {
+  enum class Kind { none, failKth, shortKthWrite, fullDisk } kind = Kind::none;
+  FileOperation operation = FileOperation::write;
+  int k = 0;                  // 1 for the first operation of that kind
+  bool fromThenOn = false;    // every later one fails as well
+  size_t keptBytes = 0;       // of a short write
+  int64_t bytesLeft = 0;      // on a full disk
+
+  static FaultPlan never() { return {}; }
+  static FaultPlan failing(FileOperation operation, int k, bool fromThenOn = false) {
+    return {Kind::failKth, operation, k, fromThenOn, 0, 0};
+  }
+  // The k-th write stores only its first keptBytes bytes and fails.
+  static FaultPlan shortWrite(int k, size_t keptBytes) {
+    return {Kind::shortKthWrite, FileOperation::write, k, false, keptBytes, 0};
+  }
+  // Writes succeed until bytesLeft bytes have gone out; from then on every
+  // write stores what still fits and fails, and so does every flush and close
+  // of a stream that was refused bytes.
+  static FaultPlan fullDisk(int64_t bytesLeft) { return {Kind::fullDisk, FileOperation::write, 0, true, 0, bytesLeft}; }
+};
+
+constexpr size_t kFileOperations = 6;
+
+class FileFaults final : public FileFaultHook {
+ public:
+  explicit FileFaults(FaultPlan plan);
+  ~FileFaults();
+  FileFaults(const FileFaults&) = delete;
+  FileFaults& operator=(const FileFaults&) = delete;
+
+  size_t allow(FileOperation operation, size_t size) override;
+
+  // How many operations of a kind were asked for so far.
+  int count(FileOperation operation) const { return counts_[size_t(operation)]; }
+  // Whether the plan has failed anything yet.
+  bool fired() const { return fired_; }
+
+ private:
+  FaultPlan plan_;
+  std::array<int, kFileOperations> counts_{};
+  bool fired_ = false;
+  bool diskFull_ = false;
+  FileFaultHook* previous_;
+};
+
+}  // namespace platform::testing
