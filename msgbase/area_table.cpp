@@ -4,6 +4,7 @@
 #include "msgbase/log.h"
 #include "platform/format.h"
 #include "platform/program_exit.h"
+#include "platform/record_file.h"
 
 namespace msgbase {
 namespace {
@@ -25,20 +26,24 @@ void readWindow(AreaTable& table) {
 void writeWindow(AreaTable& table) {
   std::array<uint8_t, kWindowSize> block;
   for (int i = 0; i < kWindowAreas; ++i) table.window[i].store(block.data() + i * kAreaRecordSize);
-  if (!table.file.seek(int64_t(table.windowFirst) * int64_t(kAreaRecordSize)) ||
-      !table.file.write(block.data(), block.size()) || !table.file.flush())
+  if (!platform::writeRecordsAt(table.file, int64_t(table.windowFirst) * int64_t(kAreaRecordSize), block))
     areaManagementError();
   table.areaDirty = false;
 }
 
+// A table that cannot be made whole is not left behind half-made.
 void createTable(Base& base, const std::string& name) {
   AreaTable& table = base.areas;
   table.file = platform::File::open(name, platform::FileMode::createUpdate);
   if (!table.file) areaManagementError();
   std::array<uint8_t, kAreaRecordSize> empty{};
-  for (int i = 0; i < base.node.areaCount; ++i)
-    if (!table.file.write(empty.data(), empty.size())) areaManagementError();
-  if (!table.file.flush()) areaManagementError();
+  bool written = true;
+  for (int i = 0; written && i < base.node.areaCount; ++i) written = table.file.write(empty.data(), empty.size());
+  if (!written || !table.file.flush()) {
+    table.file.close();
+    platform::removeFile(name);
+    areaManagementError();
+  }
 }
 
 }  // namespace
@@ -49,6 +54,9 @@ void openAreaTable(Base& base) {
   AreaTable& table = base.areas;
   std::string name = areaTableName(base);
   table.file = platform::File::open(name, platform::FileMode::update);
+  // Only a missing table is made anew: one that exists but cannot be opened
+  // holds the areas, and an empty table must not take its place.
+  if (!table.file && platform::fileExists(name)) areaManagementError();
   if (!table.file) createTable(base, name);
   table.windowFirst = 0;
   table.windowLast = kWindowAreas - 1;

@@ -31,7 +31,8 @@ struct AreaTable {
 std::string areaTableName(const Base& base);
 
 // Opens the table (creating it with areaCount empty records when missing) and
-// loads the window of areas 0 to 63.
+// loads the window of areas 0 to 63. A table that exists but cannot be opened
+// ends the program with "Error in area management" (exit code 15).
 void openAreaTable(Base& base);
 
 // The record of an area, moving the window first when needed. The reference is

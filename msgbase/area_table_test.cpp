@@ -4,9 +4,11 @@
 #include <unistd.h>
 
 #include "msgbase/base.h"
+#include "msgbase/testing/refusal.h"
 #include "msgbase/testing/test_base.h"
 #include "platform/dos_file.h"
 #include "platform/program_exit.h"
+#include "platform/testing/file_faults.h"
 
 namespace msgbase {
 namespace {
@@ -105,6 +107,16 @@ TEST_F(SampleBaseTest, KindsOfAreaByTag) {
 }
 
 using AreaTableDeathTest = SampleBaseTest;
+
+TEST_F(SampleBaseTest, ATableThatCannotBeOpenedIsNeverMadeAnew) {
+  closeAreaTable(base);
+  const std::string before = platform::testing::readHostFile("msg/BaseDesc.Vyn");
+  {
+    platform::testing::FileFaults faults(platform::testing::FaultPlan::failing(platform::FileOperation::open, 1));
+    EXPECT_EQ(testing::refusalOf([&] { openAreaTable(base); }), (testing::Refusal{15, "Error in area management\a\n"}));
+  }
+  EXPECT_EQ(platform::testing::readHostFile("msg/BaseDesc.Vyn"), before);
+}
 
 TEST_F(AreaTableDeathTest, ShortTableAndFailedWritesEndTheProgram) {
   GTEST_FLAG_SET(death_test_style, "threadsafe");

@@ -9,6 +9,7 @@
 #include <functional>
 #include <string>
 #include <string_view>
+#include <vector>
 
 #include "msgbase/area_table.h"
 #include "msgbase/log.h"
@@ -46,9 +47,15 @@ std::string baseFile(const Base& base, std::string_view name);
 // table ends the program with exit code 2; area-table errors with 15 or 16.
 void openBase(Base& base, int kind);
 
-// Writes the node configuration to "NodeInfo.Cfg" without truncating it (a longer
-// file keeps its tail), creating it when missing; unless quiet, first prints
-// "Writing NodeInfo.Cfg...".
+inline constexpr std::string_view kNodeConfigFileName = "NodeInfo.Cfg";
+
+// What "NodeInfo.Cfg" holds once the node configuration is saved: the record,
+// followed by the tail of a longer file.
+std::vector<uint8_t> nodeConfigFileBytes(const Base& base);
+
+// Writes the node configuration to "NodeInfo.Cfg" (a longer file keeps its
+// tail), creating it when missing; unless quiet, first prints "Writing
+// NodeInfo.Cfg...". The new file replaces the old one only once it is whole.
 void saveNodeConfig(Base& base, bool quiet);
 
 }  // namespace msgbase

@@ -15,6 +15,7 @@
 #include "msgbase/pointers.h"
 #include "msgbase/routes.h"
 #include "platform/dos_file.h"
+#include "platform/file_replace.h"
 #include "platform/format.h"
 #include "platform/le_bytes.h"
 
@@ -65,17 +66,9 @@ struct AreaOutcome {
 
 std::string shortName(const std::string& dosName) { return dosName.substr(dosName.find_last_of("\\/") + 1); }
 
-// Writes `bytes` to a scratch file beside `dosName` and renames it over the
-// old file, so that the old file stays whole until the new one is.
+// Each file is written whole beside the old one and then renamed over it.
 void replaceFile(Base& base, const std::string& dosName, const Bytes& bytes) {
-  const std::string scratch = dosName.substr(0, dosName.rfind('.')) + ".$$$";
-  platform::File file = platform::File::open(scratch, platform::FileMode::create);
-  bool written = file && file.write(bytes.data(), bytes.size()) && file.flush() && file.close();
-  if (!written || !platform::renameFile(scratch, dosName)) {
-    file.close();
-    platform::removeFile(scratch);
-    fatalError(base, format("I cannot write %s", dosName.c_str()));
-  }
+  if (!platform::replaceFile(dosName, bytes)) fatalError(base, format("I cannot write %s", dosName.c_str()));
 }
 
 const char* extentProblem(TextRecordExtent::Outcome outcome) {
@@ -186,26 +179,23 @@ void surveyRecordFile(Survey& survey, const std::string& dosName, size_t recordS
   survey.done.push_back(format("%s: partial record cut off", shortName(dosName).c_str()));
 }
 
-// A table of a fixed size: a shorter one is filled with zeros, a longer one cut
-// when `cutLonger` (its tail is read by nobody).
-void surveySizedFile(Survey& survey, const std::string& dosName, size_t size, bool cutLonger, Bytes* contents) {
+// A table of a fixed size. A shorter one is filled with zeros; a longer one is
+// left as it is, its tail read by nobody.
+void surveySizedFile(Survey& survey, const std::string& dosName, size_t size, Bytes* contents) {
   std::optional<Bytes> bytes = readWholeFile(dosName);
   const std::string name = shortName(dosName);
   if (!bytes) {
     survey.baseFinding(name, "is missing");
     bytes.emplace();
-  } else if (bytes->size() < size || (bytes->size() > size && cutLonger)) {
+  } else if (bytes->size() < size) {
     survey.baseFinding(name, format("holds %zu bytes instead of %zu", bytes->size(), size));
-  } else if (bytes->size() > size) {
-    survey.baseFinding(name, format("holds %zu bytes, more than the %zu of the base's size (not repaired)",
-                                    bytes->size(), size));
   }
-  bool fix = bytes->size() < size || (bytes->size() > size && cutLonger);
+  const bool fix = bytes->size() < size;
   if (fix) bytes->resize(size, 0);
   if (contents) *contents = *bytes;
   if (!fix || !survey.repair) return;
   replaceFile(survey.base, dosName, *bytes);
-  survey.done.push_back(format("%s: written with %zu bytes", name.c_str(), size));
+  survey.done.push_back(format("%s: filled up to %zu bytes", name.c_str(), size));
 }
 
 void surveyJournal(Survey& survey, const std::vector<std::optional<AreaOutcome>>& areas) {
@@ -263,7 +253,7 @@ void surveyLastRead(Survey& survey, const std::vector<std::optional<AreaOutcome>
   const std::string name = lastReadFileName(base);
   const size_t areaCount = base.node.areaCount;
   Bytes bytes;
-  surveySizedFile(survey, name, 2 * kUserCount * areaCount, true, &bytes);
+  surveySizedFile(survey, name, 2 * kUserCount * areaCount, &bytes);
   bool changed = false;
   for (int user = 0; user < kUserCount; ++user) {
     for (size_t area = 0; area < areas.size(); ++area) {
@@ -300,7 +290,7 @@ void survey(Survey& survey) {
   std::optional<Bytes> table = readWholeFile(tableName);
   const size_t tableSize = size_t(base.node.areaCount) * kAreaRecordSize;
   Bytes tableBytes;
-  if (table) surveySizedFile(survey, tableName, tableSize, false, &tableBytes);
+  if (table) surveySizedFile(survey, tableName, tableSize, &tableBytes);
   else survey.baseFinding(shortName(tableName), "is missing");
 
   std::vector<std::optional<AreaOutcome>> areas(base.node.areaCount);
@@ -312,7 +302,7 @@ void survey(Survey& survey) {
       survey.areaFinding(int(area), -1, format("its address %u is none of the station's ten", unsigned(record.akaIndex)));
     areas[area] = surveyArea(survey, int(area));
   }
-  surveySizedFile(survey, baseFile(base, "Origins.Vyn"), kOriginTableSize, true, nullptr);
+  surveySizedFile(survey, baseFile(base, "Origins.Vyn"), kOriginTableSize, nullptr);
   surveyJournal(survey, areas);
   surveyLastRead(survey, areas);
   surveyRecordFile(survey, friendFileName(base), kFriendRecordSize);

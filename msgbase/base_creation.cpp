@@ -1,12 +1,15 @@
 #include "msgbase/base_creation.h"
 
+#include <array>
 #include <cstdlib>
+#include <optional>
 #include <string>
 #include <vector>
 
 #include "msgbase/base.h"
 #include "msgbase/config_commands.h"
 #include "msgbase/message_index.h"
+#include "platform/file_replace.h"
 #include "platform/format.h"
 #include "platform/program_exit.h"
 
@@ -34,16 +37,27 @@ std::string defaultTempDir() {
   return {};
 }
 
-// Creates one base file from an empty file and writes `blocks` copies of `block`.
-void createBaseFile(Base& base, std::string_view fileName, const std::vector<uint8_t>& block, size_t blocks) {
-  std::string name = baseFile(base, fileName);
-  std::string failure = platform::format("I cannot create the Quorvex files; please check for %s\a\n", name.c_str());
-  platform::File file = platform::File::open(name, platform::FileMode::create);
-  if (!file) throw platform::ProgramExit(2, failure);
-  std::fprintf(base.out, "Creating %s...\n", name.c_str());
-  for (size_t i = 0; i < blocks; ++i)
-    if (!file.write(block.data(), block.size())) throw platform::ProgramExit(2, failure);
-  if (!file.close()) throw platform::ProgramExit(2, failure);
+std::string creationFailure(const std::string& name) {
+  return platform::format("I cannot create the Quorvex files; please check for %s\a\n", name.c_str());
+}
+
+// The area count of the base that "NodeInfo.Cfg" describes now, when there is one.
+std::optional<uint16_t> existingAreaCount() {
+  platform::File file = platform::File::open(kNodeConfigFileName, platform::FileMode::read);
+  std::array<uint8_t, kNodeConfigSize> bytes{};
+  if (!file || !file.readExact(bytes.data(), bytes.size())) return std::nullopt;
+  NodeConfig old;
+  decodeNodeConfig(bytes.data(), old);
+  return old.areaCount;
+}
+
+struct NewFile {
+  std::string name;  // DOS name
+  std::vector<uint8_t> bytes;
+};
+
+void removeScratches(const std::vector<NewFile>& files) {
+  for (const NewFile& file : files) platform::removeFile(platform::scratchNameBeside(file.name));
 }
 
 std::vector<uint8_t> emptyAreaWindow() {
@@ -100,14 +114,49 @@ void createBase(Base& base, std::string_view directory, std::string_view logFile
   node.attachPacking = 0;
   node.tempDir.assign(defaultTempDir());
   node.gatewayFlags = 0;
-  saveNodeConfig(base, false);
-
-  createBaseFile(base, "BaseDesc.Vyn", emptyAreaWindow(), node.areaCount / kWindowAreas);
-  createBaseFile(base, "Origins.Vyn", firstOriginTable(), 1);
-  createBaseFile(base, "DestPtr.Vyn", {}, 0);
-  createBaseFile(base, "FriendNd.Vyn", {}, 0);
-  // One 16-bit last-read pointer per user and area.
-  createBaseFile(base, "LastRead.Vyn", std::vector<uint8_t>(size_t(kUserCount) * 2 * node.areaCount), 1);
+  // Every file is written beside the one it replaces first, so a base that
+  // exists stays whole until the new one is complete. The renames then keep the
+  // tables at least as large as the node configuration says at every moment:
+  // a larger base gets its tables before its node configuration, a smaller one
+  // after it.
+  std::fprintf(base.out, "Writing NodeInfo.Cfg...\n");
+  const std::optional<uint16_t> oldAreaCount = existingAreaCount();
+  std::vector<NewFile> files = {
+      {baseFile(base, "DestPtr.Vyn"), {}},
+      {baseFile(base, "FriendNd.Vyn"), {}},
+      // One 16-bit last-read pointer per user and area.
+      {baseFile(base, "LastRead.Vyn"), std::vector<uint8_t>(size_t(kUserCount) * 2 * node.areaCount)},
+      {baseFile(base, "Origins.Vyn"), firstOriginTable()},
+      {baseFile(base, "BaseDesc.Vyn"), {}},
+  };
+  const std::vector<uint8_t> window = emptyAreaWindow();
+  for (int i = 0; i < node.areaCount / kWindowAreas; ++i)
+    files.back().bytes.insert(files.back().bytes.end(), window.begin(), window.end());
+  if (!platform::writeScratchBeside(kNodeConfigFileName, nodeConfigFileBytes(base)))
+    fatalError(base, "I cannot create NodeInfo.Cfg!");
+  // "Creating" in the order the files have always been made in.
+  for (size_t i : {4, 3, 0, 1, 2}) {
+    std::fprintf(base.out, "Creating %s...\n", files[i].name.c_str());
+    if (!platform::writeScratchBeside(files[i].name, files[i].bytes)) {
+      removeScratches(files);
+      platform::removeFile(platform::scratchNameBeside(kNodeConfigFileName));
+      throw platform::ProgramExit(2, creationFailure(files[i].name));
+    }
+  }
+  const bool growing = !oldAreaCount || *oldAreaCount <= node.areaCount;
+  auto commitNodeConfig = [&] {
+    if (platform::commitScratchBeside(kNodeConfigFileName)) return;
+    removeScratches(files);
+    fatalError(base, "I cannot create NodeInfo.Cfg!");
+  };
+  if (!growing) commitNodeConfig();
+  for (size_t i = 0; i < files.size(); ++i) {
+    if (platform::commitScratchBeside(files[i].name)) continue;
+    removeScratches(files);
+    if (growing) platform::removeFile(platform::scratchNameBeside(kNodeConfigFileName));
+    throw platform::ProgramExit(2, creationFailure(files[i].name));
+  }
+  if (growing) commitNodeConfig();
 }
 
 }  // namespace msgbase

@@ -104,14 +104,16 @@ TEST_F(BaseCreationTest, Refusals) {
   EXPECT_FALSE(platform::fileExists("NodeInfo.Cfg"));
 
   // A base directory that does not exist is warned about (here for the
-  // second time: the log-file refusal came after the directory); the node
-  // configuration is written, the first base file cannot be.
+  // second time: the log-file refusal came after the directory); the first
+  // base file cannot be made, and nothing is left half-made: not even the node
+  // configuration is written.
   EXPECT_EQ(refusalOf([&] { createBase(base, "msg", "point.log", "tiny"); }),
             (Refusal{2, "I cannot create the Quorvex files; please check for MSG\\BaseDesc.Vyn\a\n"}));
   EXPECT_EQ(err.text(), "Warning: directory msg does not exist; please create it.\n"
                         "Warning: directory msg does not exist; please create it.\n");
-  EXPECT_EQ(out.text(), "Writing NodeInfo.Cfg...\n");
-  EXPECT_TRUE(platform::fileExists("NodeInfo.Cfg"));
+  EXPECT_EQ(out.text(), "Writing NodeInfo.Cfg...\nCreating MSG\\BaseDesc.Vyn...\n");
+  EXPECT_FALSE(platform::fileExists("NodeInfo.Cfg"));
+  EXPECT_FALSE(platform::fileExists("NodeInfo.$$$"));
 }
 
 }  // namespace

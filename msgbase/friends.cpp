@@ -1,9 +1,12 @@
 #include "msgbase/friends.h"
 
+#include <algorithm>
 #include <array>
+#include <vector>
 
 #include "msgbase/base.h"
 #include "platform/format.h"
+#include "platform/record_file.h"
 #include "platform/le_bytes.h"
 #include "platform/program_exit.h"
 #include "msgbase/argument_checks.h"
@@ -21,10 +24,9 @@ std::string writeFailure(const std::string& name) {
   return platform::format("I cannot write friend file! please check for %s", name.c_str());
 }
 
-bool writeFriend(File& file, const FriendRecord& record) {
-  std::array<uint8_t, kFriendRecordSize> bytes;
-  record.store(bytes.data());
-  return file.write(bytes.data(), bytes.size());
+void appendFriend(std::vector<uint8_t>& bytes, const FriendRecord& record) {
+  bytes.resize(bytes.size() + kFriendRecordSize);
+  record.store(bytes.data() + bytes.size() - kFriendRecordSize);
 }
 
 int64_t wholeRecords(File& file) { return file.size() / int64_t(kFriendRecordSize); }
@@ -85,20 +87,20 @@ void setFriend(Base& base, int64_t j, const NetAddress& address, std::string_vie
   }
   if (!file) fatalError(base, writeFailure(name));
 
-  bool written = true;
+  // The placeholders and the record go out in one write that is undone when
+  // it fails, so the file keeps whole records.
+  std::vector<uint8_t> bytes;
   int64_t count = wholeRecords(file);
+  const int64_t position = std::min(count, j) * int64_t(kFriendRecordSize);
   if (count < j) {
     std::fprintf(base.out, "Adding empty entries");
     FriendRecord placeholder;
     placeholder.flags = kFriendPlaceholder;
-    written = file.seek(count * int64_t(kFriendRecordSize));
-    for (int64_t k = count; written && k < j; ++k) {
-      written = writeFriend(file, placeholder);
+    for (int64_t k = count; k < j; ++k) {
+      appendFriend(bytes, placeholder);
       std::fprintf(base.out, ".");
     }
     std::fprintf(base.out, "\n");
-  } else {
-    written = file.seek(j * int64_t(kFriendRecordSize));
   }
 
   FriendRecord record;
@@ -108,7 +110,8 @@ void setFriend(Base& base, int64_t j, const NetAddress& address, std::string_vie
   record.flags = kFriendDefined;
   if (flavour && flavour->starts_with('C')) record.flags |= kFriendCrashMail;
   if (flavour && flavour->starts_with('H')) record.flags |= kFriendHoldMail;
-  if (!written || !writeFriend(file, record) || !file.close()) fatalError(base, writeFailure(name));
+  appendFriend(bytes, record);
+  if (!platform::writeRecordsAt(file, position, bytes) || !file.close()) fatalError(base, writeFailure(name));
   std::fprintf(base.out, "Friend#%d set to %s\n", int(j), formatAddress(address).c_str());
 }
 
@@ -129,7 +132,9 @@ void setFriendAreafix(Base& base, int64_t j, std::string_view password, uint8_t 
 
   record->areafixPassword.assign(password);
   record->areafixLevel = level;
-  if (!file.seek(j * int64_t(kFriendRecordSize)) || !writeFriend(file, *record) || !file.close())
+  std::vector<uint8_t> bytes;
+  appendFriend(bytes, *record);
+  if (!platform::writeRecordsAt(file, j * int64_t(kFriendRecordSize), bytes) || !file.close())
     fatalError(base, writeFailure(name));
   const NetAddress& a = record->address;
   std::fprintf(base.out, "Now %d:%d/%d.%d is enable to Areafix with level %d and passowrd %s\n", a.zone, a.net,

@@ -3,6 +3,7 @@
 #include <array>
 
 #include "msgbase/base.h"
+#include "platform/file_replace.h"
 #include "platform/format.h"
 
 namespace msgbase {
@@ -23,11 +24,9 @@ void setOrigin(Base& base, int64_t number, std::string_view text) {
 void saveOrigins(Base& base) {
   std::string name = originFileName(base);
   std::string failure = platform::format("I cannot write origin file! please check for %s", name.c_str());
-  platform::File file = platform::File::open(name, platform::FileMode::create);
-  if (!file) fatalError(base, failure);
   std::array<uint8_t, kOriginTableSize> bytes;
   encodeOriginTable(base.origins, bytes.data());
-  if (!file.write(bytes.data(), bytes.size()) || !file.close()) fatalError(base, failure);
+  if (!platform::replaceFile(name, bytes)) fatalError(base, failure);
 }
 
 void listOrigins(Base& base) {

@@ -4,6 +4,7 @@
 #include "msgbase/log.h"
 #include "msgbase/node_config.h"
 #include "platform/format.h"
+#include "platform/record_file.h"
 #include "platform/le_bytes.h"
 
 namespace msgbase {
@@ -69,7 +70,7 @@ bool setLastRead(Base& base, int user, int area, int message, bool quiet) {
   if (!file || position < 0 || position + 2 > file.size()) return false;
   uint8_t bytes[2];
   platform::storeI16(bytes, int16_t(message));
-  if (!file.seek(position) || !file.write(bytes, 2) || !file.close()) return false;
+  if (!platform::writeRecordsAt(file, position, bytes) || !file.close()) return false;
   reportLastRead(base, user, area, int16_t(message), quiet);
   return true;
 }
@@ -88,9 +89,12 @@ void appendDestPtr(Base& base, std::string_view toName, int area, int message) {
   record.message = int16_t(message);
   uint8_t bytes[kDestPtrRecordSize];
   record.store(bytes);
+  // The record goes after the last whole one and a failed append is cut back:
+  // a partial record would shift every later one for the scan.
   std::string name = destPtrFileName(base);
-  File file = File::open(name, FileMode::append);
-  if (!file || !file.write(bytes, sizeof bytes) || !file.close())
+  File file = File::open(name, FileMode::update);
+  if (!file && !platform::fileExists(name)) file = File::open(name, FileMode::createUpdate);
+  if (!file || !platform::appendRecords(file, kDestPtrRecordSize, bytes) || !file.close())
     fatalError(base, platform::format("I cannot write %s", name.c_str()));
 }
 

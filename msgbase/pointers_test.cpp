@@ -10,6 +10,7 @@
 #include "msgbase/testing/program_exit_of.h"
 #include "msgbase/testing/test_base.h"
 #include "platform/program_exit.h"
+#include "platform/testing/file_faults.h"
 #include "platform/testing/scratch_dir.h"
 
 namespace msgbase {
@@ -110,6 +111,24 @@ TEST_F(PointersTest, TheJournalKeepsTheOrderOfWriting) {
     records.emplace_back(record.toName.str(), record.area, record.message);
   EXPECT_EQ(records, (std::vector<std::tuple<std::string, int, int>>{
                          {"Mario Rossi", 3, 0}, {"Mario Rossi", 1, 0}, {"Mario Rossi", 3, 1}}));
+}
+
+TEST_F(PointersTest, AJournalStaysWholeRecordsAfterAFailedAppend) {
+  appendDestPtr(base, "Anna", 1, 0);
+  // A partial record left by an earlier failure is written over, not followed.
+  writeHostFile("msg/DestPtr.Vyn", readHostFile("msg/DestPtr.Vyn") + "Luc");
+  appendDestPtr(base, "Luca", 1, 1);
+  EXPECT_EQ(readHostFile("msg/DestPtr.Vyn").size(), 2 * kDestPtrRecordSize);
+  {
+    // A full disk takes part of the next record; the journal is cut back.
+    platform::testing::FileFaults disk(platform::testing::FaultPlan::fullDisk(10));
+    EXPECT_EQ(programExitOf([&] { appendDestPtr(base, "Mario", 1, 2); }).first, 1);
+  }
+  std::vector<std::string> names;
+  DestPtrReader reader(base);
+  for (DestPtrRecord record; reader.next(record);) names.push_back(record.toName.str());
+  EXPECT_EQ(names, (std::vector<std::string>{"Anna", "Luca"}));
+  EXPECT_EQ(readHostFile("msg/DestPtr.Vyn").size(), 2 * kDestPtrRecordSize);
 }
 
 TEST_F(PointersTest, TheReaderCrossesBlocksAndIgnoresAPartialLastRecord) {

@@ -8,6 +8,7 @@
 #include "msgbase/base.h"
 #include "msgbase/friends.h"
 #include "platform/format.h"
+#include "platform/record_file.h"
 #include "platform/le_bytes.h"
 
 namespace msgbase {
@@ -119,13 +120,13 @@ std::string routeCopyName(const Base& base) { return baseFile(base, "Route.Vy2")
 void addRoute(Base& base, int64_t friendNumber, const NetAddress& address, uint8_t kind) {
   if (friendNumber < 0 || friendNumber >= kFriendCount) fatalError(base, "Not a valid friend number");
   std::string name = routeFileName(base);
-  File file = File::open(name, FileMode::append);
-  if (!file) file = File::open(name, FileMode::create);
+  File file = File::open(name, FileMode::update);
+  if (!file && !platform::fileExists(name)) file = File::open(name, FileMode::createUpdate);
   if (!file) fatalError(base, cannotCreate(name));
   RouteRule rule{kind, uint8_t(friendNumber), address};
   std::array<uint8_t, kRouteRuleSize> bytes;
   rule.store(bytes.data());
-  if (!file.write(bytes.data(), bytes.size()) || !file.close()) fatalError(base, cannotCreate(name));
+  if (!platform::appendRecords(file, kRouteRuleSize, bytes) || !file.close()) fatalError(base, cannotCreate(name));
   std::fprintf(base.out, "Rule added.\n");
 }
 
@@ -138,6 +139,11 @@ void deleteRoute(Base& base, int64_t n) {
   if (!copy) fatalError(base, cannotCreate(copyName));
 
   std::vector<RouteRule> all = readRules(rules);
+  if (rules.readFailed()) {
+    copy.close();
+    platform::removeFile(copyName);
+    fatalError(base, platform::format("I cannot read %s", name.c_str()));
+  }
   bool copied = true;
   for (size_t k = 0; k < all.size(); ++k) {
     if (int64_t(k) == n) continue;

@@ -2,6 +2,7 @@
 
 #include <stdio_ext.h>
 #include <sys/stat.h>
+#include <unistd.h>
 
 #include <algorithm>
 #include <cstdio>
@@ -23,8 +24,8 @@ const char* modeText(FileMode mode) {
 }
 
 // How much of an operation an installed fault hook lets through (all of it without one).
-size_t allowed(FileOperation operation, size_t size) {
-  return fileFaultHook ? std::min(fileFaultHook->allow(operation, size), size) : size;
+size_t allowed(FileOperation operation, size_t size, size_t growth = 0) {
+  return fileFaultHook ? std::min(fileFaultHook->allow(operation, size, growth), size) : size;
 }
 
 bool isRegularOrMissing(const std::string& path) {
@@ -46,6 +47,7 @@ File& File::operator=(File&& other) noexcept {
   if (this != &other) {
     close();
     stream_ = other.stream_;
+    readFailed_ = other.readFailed_;
     other.stream_ = nullptr;
   }
   return *this;
@@ -53,7 +55,9 @@ File& File::operator=(File&& other) noexcept {
 
 size_t File::read(void* data, size_t size) {
   size_t wanted = allowed(FileOperation::read, size);
-  return wanted ? std::fread(data, 1, wanted, stream_) : 0;
+  size_t got = wanted ? std::fread(data, 1, wanted, stream_) : 0;
+  if (wanted < size || (got < wanted && std::ferror(stream_))) readFailed_ = true;
+  return got;
 }
 
 int File::faultedGetByte() {
@@ -63,7 +67,13 @@ int File::faultedGetByte() {
 
 bool File::write(const void* data, size_t size) {
   if (size == 0) return true;
-  size_t granted = allowed(FileOperation::write, size);
+  size_t growth = 0;
+  if (fileFaultHook) {
+    const int64_t position = tell();
+    const int64_t end = this->size();
+    if (position >= 0 && end >= 0) growth = size_t(std::clamp<int64_t>(position + int64_t(size) - end, 0, int64_t(size)));
+  }
+  size_t granted = allowed(FileOperation::write, size, growth);
   return (granted == 0 || std::fwrite(data, 1, granted, stream_) == granted) && granted == size;
 }
 
@@ -91,6 +101,10 @@ int64_t File::size() {
   struct stat st;
   if (::fstat(::fileno(stream_), &st) != 0) return -1;
   return int64_t(st.st_size);
+}
+
+bool File::truncate(int64_t size) {
+  return size >= 0 && std::fflush(stream_) == 0 && ::ftruncate(::fileno(stream_), off_t(size)) == 0;
 }
 
 bool File::close() {

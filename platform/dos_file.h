@@ -17,11 +17,13 @@ namespace platform {
 // the programs never do). While one is set, every open, read, write, flush,
 // rename and close first asks it how much may succeed: `size` bytes of a read
 // or write, 1 for the other operations. Less than asked makes the operation do
-// that much and then fail, as a full disk or a failing device would.
+// that much and then fail, as a full disk or a failing device would. `growth`
+// is how many of a write's bytes lie beyond the end of the file (0 for the
+// other operations): only those take new room on a disk.
 enum class FileOperation { open, read, write, flush, rename, close };
 class FileFaultHook {
  public:
-  virtual size_t allow(FileOperation operation, size_t size) = 0;
+  virtual size_t allow(FileOperation operation, size_t size, size_t growth) = 0;
 
  protected:
   ~FileFaultHook() = default;
@@ -43,7 +45,7 @@ class File {
   // Opens an already resolved host path.
   static File openHost(const std::string& hostName, FileMode mode);
 
-  File(File&& other) noexcept : stream_(other.stream_) { other.stream_ = nullptr; }
+  File(File&& other) noexcept : stream_(other.stream_), readFailed_(other.readFailed_) { other.stream_ = nullptr; }
   File& operator=(File&& other) noexcept;
   File(const File&) = delete;
   File& operator=(const File&) = delete;
@@ -52,8 +54,11 @@ class File {
   bool isOpen() const { return stream_ != nullptr; }
   explicit operator bool() const { return isOpen(); }
 
-  // Reads up to `size` bytes; returns how many arrived.
+  // Reads up to `size` bytes; returns how many arrived. Fewer arrive at the end
+  // of the file or when reading fails, which readFailed() tells apart.
   size_t read(void* data, size_t size);
+  // True once a read of this stream failed (not merely reached the end).
+  bool readFailed() const { return readFailed_; }
   // Reads exactly `size` bytes; false when fewer were there.
   bool readExact(void* data, size_t size) { return read(data, size) == size; }
   // The next byte, or -1 at the end of the file.
@@ -73,6 +78,9 @@ class File {
   int64_t tell();
   // The length of the file, keeping the current position.
   int64_t size();
+  // Cuts the file (or lengthens it with zeros) to `size` bytes, after writing
+  // out what the stream buffered.
+  bool truncate(int64_t size);
   bool flush();
   // Closes the stream; false when buffered data could not be written.
   bool close();
@@ -83,6 +91,7 @@ class File {
   explicit File(std::FILE* stream) : stream_(stream) {}
   int faultedGetByte();
   std::FILE* stream_ = nullptr;
+  bool readFailed_ = false;
 };
 
 bool fileExists(std::string_view dosName);

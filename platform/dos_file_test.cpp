@@ -118,26 +118,19 @@ TEST(DosFileFaults, FailTheOperationThePlanNames) {
   }
 }
 
-TEST(DosFileFaults, AFullDiskTakesWhatFitsAndLosesTheBufferOnClose) {
+TEST(DosFileFaults, AFullDiskRefusesGrowthAndLosesTheBufferOnClose) {
   ScratchDir scratch;
   {
     FileFaults disk(FaultPlan::fullDisk(5));
-    File f = File::open("a.bin", FileMode::create);
+    File f = File::open("a.bin", FileMode::createUpdate);
     EXPECT_TRUE(f.write("123", 3));
-    EXPECT_FALSE(f.write("4567", 4));
-    EXPECT_FALSE(f.close());
+    EXPECT_FALSE(f.write("4567", 4));  // "45" fit, in the stream's buffer
+    ASSERT_TRUE(f.seek(0));             // which the seek writes out
+    EXPECT_TRUE(f.write("ab", 2));      // overwriting takes no room
+    EXPECT_FALSE(f.close());            // and is lost with the failed close
     EXPECT_TRUE(disk.fired());
   }
-  EXPECT_EQ(readHostFile("a.bin"), "");  // the buffered bytes never reached the disk
-  {
-    FileFaults disk(FaultPlan::fullDisk(5));
-    File f = File::open("b.bin", FileMode::create);
-    EXPECT_TRUE(f.write("123", 3));
-    EXPECT_TRUE(f.flush());
-    EXPECT_FALSE(f.write("4567", 4));
-    EXPECT_FALSE(f.flush());
-  }
-  EXPECT_EQ(readHostFile("b.bin"), "123");
+  EXPECT_EQ(readHostFile("a.bin"), "12345");
 }
 
 }  // namespace faults

@@ -8,7 +8,7 @@ FileFaults::FileFaults(FaultPlan plan) : plan_(plan), previous_(fileFaultHook) {
 
 FileFaults::~FileFaults() { fileFaultHook = previous_; }
 
-size_t FileFaults::allow(FileOperation operation, size_t size) {
+size_t FileFaults::allow(FileOperation operation, size_t size, size_t growth) {
   const int n = ++counts_[size_t(operation)];
   size_t granted = size;
   switch (plan_.kind) {
@@ -22,8 +22,9 @@ size_t FileFaults::allow(FileOperation operation, size_t size) {
       break;
     case FaultPlan::Kind::fullDisk:
       if (operation == FileOperation::write) {
-        granted = size_t(std::min<int64_t>(int64_t(size), plan_.bytesLeft));
-        plan_.bytesLeft -= int64_t(granted);
+        const size_t grown = size_t(std::min<int64_t>(int64_t(growth), plan_.bytesLeft));
+        plan_.bytesLeft -= int64_t(grown);
+        granted = size - growth + grown;
         diskFull_ |= granted < size;
       } else if ((operation == FileOperation::flush || operation == FileOperation::close) && diskFull_) {
         granted = 0;

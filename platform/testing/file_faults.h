@@ -33,9 +33,10 @@ struct FaultPlan {
   static FaultPlan shortWrite(int k, size_t keptBytes) {
     return {Kind::shortKthWrite, FileOperation::write, k, false, keptBytes, 0};
   }
-  // Writes succeed until bytesLeft bytes have gone out; from then on every
-  // write stores what still fits and fails, and so does every flush and close
-  // of a stream that was refused bytes.
+  // Files may grow by bytesLeft bytes more; from then on every write that
+  // would lengthen a file stores what still fits and fails (overwriting bytes
+  // a file has always succeeds), and so does every flush and close once a
+  // write was refused.
   static FaultPlan fullDisk(int64_t bytesLeft) { return {Kind::fullDisk, FileOperation::write, 0, true, 0, bytesLeft}; }
 };
 
@@ -48,7 +49,7 @@ class FileFaults final : public FileFaultHook {
   FileFaults(const FileFaults&) = delete;
   FileFaults& operator=(const FileFaults&) = delete;
 
-  size_t allow(FileOperation operation, size_t size) override;
+  size_t allow(FileOperation operation, size_t size, size_t growth) override;
 
   // How many operations of a kind were asked for so far.
   int count(FileOperation operation) const { return counts_[size_t(operation)]; }

@@ -10,11 +10,25 @@
 
 namespace platform::testing {
 
-ScratchDir::ScratchDir() {
-  std::string pattern = (std::filesystem::temp_directory_path() / "vyn-test-XXXXXX").string();
+namespace {
+
+std::string makeScratch(const std::filesystem::path& parent) {
+  std::string pattern = (parent / "vyn-test-XXXXXX").string();
   if (!::mkdtemp(pattern.data())) throw std::runtime_error("mkdtemp failed");
-  path_ = pattern;
-  previous_ = std::filesystem::current_path().string();
+  return pattern;
+}
+
+}  // namespace
+
+ScratchDir::ScratchDir(InMemory)
+    : path_(makeScratch(std::filesystem::is_directory("/dev/shm") ? "/dev/shm"
+                                                                   : std::filesystem::temp_directory_path())),
+      previous_(std::filesystem::current_path().string()) {
+  std::filesystem::current_path(path_);
+}
+
+ScratchDir::ScratchDir()
+    : path_(makeScratch(std::filesystem::temp_directory_path())), previous_(std::filesystem::current_path().string()) {
   std::filesystem::current_path(path_);
 }
 

@@ -9,6 +9,10 @@ namespace platform::testing {
 class ScratchDir {
  public:
   ScratchDir();  // creates a fresh directory and changes into it
+  // The same in memory (/dev/shm, when the host has it), for tests that write
+  // many files.
+  struct InMemory {};
+  explicit ScratchDir(InMemory);
   ~ScratchDir();  // changes back and removes the directory with its contents
   ScratchDir(const ScratchDir&) = delete;
   ScratchDir& operator=(const ScratchDir&) = delete;

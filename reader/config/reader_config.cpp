@@ -6,6 +6,7 @@
 #include <string>
 
 #include "platform/dos_path.h"
+#include "platform/file_replace.h"
 #include "platform/le_bytes.h"
 
 namespace reader {
@@ -71,16 +72,6 @@ constexpr std::array<ColourEntry, kColourEntries> kEntryOfLetter = {
     ColourEntry::K, ColourEntry::L, ColourEntry::M, ColourEntry::N, ColourEntry::O,
     ColourEntry::P, ColourEntry::Q, ColourEntry::R, ColourEntry::S, ColourEntry::T,
 };
-
-// The scratch file a save writes first: the same name with the extension "$$$",
-// so that it lies in the same directory and the final rename replaces the file.
-std::string scratchNameFor(std::string_view dosName) {
-  size_t nameStart = dosName.find_last_of("\\/:");
-  nameStart = nameStart == std::string_view::npos ? 0 : nameStart + 1;
-  size_t dot = dosName.find('.', nameStart);
-  std::string scratch(dosName.substr(0, dot));
-  return scratch + ".$$$";
-}
 
 }  // namespace
 
@@ -262,27 +253,15 @@ bool saveReaderConfigFile(const ReaderConfig& config, const std::vector<Personal
                           std::string_view dosName) {
   ReaderConfig stored = config;
   stored.formatVersion = kFormatVersion;
-  const std::string scratchName = scratchNameFor(dosName);
-  const std::string scratchHost = platform::hostPath(scratchName);
-  bool written = false;
-  {
-    platform::File file = platform::File::openHost(scratchHost, platform::FileMode::create);
-    if (!file) return false;
-    ReaderConfigBytes record = encodeReaderConfig(stored);
-    written = file.write(record.data(), record.size());
-    for (const PersonalQuote& quote : table) {
-      if (!written) break;
-      if (quote.isFree()) continue;
-      PersonalQuoteBytes bytes = encodePersonalQuote(quote);
-      written = file.write(bytes.data(), bytes.size());
-    }
-    written = file.close() && written;
+  std::vector<uint8_t> bytes;
+  ReaderConfigBytes record = encodeReaderConfig(stored);
+  bytes.insert(bytes.end(), record.begin(), record.end());
+  for (const PersonalQuote& quote : table) {
+    if (quote.isFree()) continue;
+    PersonalQuoteBytes quoteBytes = encodePersonalQuote(quote);
+    bytes.insert(bytes.end(), quoteBytes.begin(), quoteBytes.end());
   }
-  if (!written || std::rename(scratchHost.c_str(), platform::hostPath(dosName).c_str()) != 0) {
-    std::remove(scratchHost.c_str());
-    return false;
-  }
-  return true;
+  return platform::replaceFile(dosName, bytes);
 }
 
 }  // namespace reader

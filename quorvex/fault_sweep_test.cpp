@@ -1,0 +1,222 @@
+// Every command that writes to the base, run with each file operation it makes
+// failing in turn (once, and from then on), with a write cut short and with the
+// disk filling up at each byte it writes. After every run the command either
+// succeeded with the same files as a run without faults, or ended with an
+// error text of its own; the base still opens and is sound by the integrity
+// check; and each of its files is either as it was or as the command makes it.
+#include <gtest/gtest.h>
+
+#include <filesystem>
+#include <map>
+
+#include "msgbase/base.h"
+#include "msgbase/base_check.h"
+#include "msgbase/testing/test_base.h"
+#include "platform/program_exit.h"
+#include "platform/testing/file_faults.h"
+#include "platform/testing/scratch_dir.h"
+#include "quorvex/command.h"
+
+namespace quorvex {
+namespace {
+
+namespace fs = std::filesystem;
+using platform::FileOperation;
+using platform::testing::FaultPlan;
+using platform::testing::FileFaults;
+using Files = std::map<std::string, std::string>;
+
+constexpr FileOperation kOperations[] = {FileOperation::open,   FileOperation::read,   FileOperation::write,
+                                         FileOperation::flush,  FileOperation::rename, FileOperation::close};
+// Full-disk runs at every byte up to this many, then sampled.
+constexpr int64_t kEveryByteUpTo = 400;
+constexpr int kSampledSizes = 40;
+
+struct Outcome {
+  int code = 0;
+  std::string errorText;
+};
+
+std::string planText(const FaultPlan& plan) {
+  static const char* const names[] = {"open", "read", "write", "flush", "rename", "close"};
+  switch (plan.kind) {
+    case FaultPlan::Kind::none: return "no fault";
+    case FaultPlan::Kind::failKth:
+      return std::string(names[size_t(plan.operation)]) + " #" + std::to_string(plan.k) +
+             (plan.fromThenOn ? " and later" : "");
+    case FaultPlan::Kind::shortKthWrite: return "write #" + std::to_string(plan.k) + " cut short";
+    case FaultPlan::Kind::fullDisk: return "disk full after " + std::to_string(plan.bytesLeft) + " bytes";
+  }
+  return "";
+}
+
+class FaultSweepTest : public ::testing::Test {
+ protected:
+  // The base every run starts from: 64 areas, four of them defined, two
+  // messages in area 1 and one in netmail, a friend and a routing rule.
+  void SetUp() override {
+    fs::create_directory("point");
+    fs::current_path("point");
+    fs::create_directory("msg");
+    for (Arguments words : std::vector<Arguments>{
+             {"set", "msg", "point.log", "tiny"},
+             {"setnode", "0", "2", "332", "100", "7", "fidonet"},
+             {"setuser", "0", "Mario Rossi"},
+             {"create", "0", "Netmail", "#NETMAIL", "200", "30"},
+             {"create", "1", "Italian chat", "IT.CHAT", "200", "30"},
+             {"create", "2", "Linux", "LINUX.ITA", "200", "30"},
+             {"create", "3", "Notes", "#NOTES", "200", "30"},
+             {"setfriend", "0", "2", "332", "100", "0", "ARJ.EXE", "a -m"},
+             {"addroute", "0", "all"},
+         }) {
+      ASSERT_EQ(run(words).code, 0) << words[0];
+    }
+    platform::testing::writeHostFile("msgtmp", "Ciao a tutti\nCome va?\n");
+    for (int i = 0; i < 2; ++i)
+      ASSERT_EQ(run({"post", "1", "msgtmp", "Luca Bianchi", "Mario Rossi", "Prova", "0", "0", "0", "0"}).code, 0);
+    ASSERT_EQ(run({"post", "0", "msgtmp", "Mario Rossi", "Anna", "Net", "2", "332", "1", "0"}).code, 0);
+    fs::copy(".", "../template", fs::copy_options::recursive);
+    original_ = files();
+  }
+
+  Outcome run(const Arguments& words) {
+    msgbase::Base base;
+    base.out = base.err = devNull_.stream();
+    base.now = msgbase::testing::sampleTime;
+    try {
+      return {runCommandLine(base, words), {}};
+    } catch (const platform::ProgramExit& exit) {
+      return {exit.exitCode(), exit.errorText()};
+    }
+  }
+
+  // Every file of the point but the log, whose lines carry the time of day.
+  Files files() {
+    Files all;
+    for (const auto& entry : fs::recursive_directory_iterator("."))
+      if (entry.is_regular_file() && entry.path().filename() != "point.log")
+        all[entry.path().lexically_normal().string()] = platform::testing::readHostFile(entry.path());
+    return all;
+  }
+
+  static bool isStatusCommand(const std::string& word) {
+    for (const char* status : {"delete", "undelete", "received", "notreceived", "lock", "unlock"})
+      if (word == status) return true;
+    return false;
+  }
+
+  // The names of the files in which two sets differ.
+  static std::string changedFiles(const Files& a, const Files& b) {
+    std::string names;
+    for (const auto& [name, bytes] : a)
+      if (!b.contains(name) || b.at(name) != bytes) names += name + " ";
+    for (const auto& [name, bytes] : b)
+      if (!a.contains(name)) names += name + " ";
+    return names;
+  }
+
+  void restore() {
+    for (const auto& entry : fs::directory_iterator(".")) fs::remove_all(entry.path());
+    fs::copy("../template", ".", fs::copy_options::recursive);
+  }
+
+  void check(const Arguments& words, const FaultPlan& plan, const Outcome& outcome, const Files& succeeded) {
+    SCOPED_TRACE(words[0] + " with " + planText(plan));
+    const Files after = files();
+    if (outcome.code == 0) {
+      // The status commands mirror some status bits in the message's header,
+      // and that half fails silently: the header may stay as it was.
+      Files expected = succeeded;
+      if (isStatusCommand(words[0]))
+        for (auto& [name, bytes] : expected)
+          if (name.find("MPKT") != std::string::npos && after.contains(name) && after.at(name) == original_.at(name))
+            bytes = original_.at(name);
+      EXPECT_EQ(changedFiles(after, expected), "") << "reported success but left other files";
+      return;
+    }
+    EXPECT_FALSE(outcome.errorText.empty()) << "failed without a word";
+    for (const auto& [name, bytes] : after) {
+      auto old = original_.find(name);
+      auto made = succeeded.find(name);
+      bool asBefore = old != original_.end() && old->second == bytes;
+      bool asMade = made != succeeded.end() && made->second == bytes;
+      bool scratch = name.ends_with(".$$$") || name.ends_with(".Vy2") || name.ends_with(".VY2");
+      EXPECT_TRUE(asBefore || asMade || scratch) << name << " is neither as it was nor as the command makes it";
+    }
+    msgbase::Base base;
+    base.out = base.err = devNull_.stream();
+    try {
+      msgbase::openBase(base, msgbase::kNodeConfigOnly);
+      for (const auto& finding : msgbase::checkBase(base)) ADD_FAILURE() << msgbase::describeFinding(finding);
+      msgbase::openBase(base, msgbase::kWholeBase);
+      msgbase::closeAreaTable(base);
+    } catch (const platform::ProgramExit& exit) {
+      ADD_FAILURE() << "the base no longer opens: " << exit.errorText();
+    }
+  }
+
+  void sweep(const Arguments& words) {
+    restore();
+    FileFaults dry(FaultPlan::never());
+    const Outcome clean = run(words);
+    std::array<int, platform::testing::kFileOperations> counts;
+    for (FileOperation op : kOperations) counts[size_t(op)] = dry.count(op);
+    ASSERT_EQ(clean.code, 0) << words[0] << ": " << clean.errorText;
+    const Files succeeded = files();
+    int64_t written = 0;
+    for (const auto& [name, bytes] : succeeded) {
+      auto old = original_.find(name);
+      if (old == original_.end() || old->second != bytes) written += int64_t(bytes.size());
+    }
+    for (FileOperation op : kOperations)
+      for (int k = 1; k <= counts[size_t(op)]; ++k)
+        for (bool fromThenOn : {false, true}) runOnce(words, FaultPlan::failing(op, k, fromThenOn), succeeded);
+    for (int k = 1; k <= counts[size_t(FileOperation::write)]; ++k) runOnce(words, FaultPlan::shortWrite(k, 1), succeeded);
+    for (int64_t bytes = 0; bytes <= written; bytes += bytes < kEveryByteUpTo ? 1 : std::max<int64_t>(1, written / kSampledSizes))
+      runOnce(words, FaultPlan::fullDisk(bytes), succeeded);
+  }
+
+  void runOnce(const Arguments& words, const FaultPlan& plan, const Files& succeeded) {
+    restore();
+    Outcome outcome;
+    {
+      FileFaults faults(plan);
+      outcome = run(words);
+    }
+    check(words, plan, outcome, succeeded);
+  }
+
+  platform::testing::ScratchDir scratch_{platform::testing::ScratchDir::InMemory{}};
+  msgbase::testing::CapturedStream devNull_;
+  Files original_;
+};
+
+TEST_F(FaultSweepTest, MessageStatusAndPointers) {
+  for (const Arguments& words : std::vector<Arguments>{
+           {"delete", "1", "1"},
+           {"received", "1", "0"},
+           {"lock", "1", "0"},
+           {"setlastread", "0", "1", "1"},
+           {"setlinks", "1", "1", "0", "0"},
+       })
+    sweep(words);
+}
+
+TEST_F(FaultSweepTest, Configuration) {
+  for (const Arguments& words : std::vector<Arguments>{
+           {"setnode", "1", "2", "332", "5", "0", "fidonet"},
+           {"setuser", "1", "Anna Verdi"},
+           {"setdesc", "2", "Linux users"},
+           {"create", "5", "New area", "NEW.AREA", "100", "10"},
+           {"setorigin", "3", "Somewhere in Italy"},
+           {"setfriend", "1", "2", "332", "1", "0", "ARJ.EXE", "a -m"},
+           {"setareafix", "0", "secret", "10"},
+           {"addroute", "0", "zone", "2"},
+           {"delroute", "0"},
+           {"set", "msg", "point.log", "small"},
+       })
+    sweep(words);
+}
+
+}  // namespace
+}  // namespace quorvex
