@@ -57,5 +57,23 @@ TEST(TerminalText, Utf8ArgumentsBecomeCp437) {
   for (const Case& c : cases) EXPECT_EQ(utf8ToCp437(c.in), c.out) << c.in;
 }
 
+TEST(TerminalText, TextsFromTheBaseReachTheTerminalAsGlyphsOnly) {
+  struct Case {
+    std::string cp437;
+    std::string utf8;
+    std::string ascii;
+  } cases[] = {
+      {"Area 1\n\a", "Area 1\n\a", "Area 1\n\a"},                          // the program's own line end and bell
+      {"\x1B]0;owned\x07", "\xE2\x86\x90]0;owned\a", "?]0;owned\a"},       // OSC title: ESC shown as a glyph
+      {"\x1B[2J\x9B" "31m", "\xE2\x86\x90[2J\xC2\xA2" "31m", "?[2J?31m"},  // CSI, and C1 CSI (CP437 cent sign)
+      {"a\rb\x7F\x01", "a\xE2\x99\xAA" "b\xE2\x8C\x82\xE2\x98\xBA", "a?b??"},  // CR, DEL, 0x01
+      {"perch\x82", "perch\xC3\xA9", "perch?"},
+  };
+  for (const Case& c : cases) {
+    EXPECT_EQ(terminalText(c.cp437, true), c.utf8) << c.cp437;
+    EXPECT_EQ(terminalText(c.cp437, false), c.ascii) << c.cp437;
+  }
+}
+
 }  // namespace
 }  // namespace quorvex

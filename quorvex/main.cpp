@@ -22,8 +22,8 @@ int main(int argc, char** argv) {
             1, platform::format("quorvex: \"%s\" holds a character that code page 437 does not have\n", argv[i]));
       words.push_back(*word);
     }
-    if (utf8 && ::isatty(STDOUT_FILENO)) base.out = quorvex::openUtf8Writer(stdout);
-    if (utf8 && ::isatty(STDERR_FILENO)) base.err = quorvex::openUtf8Writer(stderr);
+    if (::isatty(STDOUT_FILENO)) base.out = quorvex::openTerminalWriter(stdout, utf8);
+    if (::isatty(STDERR_FILENO)) base.err = quorvex::openTerminalWriter(stderr, utf8);
     int code = quorvex::runCommandLine(base, words);
     if (base.out != stdout) std::fclose(base.out);
     if (base.err != stderr) std::fclose(base.err);

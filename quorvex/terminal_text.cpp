@@ -19,20 +19,25 @@ bool localeSpeaksUtf8() {
 
 namespace {
 
-ssize_t writeAsUtf8(void* cookie, const char* data, size_t size) {
-  auto* terminal = static_cast<std::FILE*>(cookie);
-  std::string out;
-  out.reserve(size + size / 2);
-  for (size_t i = 0; i < size; ++i) {
-    uint8_t c = uint8_t(data[i]);
-    if (c < 0x80)
-      out += char(c);
-    else
-      platform::appendUtf8(out, platform::cp437ToUnicode(c));
-  }
-  if (std::fwrite(out.data(), 1, out.size(), terminal) != out.size()) return -1;
-  std::fflush(terminal);
+constexpr uint8_t kLineEnd = '\n';
+constexpr uint8_t kBell = '\a';
+
+struct Terminal {
+  std::FILE* stream;
+  bool utf8;
+};
+
+ssize_t writeToTerminal(void* cookie, const char* data, size_t size) {
+  auto* terminal = static_cast<Terminal*>(cookie);
+  std::string out = terminalText({data, size}, terminal->utf8);
+  if (std::fwrite(out.data(), 1, out.size(), terminal->stream) != out.size()) return -1;
+  std::fflush(terminal->stream);
   return ssize_t(size);
+}
+
+int closeTerminal(void* cookie) {
+  delete static_cast<Terminal*>(cookie);
+  return 0;
 }
 
 }  // namespace
@@ -55,10 +60,29 @@ std::optional<std::string> utf8ToCp437(std::string_view utf8) {
   return out;
 }
 
-std::FILE* openUtf8Writer(std::FILE* terminal) {
+std::string terminalText(std::string_view cp437, bool utf8) {
+  std::string out;
+  out.reserve(cp437.size() + cp437.size() / 2);
+  for (char byte : cp437) {
+    const uint8_t c = uint8_t(byte);
+    const char32_t glyph = platform::cp437ToUnicode(c);
+    if (c == kLineEnd || c == kBell || (c >= 0x20 && c < 0x7F))
+      out += byte;
+    else if (utf8)
+      platform::appendUtf8(out, glyph);
+    else
+      out += glyph >= 0x20 && glyph < 0x7F ? char(glyph) : '?';
+  }
+  return out;
+}
+
+std::FILE* openTerminalWriter(std::FILE* terminal, bool utf8) {
   cookie_io_functions_t functions{};
-  functions.write = writeAsUtf8;
-  std::FILE* stream = ::fopencookie(terminal, "w", functions);
+  functions.write = writeToTerminal;
+  functions.close = closeTerminal;
+  auto* cookie = new Terminal{terminal, utf8};
+  std::FILE* stream = ::fopencookie(cookie, "w", functions);
+  if (!stream) delete cookie;
   if (stream) std::setvbuf(stream, nullptr, _IONBF, 0);  // nothing waits in a buffer when a fatal error ends the program
   return stream ? stream : terminal;
 }

@@ -18,8 +18,15 @@ bool localeSpeaksUtf8();
 // code page lacks. Bytes that are not valid UTF-8 are taken as CP437 already.
 std::optional<std::string> utf8ToCp437(std::string_view utf8);
 
-// A stream that writes CP437 text to `terminal` as UTF-8 (control characters
-// stay as they are, so line ends still work). Closing it does not close `terminal`.
-std::FILE* openUtf8Writer(std::FILE* terminal);
+// What a terminal is sent for CP437 text: every byte as the glyph the PC shows
+// for it, in UTF-8, or, for a terminal that does not speak UTF-8, the ASCII
+// glyphs as they are and "?" for the others. Only the line end and the bell,
+// which the program's own texts use, reach the terminal as controls: an escape
+// or any other control byte stored in the base is shown, never obeyed.
+std::string terminalText(std::string_view cp437, bool utf8);
+
+// A stream that writes CP437 text to `terminal` through terminalText.
+// Closing it does not close `terminal`.
+std::FILE* openTerminalWriter(std::FILE* terminal, bool utf8);
 
 }  // namespace quorvex
