@@ -16,6 +16,7 @@
 #include "platform/testing/file_faults.h"
 #include "platform/testing/scratch_dir.h"
 #include "quorvex/command.h"
+#include "tests/sample_point.h"
 
 namespace quorvex {
 namespace {
@@ -32,10 +33,7 @@ constexpr FileOperation kOperations[] = {FileOperation::open,   FileOperation::r
 constexpr int64_t kEveryByteUpTo = 400;
 constexpr int kSampledSizes = 40;
 
-struct Outcome {
-  int code = 0;
-  std::string errorText;
-};
+using Outcome = reliability::CommandOutcome;
 
 std::string planText(const FaultPlan& plan) {
   static const char* const names[] = {"open", "read", "write", "flush", "rename", "close"};
@@ -52,43 +50,15 @@ std::string planText(const FaultPlan& plan) {
 
 class FaultSweepTest : public ::testing::Test {
  protected:
-  // The base every run starts from: 64 areas, four of them defined, two
-  // messages in area 1 and one in netmail, a friend and a routing rule.
   void SetUp() override {
-    fs::create_directory("point");
-    fs::current_path("point");
-    fs::create_directory("msg");
-    for (Arguments words : std::vector<Arguments>{
-             {"set", "msg", "point.log", "tiny"},
-             {"setnode", "0", "2", "332", "100", "7", "fidonet"},
-             {"setuser", "0", "Mario Rossi"},
-             {"create", "0", "Netmail", "#NETMAIL", "200", "30"},
-             {"create", "1", "Italian chat", "IT.CHAT", "200", "30"},
-             {"create", "2", "Linux", "LINUX.ITA", "200", "30"},
-             {"create", "3", "Notes", "#NOTES", "200", "30"},
-             {"setfriend", "0", "2", "332", "100", "0", "ARJ.EXE", "a -m"},
-             {"addroute", "0", "all"},
-         }) {
-      ASSERT_EQ(run(words).code, 0) << words[0];
-    }
-    platform::testing::writeHostFile("msgtmp", "Ciao a tutti\nCome va?\n");
-    for (int i = 0; i < 2; ++i)
-      ASSERT_EQ(run({"post", "1", "msgtmp", "Luca Bianchi", "Mario Rossi", "Prova", "0", "0", "0", "0"}).code, 0);
-    ASSERT_EQ(run({"post", "0", "msgtmp", "Mario Rossi", "Anna", "Net", "2", "332", "1", "0"}).code, 0);
+    std::filesystem::create_directory("point");
+    std::filesystem::current_path("point");
+    ASSERT_TRUE(reliability::makeSamplePoint(devNull_.stream()));
     fs::copy(".", "../template", fs::copy_options::recursive);
     original_ = files();
   }
 
-  Outcome run(const Arguments& words) {
-    msgbase::Base base;
-    base.out = base.err = devNull_.stream();
-    base.now = msgbase::testing::sampleTime;
-    try {
-      return {runCommandLine(base, words), {}};
-    } catch (const platform::ProgramExit& exit) {
-      return {exit.exitCode(), exit.errorText()};
-    }
-  }
+  Outcome run(const Arguments& words) { return reliability::runQuorvex(words, devNull_.stream()); }
 
   // Every file of the point but the log, whose lines carry the time of day.
   Files files() {

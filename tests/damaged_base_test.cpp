@@ -1,0 +1,143 @@
+// Damaged bases: every file of the point cut at every length (sampled for the
+// larger ones) and with random bytes changed, then opened by quorvex's
+// listings and its check and read by the reader on a headless screen (messages,
+// links, the message list, the area list, the personal-mail scan). Only the
+// system's own errors may come of it: never a crash, a hang or (in the
+// sanitizer build) a sanitizer report. scripts/damaged_bases.sh runs the long
+// version.
+#include <gtest/gtest.h>
+
+#include <cstdlib>
+#include <filesystem>
+#include <map>
+#include <random>
+
+#include "msgbase/base.h"
+#include "msgbase/testing/test_base.h"
+#include "platform/headless.h"
+#include "platform/program_exit.h"
+#include "platform/testing/scratch_dir.h"
+#include "reader/session/screens.h"
+#include "reader/spine/main_loop.h"
+#include "reader/testing/toolkit_test_fixture.h"
+#include "tests/sample_point.h"
+
+namespace {
+
+namespace fs = std::filesystem;
+
+// Cuts at every length up to this many bytes, then at this many lengths spread over the rest.
+constexpr size_t kEveryLengthUpTo = 64;
+// The sweep's size, widened by VELLUMOR_DAMAGE_SAMPLES for the long runs.
+int samples(int normal) {
+  const char* wide = std::getenv("VELLUMOR_DAMAGE_SAMPLES");
+  return wide ? std::max(normal, std::atoi(wide)) : normal;
+}
+
+const char* const kPointFiles[] = {"NodeInfo.Cfg", "Vellumor.Cfg",     "msg/BaseDesc.Vyn", "msg/Origins.Vyn",
+                                   "msg/LastRead.Vyn", "msg/DestPtr.Vyn", "msg/FriendNd.Vyn", "msg/Route.Vyn",
+                                   "msg/MPTR0001.VYN", "msg/MPKT0001.VYN", "msg/MPTR0000.VYN", "msg/MPKT0000.VYN"};
+
+// Exit codes of the system's own errors: refusals and damage (1), a missing
+// base (2), problems found by the check (3), the area table (15, 16).
+bool isOwnExit(int code) { return code == 0 || code == 1 || code == 2 || code == 3 || code == 15 || code == 16; }
+
+class DamagedBaseTest : public ::testing::Test {
+ protected:
+  void SetUp() override {
+    fs::create_directory("point");
+    fs::current_path("point");
+    ASSERT_TRUE(reliability::makeSamplePoint(devNull_.stream()));
+    for (const char* name : kPointFiles) original_[name] = platform::testing::readHostFile(name);
+  }
+
+  void restore() {
+    for (const auto& [name, bytes] : original_) platform::testing::writeHostFile(name, bytes);
+  }
+
+  void openEverything(const std::string& what) {
+    SCOPED_TRACE(what);
+    const std::vector<quorvex::Arguments> listings = {
+        {"listareas", "details"}, {"listdirs"},   {"listakas"},  {"listusers"},         {"listorigins"},
+        {"listfriends"},          {"listlinks"},  {"listroute"}, {"getlastread", "0", "1"}, {"check"},
+    };
+    for (const quorvex::Arguments& words : listings) {
+      reliability::CommandOutcome outcome = reliability::runQuorvex(words, devNull_.stream());
+      EXPECT_TRUE(isOwnExit(outcome.code)) << words[0] << " ended with " << outcome.code;
+      if (outcome.code != 0 && outcome.code != 3) {
+        EXPECT_FALSE(outcome.errorText.empty()) << words[0];
+      }
+    }
+    EXPECT_TRUE(isOwnExit(readHeadless())) << "the reader";
+  }
+
+  // The reader on a headless screen: a walk through messages, links, the
+  // message list, the area list and the scan, then the stop key.
+  int readHeadless() {
+    msgbase::Base base;
+    base.out = base.err = devNull_.stream();
+    reader::testing::ToolkitScreen screen;
+    screen.backend.type("NNP><+-!T\x1b" "A\x1b" "4N" "G1\r" "S");
+    try {
+      msgbase::openBase(base, msgbase::kWholeBase);
+      reader::Session session(base, screen.console, screen.config);
+      const std::vector<std::string> arguments = {"1", "/U=0"};
+      return reader::runReader(session, reader::readerScreens(), arguments, true);
+    } catch (const platform::ProgramExit& exit) {
+      return exit.exitCode();
+    } catch (const platform::HeadlessScriptEnded&) {
+      waitedForKeys_ = true;  // a screen waited for more keys: a damaged file is no reason to stop
+      lastScreen_.clear();
+      for (const std::string& row : platform::screenRows(screen.console)) lastScreen_ += row + "\n";
+      return 0;
+    }
+  }
+
+  platform::testing::ScratchDir scratch_{platform::testing::ScratchDir::InMemory{}};
+  msgbase::testing::CapturedStream devNull_;
+  std::map<std::string, std::string> original_;
+  bool waitedForKeys_ = false;
+  std::string lastScreen_;  // where a walk waited for more keys
+};
+
+TEST_F(DamagedBaseTest, TheSoundPointIsReadToTheEnd) {
+  EXPECT_EQ(readHeadless(), 0);
+  EXPECT_FALSE(waitedForKeys_) << "the walk did not reach the stop key:\n" << lastScreen_;
+  restore();
+  EXPECT_EQ(reliability::runQuorvex({"check"}, devNull_.stream()).code, 0);
+}
+
+TEST_F(DamagedBaseTest, EveryFileCutAtEveryLength) {
+  const int spread = samples(24);
+  for (const char* name : kPointFiles) {
+    const std::string& whole = original_.at(name);
+    std::vector<size_t> lengths;
+    for (size_t n = 0; n < whole.size() && n <= kEveryLengthUpTo; ++n) lengths.push_back(n);
+    for (int i = 1; i <= spread && whole.size() > kEveryLengthUpTo; ++i)
+      lengths.push_back(kEveryLengthUpTo + (whole.size() - kEveryLengthUpTo) * size_t(i) / size_t(spread + 1));
+    for (size_t length : lengths) {
+      restore();
+      platform::testing::writeHostFile(name, whole.substr(0, length));
+      openEverything(std::string(name) + " cut at " + std::to_string(length));
+    }
+  }
+}
+
+TEST_F(DamagedBaseTest, EveryFileWithRandomBytesChanged) {
+  std::mt19937 random(20261220);
+  const int rounds = samples(12);
+  for (const char* name : kPointFiles) {
+    const std::string& whole = original_.at(name);
+    if (whole.empty()) continue;
+    for (int round = 0; round < rounds; ++round) {
+      std::string damaged = whole;
+      const int changes = 1 + int(random() % 8);
+      for (int c = 0; c < changes; ++c) damaged[random() % damaged.size()] = char(random());
+      restore();
+      platform::testing::writeHostFile(name, damaged);
+      openEverything(std::string(name) + " changed, round " + std::to_string(round));
+    }
+  }
+}
+
+}  // namespace

@@ -1,0 +1,27 @@
+// A small point made in the current directory the way the installer makes one,
+// through quorvex's own commands, for the reliability sweeps: a tiny base with
+// netmail, two echo areas and a local area, three messages, a friend, a
+// routing rule, and the reader's settings.
+#pragma once
+
+#include <cstdio>
+#include <string>
+
+#include "quorvex/command.h"
+
+namespace reliability {
+
+// Runs one command line in-process with its output on `out`; the exit code,
+// and the error text when the command ended the program.
+struct CommandOutcome {
+  int code = 0;
+  std::string errorText;
+};
+CommandOutcome runQuorvex(const quorvex::Arguments& words, std::FILE* out);
+
+// Makes the point ("NodeInfo.Cfg", "msg\", "Vellumor.Cfg", the text file
+// "msgtmp") in the current directory; false with a message on `out` when a
+// command failed.
+bool makeSamplePoint(std::FILE* out);
+
+}  // namespace reliability
