@@ -1,8 +1,12 @@
 // Packing and unpacking of message texts over a corpus of a few MiB of mixed
-// Italian and English FidoNet mail, beside memcpy of the same bytes. Every
-// benchmark counts the unpacked text bytes, so their rates compare directly.
+// Italian and English FidoNet mail, beside memcpy of the same bytes and beside
+// the plainest expansion of the packed bytes (a fixed-width table copy).
+// Every benchmark counts the unpacked text bytes, so their rates compare
+// directly: unpacking should stay within 1.25 times the table copy's time.
 #include <benchmark/benchmark.h>
 
+#include <algorithm>
+#include <array>
 #include <cstdio>
 #include <cstring>
 #include <random>
@@ -153,6 +157,49 @@ void BM_UnpackText(benchmark::State& state) {
   setCounters(state, c);
 }
 
+// The limit of the packed format: every packed byte as a fixed 8-byte table
+// word copied out, the output moved on by the entry's length, with nothing
+// else (no escapes, no terminator, no limit, entries past 8 characters cut).
+// unpackText does all of that as well; its rate beside this one is the cost
+// of doing it right.
+struct FixedWidthTable {
+  std::array<uint64_t, 256> words{};
+  std::array<uint8_t, 256> lengths{};
+};
+
+const FixedWidthTable& fixedWidthTable() {
+  static const FixedWidthTable t = [] {
+    FixedWidthTable t;
+    for (int b = 0; b < 256; ++b) {
+      std::string chars = b < 0x80 ? std::string(1, char(b)) : std::string(msgbase::dictionaryEntry(b - 0x80));
+      chars.resize(std::min<size_t>(chars.size(), sizeof(uint64_t)));
+      std::memcpy(&t.words[size_t(b)], chars.data(), chars.size());
+      t.lengths[size_t(b)] = uint8_t(chars.size());
+    }
+    return t;
+  }();
+  return t;
+}
+
+void BM_UnpackBaselineTableCopy(benchmark::State& state) {
+  const Corpus& c = corpus();
+  const FixedWidthTable& t = fixedWidthTable();
+  const auto* packed = reinterpret_cast<const uint8_t*>(c.packed.data());
+  std::vector<uint8_t> text(msgbase::kTextBufferSize * 8 + sizeof(uint64_t));
+  for (auto _ : state) {
+    for (auto [offset, size] : c.packedSpans) {
+      uint8_t* o = text.data();
+      for (const uint8_t* p = packed + offset, *end = p + size; p < end; ++p) {
+        std::memcpy(o, &t.words[*p], sizeof(uint64_t));
+        o += t.lengths[*p];
+      }
+      benchmark::DoNotOptimize(text.data());
+      benchmark::ClobberMemory();
+    }
+  }
+  setCounters(state, c);
+}
+
 void BM_Memcpy(benchmark::State& state) {
   const Corpus& c = corpus();
   std::vector<char> copy(c.joined.size());
@@ -166,6 +213,7 @@ void BM_Memcpy(benchmark::State& state) {
 
 BENCHMARK(BM_PackText);
 BENCHMARK(BM_UnpackText);
+BENCHMARK(BM_UnpackBaselineTableCopy);
 BENCHMARK(BM_Memcpy);
 
 }  // namespace
