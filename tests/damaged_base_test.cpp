@@ -24,8 +24,6 @@
 
 namespace {
 
-namespace fs = std::filesystem;
-
 // Cuts at every length up to this many bytes, then at this many lengths spread over the rest.
 constexpr size_t kEveryLengthUpTo = 64;
 // The sweep's size, widened by VELLUMOR_DAMAGE_SAMPLES for the long runs.
@@ -42,19 +40,8 @@ const char* const kPointFiles[] = {"NodeInfo.Cfg", "Vellumor.Cfg",     "msg/Base
 // base (2), problems found by the check (3), the area table (15, 16).
 bool isOwnExit(int code) { return code == 0 || code == 1 || code == 2 || code == 3 || code == 15 || code == 16; }
 
-class DamagedBaseTest : public ::testing::Test {
+class DamagedBaseTest : public reliability::SamplePointTest {
  protected:
-  void SetUp() override {
-    fs::create_directory("point");
-    fs::current_path("point");
-    ASSERT_TRUE(reliability::makeSamplePoint(devNull_.stream()));
-    for (const char* name : kPointFiles) original_[name] = platform::testing::readHostFile(name);
-  }
-
-  void restore() {
-    for (const auto& [name, bytes] : original_) platform::testing::writeHostFile(name, bytes);
-  }
-
   void openEverything(const std::string& what) {
     SCOPED_TRACE(what);
     const std::vector<quorvex::Arguments> listings = {
@@ -62,7 +49,7 @@ class DamagedBaseTest : public ::testing::Test {
         {"listfriends"},          {"listlinks"},  {"listroute"}, {"getlastread", "0", "1"}, {"check"},
     };
     for (const quorvex::Arguments& words : listings) {
-      reliability::CommandOutcome outcome = reliability::runQuorvex(words, devNull_.stream());
+      reliability::CommandOutcome outcome = run(words);
       EXPECT_TRUE(isOwnExit(outcome.code)) << words[0] << " ended with " << outcome.code;
       if (outcome.code != 0 && outcome.code != 3) {
         EXPECT_FALSE(outcome.errorText.empty()) << words[0];
@@ -93,9 +80,6 @@ class DamagedBaseTest : public ::testing::Test {
     }
   }
 
-  platform::testing::ScratchDir scratch_{platform::testing::ScratchDir::InMemory{}};
-  msgbase::testing::CapturedStream devNull_;
-  std::map<std::string, std::string> original_;
   bool waitedForKeys_ = false;
   std::string lastScreen_;  // where a walk waited for more keys
 };
@@ -104,13 +88,14 @@ TEST_F(DamagedBaseTest, TheSoundPointIsReadToTheEnd) {
   EXPECT_EQ(readHeadless(), 0);
   EXPECT_FALSE(waitedForKeys_) << "the walk did not reach the stop key:\n" << lastScreen_;
   restore();
-  EXPECT_EQ(reliability::runQuorvex({"check"}, devNull_.stream()).code, 0);
+  EXPECT_EQ(run({"check"}).code, 0);
 }
 
 TEST_F(DamagedBaseTest, EveryFileCutAtEveryLength) {
   const int spread = samples(24);
   for (const char* name : kPointFiles) {
-    const std::string& whole = original_.at(name);
+    restore();
+    const std::string whole = platform::testing::readHostFile(name);
     std::vector<size_t> lengths;
     for (size_t n = 0; n < whole.size() && n <= kEveryLengthUpTo; ++n) lengths.push_back(n);
     for (int i = 1; i <= spread && whole.size() > kEveryLengthUpTo; ++i)
@@ -127,7 +112,8 @@ TEST_F(DamagedBaseTest, EveryFileWithRandomBytesChanged) {
   std::mt19937 random(20261220);
   const int rounds = samples(12);
   for (const char* name : kPointFiles) {
-    const std::string& whole = original_.at(name);
+    restore();
+    const std::string whole = platform::testing::readHostFile(name);
     if (whole.empty()) continue;
     for (int round = 0; round < rounds; ++round) {
       std::string damaged = whole;

@@ -44,21 +44,17 @@ std::string planText(const FaultPlan& plan) {
              (plan.fromThenOn ? " and later" : "");
     case FaultPlan::Kind::shortKthWrite: return "write #" + std::to_string(plan.k) + " cut short";
     case FaultPlan::Kind::fullDisk: return "disk full after " + std::to_string(plan.bytesLeft) + " bytes";
+    case FaultPlan::Kind::killAtKth: return "killed at operation #" + std::to_string(plan.k);
   }
   return "";
 }
 
-class FaultSweepTest : public ::testing::Test {
+class FaultSweepTest : public reliability::SamplePointTest {
  protected:
   void SetUp() override {
-    std::filesystem::create_directory("point");
-    std::filesystem::current_path("point");
-    ASSERT_TRUE(reliability::makeSamplePoint(devNull_.stream()));
-    fs::copy(".", "../template", fs::copy_options::recursive);
+    SamplePointTest::SetUp();
     original_ = files();
   }
-
-  Outcome run(const Arguments& words) { return reliability::runQuorvex(words, devNull_.stream()); }
 
   // Every file of the point but the log, whose lines carry the time of day.
   Files files() {
@@ -83,11 +79,6 @@ class FaultSweepTest : public ::testing::Test {
     for (const auto& [name, bytes] : b)
       if (!a.contains(name)) names += name + " ";
     return names;
-  }
-
-  void restore() {
-    for (const auto& entry : fs::directory_iterator(".")) fs::remove_all(entry.path());
-    fs::copy("../template", ".", fs::copy_options::recursive);
   }
 
   void check(const Arguments& words, const FaultPlan& plan, const Outcome& outcome, const Files& succeeded) {
@@ -156,8 +147,6 @@ class FaultSweepTest : public ::testing::Test {
     check(words, plan, outcome, succeeded);
   }
 
-  platform::testing::ScratchDir scratch_{platform::testing::ScratchDir::InMemory{}};
-  msgbase::testing::CapturedStream devNull_;
   Files original_;
 };
 

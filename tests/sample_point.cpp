@@ -49,4 +49,16 @@ bool makeSamplePoint(std::FILE* out) {
   return reader::saveReaderConfigFile(reader::defaultReaderConfig(), {});
 }
 
+void SamplePointTest::SetUp() {
+  std::filesystem::create_directory("point");
+  std::filesystem::current_path("point");
+  ASSERT_TRUE(makeSamplePoint(devNull_.stream()));
+  std::filesystem::copy(".", "../template", std::filesystem::copy_options::recursive);
+}
+
+void SamplePointTest::restore() {
+  for (const auto& entry : std::filesystem::directory_iterator(".")) std::filesystem::remove_all(entry.path());
+  std::filesystem::copy("../template", ".", std::filesystem::copy_options::recursive);
+}
+
 }  // namespace reliability

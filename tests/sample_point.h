@@ -4,9 +4,13 @@
 // routing rule, and the reader's settings.
 #pragma once
 
+#include <gtest/gtest.h>
+
 #include <cstdio>
 #include <string>
 
+#include "msgbase/testing/test_base.h"
+#include "platform/testing/scratch_dir.h"
 #include "quorvex/command.h"
 
 namespace reliability {
@@ -23,5 +27,18 @@ CommandOutcome runQuorvex(const quorvex::Arguments& words, std::FILE* out);
 // "msgtmp") in the current directory; false with a message on `out` when a
 // command failed.
 bool makeSamplePoint(std::FILE* out);
+
+// A test on the sample point, made in "point" of an in-memory scratch
+// directory (the current directory while the test runs) and kept as it was
+// made in "../template", so that restore() can put it back.
+class SamplePointTest : public ::testing::Test {
+ protected:
+  void SetUp() override;
+  void restore();
+  CommandOutcome run(const quorvex::Arguments& words) { return runQuorvex(words, devNull_.stream()); }
+
+  platform::testing::ScratchDir scratch_{platform::testing::ScratchDir::InMemory{}};
+  msgbase::testing::CapturedStream devNull_;
+};
 
 }  // namespace reliability

@@ -1,5 +1,8 @@
 #include "platform/testing/file_faults.h"
 
+#include <signal.h>
+#include <unistd.h>
+
 #include <algorithm>
 
 namespace platform::testing {
@@ -10,6 +13,7 @@ FileFaults::~FileFaults() { fileFaultHook = previous_; }
 
 size_t FileFaults::allow(FileOperation operation, size_t size, size_t growth) {
   const int n = ++counts_[size_t(operation)];
+  ++total_;
   size_t granted = size;
   switch (plan_.kind) {
     case FaultPlan::Kind::none:
@@ -19,6 +23,9 @@ size_t FileFaults::allow(FileOperation operation, size_t size, size_t growth) {
       break;
     case FaultPlan::Kind::shortKthWrite:
       if (operation == FileOperation::write && n == plan_.k) granted = std::min(size, plan_.keptBytes);
+      break;
+    case FaultPlan::Kind::killAtKth:
+      if (total_ == plan_.k) ::kill(::getpid(), SIGKILL);
       break;
     case FaultPlan::Kind::fullDisk:
       if (operation == FileOperation::write) {

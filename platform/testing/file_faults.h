@@ -18,7 +18,7 @@
 namespace platform::testing {
 
 struct FaultPlan {
-  enum class Kind { none, failKth, shortKthWrite, fullDisk } kind = Kind::none;
+  enum class Kind { none, failKth, shortKthWrite, fullDisk, killAtKth } kind = Kind::none;
   FileOperation operation = FileOperation::write;
   int k = 0;                  // 1 for the first operation of that kind
   bool fromThenOn = false;    // every later one fails as well
@@ -38,6 +38,10 @@ struct FaultPlan {
   // a file has always succeeds), and so does every flush and close once a
   // write was refused.
   static FaultPlan fullDisk(int64_t bytesLeft) { return {Kind::fullDisk, FileOperation::write, 0, true, 0, bytesLeft}; }
+  // The process kills itself (SIGKILL) just before its k-th file operation of
+  // any kind: what a power cut or a killed program leaves, at every step. For
+  // a child process of the test.
+  static FaultPlan killAt(int k) { return {Kind::killAtKth, FileOperation::open, k, false, 0, 0}; }
 };
 
 constexpr size_t kFileOperations = 6;
@@ -51,14 +55,16 @@ class FileFaults final : public FileFaultHook {
 
   size_t allow(FileOperation operation, size_t size, size_t growth) override;
 
-  // How many operations of a kind were asked for so far.
+  // How many operations of a kind were asked for so far, and of all kinds.
   int count(FileOperation operation) const { return counts_[size_t(operation)]; }
+  int total() const { return total_; }
   // Whether the plan has failed anything yet.
   bool fired() const { return fired_; }
 
  private:
   FaultPlan plan_;
   std::array<int, kFileOperations> counts_{};
+  int total_ = 0;
   bool fired_ = false;
   bool diskFull_ = false;
   FileFaultHook* previous_;
