@@ -108,58 +108,65 @@ void dosShell(Session& session, const Screens& screens) {
 
 }  // namespace
 
-void performCommand(Session& session, const Screens& screens, int code) {
+void performCommand(Session& session, const Screens& screens, Command code) {
   ReaderState& state = session.state;
   switch (code) {
-    case kCodeNothing: break;
-    case 'N': nextMessage(session, screens); break;
-    case 'P':
+    case Command::none: return;
+    case Command::next: return nextMessage(session, screens);
+    case Command::previous:
       if (state.currentMessage > 0)
         --state.currentMessage;
       else
         beep(session.screen);
-      break;
-    case '<': state.currentMessage = 0; break;
-    case '>':
+      return;
+    case Command::first: state.currentMessage = 0; return;
+    case Command::last:
       if (state.messageCount > 0) state.currentMessage = int16_t(state.messageCount - 1);
-      break;
-    case '+': followLink(session, state.currentIndex.nextReply); break;
-    case '-': followLink(session, state.currentIndex.replyTo); break;
-    case kCodeLastRead:
+      return;
+    case Command::nextReply: return followLink(session, state.currentIndex.nextReply);
+    case Command::replyTo: return followLink(session, state.currentIndex.replyTo);
+    case Command::lastRead:
       // Entering the area again reads the stored pointer, and puts a pointer
       // beyond the messages on the last one.
       if (requireUser(session)) enterArea(session, state.currentArea);
-      break;
-    case 'G': goToNumber(session); break;
-    case 'A': changeArea(session, screens); break;
-    case '4':
+      return;
+    case Command::goTo: return goToNumber(session);
+    case Command::changeArea: return changeArea(session, screens);
+    case Command::personalMail:
       if (requireUser(session)) scanPersonalMail(session);
-      break;
-    case 'T': screens.messageList(session); break;
-    case 'D': deleteMessage(session); break;
-    case 'K': msgbase::lockMessage(session.base, state.currentArea, state.currentMessage, true); break;
-    case 'X': exportCommand(session, screens); break;
-    case '!': session.config.showKludges = session.config.showKludges ? 0 : 1; break;
-    case 'J': dosShell(session, screens); break;
-    case 'S':
+      return;
+    case Command::messageList: return screens.messageList(session);
+    case Command::deleteMessage: return deleteMessage(session);
+    case Command::lock: msgbase::lockMessage(session.base, state.currentArea, state.currentMessage, true); return;
+    case Command::exportMessage: return exportCommand(session, screens);
+    case Command::toggleKludges: session.config.showKludges = session.config.showKludges ? 0 : 1; return;
+    case Command::shell: return dosShell(session, screens);
+    case Command::stop:
       storeLastRead(session);
       state.quitRequested = true;
-      break;
+      return;
     // Reply, new message, change, forward and the setup come with the
     // composition and the setup menus; until then they are refused.
-    case 'R':
-    case 'I':
-    case 'M':
-    case 'F':
-    case 'U':
-    default: beep(session.screen); break;
+    case Command::reply:
+    case Command::newMessage:
+    case Command::change:
+    case Command::forward:
+    case Command::setup: break;
+    // The viewer keeps these for itself.
+    case Command::lineDown:
+    case Command::lineUp:
+    case Command::pageDown:
+    case Command::pageUp:
+    case Command::help:
+    case Command::externalView: break;
   }
+  beep(session.screen);
 }
 
 void runMainLoop(Session& session, const Screens& screens) {
   ReaderState& state = session.state;
   while (!state.quitRequested) {
-    const int code = screens.viewMessage(session, state.currentArea, state.currentMessage);
+    const Command code = screens.viewMessage(session, state.currentArea, state.currentMessage);
     performCommand(session, screens, code);
   }
 }
