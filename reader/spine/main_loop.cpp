@@ -8,6 +8,7 @@
 #include "reader/outside/export_command.h"
 #include "reader/toolkit/message_box.h"
 #include "reader/spine/startup.h"
+#include "reader/spine/spine_texts.h"
 
 namespace reader {
 namespace {
@@ -21,9 +22,9 @@ bool userEnabled(const Session& session) {
   return state.userKnown && state.currentUser >= 0 && state.currentUser < msgbase::kUserCount;
 }
 
-void pressAnyKey(Session& session, std::string_view english, std::string_view italian, int length) {
+void pressAnyKey(Session& session, const Bilingual& text, int length) {
   ScreenContext& ctx = session.screen;
-  messageBoxCentre(ctx, pick(ctx, english, italian), length);
+  messageBoxCentre(ctx, pick(ctx, text), length);
   waitKeyOrClick(ctx);
   useColours(ctx, ColourEntry::D, ColourEntry::A);
 }
@@ -31,8 +32,7 @@ void pressAnyKey(Session& session, std::string_view english, std::string_view it
 // True when the user may use the command; otherwise says so and waits for a key.
 bool requireUser(Session& session) {
   if (userEnabled(session)) return true;
-  pressAnyKey(session, "User not enabled to this option! - Press any key.", "Utente non abilitato - premere un tasto",
-              50);
+  pressAnyKey(session, texts::kUserNotEnabled, 50);
   return false;
 }
 
@@ -58,8 +58,7 @@ void nextMessage(Session& session, const Screens& screens) {
     case 1: changeArea(session, screens); break;
     case 2: beep(session.screen); break;
     default: {
-      const bool change = askYesNo(session.screen, pick(session.screen, "No more messages in this area - change area?",
-                                                        "Messaggi finiti in quest'area - cambio area?"),
+      const bool change = askYesNo(session.screen, pick(session.screen, texts::kChangeAreaAtEnd),
                                    true);
       useColours(session.screen, ColourEntry::D, ColourEntry::A);
       if (change) changeArea(session, screens);
