@@ -226,8 +226,8 @@ int runInstaller(platform::Console& console, const InstallerPlace& place) {
   Dialogue d{console};
   std::optional<std::string> quorvex = findQuorvex(place.ownProgram, place.path);
   if (!quorvex) {
-    console.writeText("Non trovo quorvex, ne' accanto a questo programma ne' nel PATH: non ho installato niente.\n");
-    console.writeText("I cannot find quorvex beside this program or on the PATH: nothing was installed.\n");
+    console.writeText("Non trovo quorvex, ne' qui accanto ne' nel PATH: non ho installato niente.\n");
+    console.writeText("I cannot find quorvex beside this program nor on PATH: nothing was installed.\n");
     return 1;
   }
   Run run{d, *quorvex, {}, {}};
