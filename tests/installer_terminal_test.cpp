@@ -6,6 +6,7 @@
 #include <filesystem>
 #include <string>
 
+#include "install/point_files.h"
 #include "platform/testing/scratch_dir.h"
 #include "tmux_session.h"
 
@@ -136,24 +137,6 @@ std::string nodelistData(const Answers& a) {
   return fixed + boss;
 }
 
-std::string readerConfig(bool italian) {
-  std::string r(1024, '\0');
-  auto put = [&](size_t offset, std::string_view bytes) { r.replace(offset, bytes.size(), bytes); };
-  put(0, "edlin <com1: >com1:");
-  put(60, "Quicked");
-  put(120, "Quicked");
-  put(180, "Quicked");
-  put(300, "You, %1, on %3 wrote:");
-  put(420, "%0>");
-  put(430, std::string("\x01\x01\x01\x19\x00\x50\x00LIST /W", 14));
-  put(501, std::string("\x01\xff\x00\xff\xff\x01\x00", 7));
-  put(652, std::string("\x81\x00", 2));
-  put(655, std::string("\x00\x0e\x0f\x07\x0c\x03\x02\x0a\x07\x07\x00\x04\x0e\x07\x00\x01\x00\x0a\x07\x03\x01", 21));
-  r[676] = italian ? 1 : 0;
-  put(1021, std::string("\x01\x05\x00", 3));
-  return r;
-}
-
 void checkPoint(TmuxSession& s, const Answers& a) {
   const std::string screen = s.screen();
   EXPECT_NE(screen.find(a.italian ? "Tutto OK - sei pronto per usare il point" : "All right - now you can run it!"),
@@ -166,7 +149,9 @@ void checkPoint(TmuxSession& s, const Answers& a) {
   EXPECT_EQ(readHostFile("package/Binkley.Cfg"), mailerConfig(a));
   EXPECT_EQ(readHostFile("package/nodelist.idx"), std::string("\x06\x00\xff\xff\x64\x00\x4c\x01", 8));
   EXPECT_EQ(readHostFile("package/nodelist.dat"), nodelistData(a));
-  EXPECT_EQ(readHostFile("package/vellumor.cfg"), readerConfig(a.italian));
+  // The reader's configuration, whose bytes its unit test pins, in the run's language.
+  EXPECT_EQ(readHostFile("package/vellumor.cfg"),
+            install::readerConfig(a.italian ? install::Language::italian : install::Language::english));
   EXPECT_EQ(readHostFile("package/binkley.lng"), a.italian ? "testi italiani\n" : "english texts\n");
   for (const char* gone : {"install", "binkley.eng", "binkley.ita", "msgtmp"})
     EXPECT_FALSE(std::filesystem::exists(std::string("package/") + gone)) << gone;
