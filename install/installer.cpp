@@ -19,6 +19,24 @@ using platform::format;
 constexpr const char* kSetupLog = "inspoint.log";
 constexpr const char* kManualFile = "quorvex.doc";
 constexpr const char* kMessageFile = "msgtmp";
+constexpr size_t kSummaryWidth = 79;  // one screen line
+
+// A command that did not succeed: its word and the last line it wrote on its
+// error output (the screen it was shown on is cleared by later steps).
+struct FailedCommand {
+  std::string word;
+  std::string reason;
+};
+
+std::string lastLine(const std::string& text) {
+  std::string trimmed = text;
+  while (!trimmed.empty() && (trimmed.back() == '\n' || trimmed.back() == '\r' || trimmed.back() == '\a'))
+    trimmed.pop_back();
+  size_t start = trimmed.find_last_of("\r\n");
+  std::string line = start == std::string::npos ? trimmed : trimmed.substr(start + 1);
+  std::erase(line, '\a');
+  return line;
+}
 
 // Ends the run with a text on the screen.
 struct RunStopped {
@@ -29,7 +47,7 @@ struct Run {
   Dialogue& d;
   std::string quorvex;
   PointSetup setup;
-  std::vector<std::string> failed;  // the command words that did not succeed
+  std::vector<FailedCommand> failed;
 };
 
 // Runs one quorvex command; its screen output and its error output are shown.
@@ -51,7 +69,7 @@ bool runCommand(Run& run, const std::vector<std::string>& words, Output output, 
   std::string how = result.signal != 0 ? format("signal %d", result.signal) : format("%d", result.exitCode);
   run.d.line(format(run.d.pick("quorvex %s failed (exit %s)", "quorvex %s non e' riuscito (uscita %s)"),
                     words[0].c_str(), how.c_str()));
-  run.failed.push_back(words[0]);
+  run.failed.push_back({words[0], lastLine(result.errors)});
   return false;
 }
 
@@ -210,12 +228,14 @@ int installPoint(Run& run) {
   runCommand(run, {"manual"}, Output::append, kManualFile);
   listInstalledFiles(run);
   if (!run.failed.empty()) {
-    std::string words;
-    for (const std::string& word : run.failed) words += " " + word;
-    d.line(format(d.pick("\nThese quorvex commands failed:%s", "\nQuesti comandi di quorvex non sono riusciti:%s"),
-                  words.c_str()));
-    d.line(d.pick("Their messages are above and in inspoint.log: fix them before calling the boss.",
-                  "I messaggi sono qui sopra e in inspoint.log: sistemali prima di chiamare."));
+    d.line(d.pick("\nThese quorvex commands failed:", "\nQuesti comandi di quorvex non sono riusciti:"));
+    for (const FailedCommand& f : run.failed) {
+      std::string line = "  " + f.word + (f.reason.empty() ? "" : ": " + f.reason);
+      if (line.size() > kSummaryWidth) line.resize(kSummaryWidth);
+      d.line(line);
+    }
+    d.line(d.pick("See inspoint.log, and fix them before calling the boss.",
+                  "Vedi inspoint.log, e sistemali prima di chiamare il boss."));
   }
   return 0;
 }

@@ -184,10 +184,15 @@ TEST(Installer, MakesThePointAndReportsTheCommandsThatFailed) {
 
   // The refused banner is in the log and in the summary; the run goes on.
   EXPECT_NE(log.find("\"" + std::string(60, 'b') + "\" is too long to be an origin"), std::string::npos) << log;
-  // Export may fail too while this quorvex cannot write packets; nothing else does.
-  const bool summary = screen.find("These quorvex commands failed: setorigin\n") != std::string::npos ||
-                       screen.find("These quorvex commands failed: setorigin export\n") != std::string::npos;
-  EXPECT_TRUE(summary) << screen;
+  // The summary names each failed command with its reason; export may fail
+  // too while this quorvex cannot write packets, and nothing else does.
+  const std::string head = "These quorvex commands failed:\n", tail = "See inspoint.log, and fix them before calling the boss.\n";
+  const size_t from = screen.find(head), to = screen.find(tail);
+  ASSERT_TRUE(from != std::string::npos && to != std::string::npos && from < to) << screen;
+  const std::string summary = screen.substr(from + head.size(), to - from - head.size());
+  const std::string refused = "  setorigin: \"" + std::string(60, 'b') + "\" is\n";  // cut to one line
+  EXPECT_TRUE(summary == refused || (summary.starts_with(refused) && summary.substr(refused.size()).starts_with("  export: ")))
+      << summary;
   EXPECT_NE(screen.find("NodeInfo.Cfg : the configuration of the message base\n"), std::string::npos) << screen;
   EXPECT_NE(screen.find("All right - now you can run it!"), std::string::npos) << screen;
   EXPECT_EQ(code, 1);

@@ -143,7 +143,7 @@ void checkPoint(TmuxSession& s, const Answers& a) {
             std::string::npos)
       << screen;
   // Only export may fail, while this quorvex cannot write packets.
-  const bool failed = screen.find(a.italian ? "non sono riusciti: export" : "failed: export") != std::string::npos;
+  const bool failed = screen.find("  export: ") != std::string::npos;
   EXPECT_NE(screen.find(failed ? "EXIT=1" : "EXIT=0"), std::string::npos) << screen;
 
   EXPECT_EQ(readHostFile("package/Binkley.Cfg"), mailerConfig(a));
