@@ -250,6 +250,15 @@ int runInstaller(platform::Console& console, const InstallerPlace& place) {
     console.writeText("I cannot find quorvex beside this program nor on PATH: nothing was installed.\n");
     return 1;
   }
+  // One harmless run first, so that a quorvex that cannot run stops the
+  // installation before anything is written.
+  QuorvexRun probe = runQuorvex(*quorvex, {"manual"}, Output::captured);
+  if (!probe.succeeded()) {
+    const std::string why = probe.started ? format("exit %d", probe.exitCode) : probe.startError;
+    console.writeText(format("Non riesco ad avviare quorvex (%s): non ho installato niente.\n", why.c_str()));
+    console.writeText(format("I cannot run quorvex (%s): nothing was installed.\n", why.c_str()));
+    return 1;
+  }
   Run run{d, *quorvex, {}, {}};
   try {
     int code = installPoint(run);

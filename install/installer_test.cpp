@@ -208,6 +208,20 @@ TEST(Installer, WithoutQuorvexNothingIsWritten) {
   EXPECT_EQ(std::distance(std::filesystem::directory_iterator("."), std::filesystem::directory_iterator()), 1);
 }
 
+TEST(Installer, AQuorvexThatCannotRunStopsItBeforeAnyFile) {
+  ScratchDir scratch;
+  makeHostDir("package");
+  writeHostFile("package/quorvex", "#!/nowhere/at/all\n");
+  ::chmod("package/quorvex", 0755);
+  platform::HeadlessBackend backend;
+  platform::Console console(backend);
+  EXPECT_EQ(runInstaller(console, {scratch.path() + "/package/install", ""}), 1);
+  std::string screen;
+  for (const std::string& row : platform::screenRows(console)) screen += row;
+  EXPECT_NE(screen.find("I cannot run quorvex (" + scratch.path() + "/package/quorvex: "), std::string::npos) << screen;
+  EXPECT_EQ(std::distance(std::filesystem::directory_iterator("."), std::filesystem::directory_iterator()), 1);
+}
+
 TEST(Installer, AnExistingPointIsReplacedOnlyWhenTheUserSaysSo) {
   ScratchDir scratch;
   writeHostFile("NodeInfo.Cfg", "the point that is here");
