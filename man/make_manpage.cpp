@@ -5,6 +5,7 @@
 #include <map>
 #include <string>
 
+#include "install/program_help.h"
 #include "platform/program_help.h"
 #include "quorvex/program_help.h"
 #include "reader/spine/program_help.h"
@@ -13,9 +14,10 @@ int main(int argc, char** argv) {
   const std::map<std::string, platform::ProgramHelp (*)()> programs = {
       {"vellumor", reader::readerHelp},
       {"quorvex", quorvex::quorvexHelp},
+      {"vellumor-install", install::installerHelp},
   };
   if (argc != 4 || !programs.count(argv[1])) {
-    std::fprintf(stderr, "usage: make_manpage vellumor|quorvex DATE OUTPUT\n");
+    std::fprintf(stderr, "usage: make_manpage vellumor|quorvex|vellumor-install DATE OUTPUT\n");
     return 2;
   }
   std::FILE* out = std::fopen(argv[3], "w");

@@ -52,7 +52,8 @@ TEST_F(InstalledPrograms, AnswerHelpAndVersionWithoutAPoint) {
   struct Case {
     const char* name;
     const char* version;
-  } programs[] = {{"vellumor", "vellumor 1.05\n"}, {"quorvex", "quorvex 1.03\n"}};
+  } programs[] = {
+      {"vellumor", "vellumor 1.05\n"}, {"quorvex", "quorvex 1.03\n"}, {"vellumor-install", "vellumor-install 1.05\n"}};
   for (const Case& c : programs) {
     // CommandRun where there is no point at all: nothing is opened before the answer.
     for (const char* option : {"--help", "-h"}) {
@@ -67,7 +68,7 @@ TEST_F(InstalledPrograms, AnswerHelpAndVersionWithoutAPoint) {
 }
 
 TEST_F(InstalledPrograms, ManualPagesShowCleanly) {
-  for (const char* name : {"vellumor", "quorvex"}) {
+  for (const char* name : {"vellumor", "quorvex", "vellumor-install"}) {
     const std::string page = prefix + "/share/man/man1/" + name + ".1";
     // man's warnings go to the error output, which the check takes in place of the page.
     const CommandRun warnings = run("MANWIDTH=80 man --warnings -E UTF-8 -l '" + page + "' 2>&1 >/dev/null");
