@@ -117,6 +117,8 @@ TEST_F(ReaderTerminal, ReadsTheDemoPointAndSaysGoodbye) {
 
   session.sendText("x");
   ASSERT_SHOWN(session, "Insert file name:");
+  // The input line's block cursor, selected while the viewer had it hidden, shows.
+  EXPECT_EQ(session.paneFormat("#{cursor_flag}"), "1");
   session.sendText("saved.txt");
   session.sendKeys({"Enter"});
   EXPECT_SHOWN(session, "msg#6/8");
