@@ -119,6 +119,21 @@ TEST_F(ReaderTerminal, ReadsTheDemoPointAndSaysGoodbye) {
   ASSERT_SHOWN(session, "Insert file name:");
   // The input line's block cursor, selected while the viewer had it hidden, shows.
   EXPECT_EQ(session.paneFormat("#{cursor_flag}"), "1");
+  // A click on the help button while the prompt waits acts neither there nor
+  // on the viewer once the prompt is left.
+  const size_t helpButton = rows[24].find("?:HELP");
+  ASSERT_NE(helpButton, std::string::npos) << rows[24];
+  const std::string column = std::to_string(helpButton + 2);
+  session.sendBytes("\x1b[<0;" + column + ";25M\x1b[<0;" + column + ";25m");
+  session.sendKeys({"Escape"});
+  ASSERT_TRUE(session.waitForGone("Insert file name:")) << session.screen();
+  session.sendText("p");
+  EXPECT_SHOWN(session, "msg#5/8");
+  EXPECT_EQ(session.screen().find("screen help"), std::string::npos) << session.screen();
+  session.sendText("n");
+  EXPECT_SHOWN(session, "msg#6/8");
+  session.sendText("x");
+  ASSERT_SHOWN(session, "Insert file name:");
   session.sendText("saved.txt");
   session.sendKeys({"Enter"});
   EXPECT_SHOWN(session, "msg#6/8");

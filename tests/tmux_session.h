@@ -35,11 +35,14 @@ class TmuxSession {
   std::string screen(bool attributes = false);
   // Waits until `text` shows on the screen; false after `timeoutMs`.
   bool waitFor(std::string_view text, int timeoutMs = 10000);
+  // Waits until `text` is no longer on the screen; false after `timeoutMs`.
+  bool waitForGone(std::string_view text, int timeoutMs = 10000);
   // A tmux format of the pane, such as "#{alternate_on}".
   std::string paneFormat(const std::string& format);
 
  private:
   std::string run(std::vector<std::string> args);
+  bool waitUntil(std::string_view text, bool shown, int timeoutMs);
   std::string socket_;
 };
 
