@@ -1,9 +1,12 @@
 // The reader on a real terminal: a session over the demo point from the first
-// run to the farewell, a message full of escape bytes, and a directory without
-// a base.
+// run to the farewell, a message full of escape bytes, a crash, and a directory
+// without a base.
 #include <gtest/gtest.h>
 
+#include <signal.h>
+
 #include <cstdlib>
+#include <cstring>
 #include <set>
 #include <vector>
 #include <sstream>
@@ -148,6 +151,28 @@ TEST_F(ReaderTerminal, ReadsTheDemoPointAndSaysGoodbye) {
   const std::string saved = readHostFile("point/SAVED.TXT");
   EXPECT_NE(saved.find("Area:Linux users, English (LINUX.ENG)"), std::string::npos) << saved;
   EXPECT_NE(saved.find("Subj:Escape sequences"), std::string::npos) << saved;
+}
+
+// A crash gives the terminal back, and the process still dies of its signal.
+TEST_F(ReaderTerminal, ACrashGivesTheTerminalBack) {
+  struct Case {
+    int signal;
+    const char* exit;
+  } cases[] = {{SIGSEGV, "EXIT=139"}, {SIGABRT, "EXIT=134"}};
+  for (const Case& c : cases) {
+    SCOPED_TRACE(strsignal(c.signal));
+    // The reader keeps the process id of the shell that writes it down.
+    TmuxSession session(std::string("ulimit -c 0; cd point && sh -c 'echo $$ > reader.pid; exec \"$0\"' '") +
+                        VELLUMOR_PROGRAM + "'; echo EXIT=$?; stty -a > stty.txt; echo FINISHED; sleep 60");
+    ASSERT_SHOWN(session, "(press E) speaking?");
+    EXPECT_EQ(session.paneFormat("#{mouse_any_flag}"), "1");
+    const int pid = std::stoi(readHostFile("point/reader.pid"));
+    ASSERT_GT(pid, 1);
+    ASSERT_EQ(kill(pid, c.signal), 0);
+    ASSERT_SHOWN(session, "FINISHED");
+    EXPECT_NE(session.screen().find(c.exit), std::string::npos) << session.screen();
+    expectSaneTerminal(session, "point/stty.txt");
+  }
 }
 
 TEST_F(ReaderTerminal, ADirectoryWithoutABaseEndsWithCodeTwo) {
