@@ -5,6 +5,7 @@
 // child program. It writes its process id
 // to the file named by --pid=FILE, and one line to standard output while the
 // screen is up, which must appear once the screen is left.
+#include <sys/mman.h>
 #include <unistd.h>
 
 #include <cstdio>
@@ -82,8 +83,10 @@ int run(bool stay) {
       int key = console.readKey();
       if (key == 'f') throw platform::ProgramExit(1, "Fatal error: demo stopped\a\n");
       if (key == 'k') {
-        volatile int* volatile nowhere = nullptr;
-        *nowhere = 1;
+        // A real memory fault, on a page that may not be touched (a null
+        // pointer would be caught by the sanitizer's checks first).
+        void* page = ::mmap(nullptr, 4096, PROT_NONE, MAP_PRIVATE | MAP_ANONYMOUS, -1, 0);
+        *static_cast<volatile char*>(page) = 1;
       }
       if (key == 'c') {
         {

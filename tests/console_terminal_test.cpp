@@ -115,13 +115,12 @@ TEST(ConsoleTerminal, TheTerminalComesBackOnEveryWayOut) {
       {"SIGSEGV", SIGSEGV, "", "EXIT=139"},
       {"SIGABRT", SIGABRT, "", "EXIT=134"},
       {"fatal error", 0, "f", "Fatal error: demo stopped"},
-      // 139 on its own; 134 or 1 where a sanitizer reports the fault first.
-      {"memory fault", 0, "k", "EXIT=1"},
+      {"memory fault", 0, "k", "EXIT=139"},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.name);
     ScratchDir dir;
-    TmuxSession session("ulimit -c 0; " + demoThenCheck("--stay --pid=demo.pid"));
+    TmuxSession session(kCrashPlainly + demoThenCheck("--stay --pid=demo.pid"));
     ASSERT_TRUE(session.waitFor("STAYING")) << session.screen();
     if (c.signal != 0) {
       int pid = std::stoi(readHostFile("demo.pid"));

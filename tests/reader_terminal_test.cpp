@@ -162,7 +162,7 @@ TEST_F(ReaderTerminal, ACrashGivesTheTerminalBack) {
   for (const Case& c : cases) {
     SCOPED_TRACE(strsignal(c.signal));
     // The reader keeps the process id of the shell that writes it down.
-    TmuxSession session(std::string("ulimit -c 0; cd point && sh -c 'echo $$ > reader.pid; exec \"$0\"' '") +
+    TmuxSession session(std::string(kCrashPlainly) + "cd point && sh -c 'echo $$ > reader.pid; exec \"$0\"' '" +
                         VELLUMOR_PROGRAM + "'; echo EXIT=$?; stty -a > stty.txt; echo FINISHED; sleep 60");
     ASSERT_SHOWN(session, "(press E) speaking?");
     EXPECT_EQ(session.paneFormat("#{mouse_any_flag}"), "1");
