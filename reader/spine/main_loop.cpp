@@ -141,17 +141,17 @@ void performCommand(Session& session, const Screens& screens, int code) {
     case 'X': exportCommand(session, screens); break;
     case '!': session.config.showKludges = session.config.showKludges ? 0 : 1; break;
     case 'J': dosShell(session, screens); break;
+    case 'U': setupAndStartAgain(session, screens); break;
     case 'S':
       storeLastRead(session);
       state.quitRequested = true;
       break;
-    // Reply, new message, change, forward and the setup come with the
-    // composition and the setup menus; until then they are refused.
+    // Reply, new message, change and forward come with the composition;
+    // until then they are refused.
     case 'R':
     case 'I':
     case 'M':
     case 'F':
-    case 'U':
     default: beep(session.screen); break;
   }
 }
