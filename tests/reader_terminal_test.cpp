@@ -1,6 +1,6 @@
 // The reader on a real terminal: a session over the demo point from the first
-// run to the farewell, a message full of escape bytes, and a directory without
-// a base.
+// run to the farewell, a message full of escape bytes, the setup entered from
+// the command line, and a directory without a base.
 #include <gtest/gtest.h>
 
 #include <cstdlib>
@@ -131,6 +131,45 @@ TEST_F(ReaderTerminal, ReadsTheDemoPointAndSaysGoodbye) {
   const std::string saved = readHostFile("point/SAVED.TXT");
   EXPECT_NE(saved.find("Area:Linux users, English (LINUX.ENG)"), std::string::npos) << saved;
   EXPECT_NE(saved.find("Subj:Escape sequences"), std::string::npos) << saved;
+}
+
+TEST_F(ReaderTerminal, TheSetupFromTheCommandLineChangesLanguageAndColours) {
+  TmuxSession session(readerThenCheck("point", "/C"));
+  ASSERT_SHOWN(session, "(press E) speaking?");
+  session.sendText("e");
+  ASSERT_SHOWN(session, "text editor:");
+  session.sendKeys({"Enter"});
+  ASSERT_SHOWN(session, "Press any key to continue");
+  session.sendText(" ");
+
+  ASSERT_SHOWN(session, "[G] language      : English");
+  session.sendText("g");
+  ASSERT_SHOWN(session, "[G] lingua        : Italiano");
+  session.sendText("l");
+  ASSERT_SHOWN(session, "Colori usati da Vellumor");
+  session.sendText("a");  // the background from black to blue, shown in blue
+  ASSERT_SHOWN(session, "[A] sfondo       : Blu ");
+  EXPECT_NE(session.screen(true).find("\x1b[44mBlu "), std::string::npos) << session.screen(true);
+  session.sendText("x");
+  ASSERT_SHOWN(session, "Seleziona:");
+  session.sendText("x");
+  ASSERT_SHOWN(session, "Salvo le modifiche?");
+  session.sendText("y");
+
+  // The reader starts again in Italian, on the new background.
+  ASSERT_SHOWN(session, "Seleziona l'area con i tasti di cursore");
+  session.sendKeys({"Down", "Enter"});
+  ASSERT_SHOWN(session, "?:AIUT");
+  EXPECT_NE(session.screen(true).find("\x1b[44m"), std::string::npos) << session.screen(true);
+  session.sendText("s");
+  ASSERT_SHOWN(session, "FINISHED");
+  EXPECT_NE(session.screen().find("Grazie per avere usato Vellumor"), std::string::npos) << session.screen();
+
+  const std::string saved = readHostFile("point/Vellumor.Cfg");
+  ASSERT_EQ(saved.size(), 1024u);
+  EXPECT_EQ(saved[676], 1);  // language
+  EXPECT_EQ(saved[655], 1);  // colour A
+  EXPECT_EQ(saved.substr(1021), std::string("\x01\x05\x00", 3));
 }
 
 TEST_F(ReaderTerminal, ADirectoryWithoutABaseEndsWithCodeTwo) {
