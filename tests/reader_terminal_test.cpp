@@ -45,6 +45,16 @@ std::vector<std::string> screenRows(TmuxSession& session) {
 #define EXPECT_SHOWN(session, text) EXPECT_TRUE((session).waitFor(text)) << (session).screen()
 #define ASSERT_SHOWN(session, text) ASSERT_TRUE((session).waitFor(text)) << (session).screen()
 
+// The first run asks the language and the editor: English, the built-in editor.
+void answerFirstRun(TmuxSession& session) {
+  EXPECT_SHOWN(session, "(press E) speaking?");
+  session.sendText("e");
+  EXPECT_SHOWN(session, "text editor:");
+  session.sendKeys({"Enter"});
+  EXPECT_SHOWN(session, "Press any key to continue");
+  session.sendText(" ");
+}
+
 class ReaderTerminal : public ::testing::Test {
  protected:
   void SetUp() override {
@@ -57,13 +67,7 @@ class ReaderTerminal : public ::testing::Test {
 
 TEST_F(ReaderTerminal, ReadsTheDemoPointAndSaysGoodbye) {
   TmuxSession session(readerThenCheck("point"));
-  // The first run asks the language and the editor.
-  ASSERT_SHOWN(session, "(press E) speaking?");
-  session.sendText("e");
-  ASSERT_SHOWN(session, "text editor:");
-  session.sendKeys({"Enter"});
-  ASSERT_SHOWN(session, "Press any key to continue");
-  session.sendText(" ");
+  answerFirstRun(session);
 
   // No area configured: the selection starts on area 0.
   ASSERT_SHOWN(session, "Select area with cursor keys");
@@ -135,12 +139,7 @@ TEST_F(ReaderTerminal, ReadsTheDemoPointAndSaysGoodbye) {
 
 TEST_F(ReaderTerminal, TheSetupFromTheCommandLineChangesLanguageAndColours) {
   TmuxSession session(readerThenCheck("point", "/C"));
-  ASSERT_SHOWN(session, "(press E) speaking?");
-  session.sendText("e");
-  ASSERT_SHOWN(session, "text editor:");
-  session.sendKeys({"Enter"});
-  ASSERT_SHOWN(session, "Press any key to continue");
-  session.sendText(" ");
+  answerFirstRun(session);
 
   ASSERT_SHOWN(session, "[G] language      : English");
   session.sendText("g");
