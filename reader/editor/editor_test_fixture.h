@@ -18,6 +18,10 @@
 
 namespace reader::testing {
 
+// What the entry returns, and what the tests call it when the editor still
+// waited for input at the end of the script.
+inline constexpr int kSaved = 1;
+inline constexpr int kAbandoned = 0;
 inline constexpr int kStillWaiting = -1;
 
 inline Script saveKey() { return keys("\x1a"); }
@@ -45,9 +49,9 @@ class EditorTest : public msgbase::testing::SampleBaseTest {
     }
   }
   std::string msgTmp() const { return platform::testing::readHostFile("MsgTmp"); }
-  // A whole row, trailing blanks cut.
+  // A row up to the clock's column, trailing blanks cut.
   std::string row(int r) const {
-    std::string text = platform::screenRow(console, r);
+    std::string text = platform::screenText(console, 1, r, 69);
     text.erase(text.find_last_not_of(' ') + 1);
     return text;
   }

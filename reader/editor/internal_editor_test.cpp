@@ -12,14 +12,13 @@ namespace {
 using testing::EditorTest;
 using testing::escapeKey;
 using testing::extended;
+using testing::kAbandoned;
 using testing::keys;
+using testing::kSaved;
 using testing::kStillWaiting;
 using testing::saveKey;
 using testing::Script;
 namespace scan = platform::keys::scan;
-
-constexpr int kSaved = 1;
-constexpr int kAbandoned = 0;
 
 std::string numberedLines(int count) {
   std::string text;
@@ -100,6 +99,123 @@ TEST_F(EditorTest, EveryKeyOfTheEditor) {
     EXPECT_EQ(bells() - bellsBefore, c.bells);
     EXPECT_TRUE(backend.scriptEnded());
   }
+}
+
+TEST_F(EditorTest, TheScreenShowsTheTextAsGlyphsAndTheStatusRow) {
+  const std::string reply = "\x01REPLY: 2:332/500 1234\r\x01MSGID: 2:332/100.7 5678\rHi Luca,\r"
+                            " LB> \x1b[2J\x1b]0;owned\x07\x9b" "31m\rbye\r";
+  ASSERT_EQ(edit(reply, {}), kStillWaiting);
+  EXPECT_EQ(row(1), "\x01REPLY: 2:332/500 1234");
+  EXPECT_EQ(row(3), "Hi Luca,");
+  EXPECT_EQ(row(4), " LB> \x1b[2J\x1b]0;owned\x07\x9b" "31m");
+  EXPECT_EQ(row(6), "");
+  // Every cell holds a glyph: no byte of the text can reach the terminal as a control.
+  for (int r = 1; r <= 25; ++r)
+    for (int column = 1; column <= 80; ++column) {
+      const char32_t ch = console.cellAt(column, r).ch;
+      EXPECT_TRUE(ch >= 0x20 && (ch < 0x7F || ch > 0x9F)) << "row " << r << " column " << column;
+    }
+  EXPECT_EQ(console.cellAt(6, 4).ch, U'\u2190');  // ESC shows as its arrow
+  EXPECT_EQ(platform::screenRow(console, 25),
+            "  pg#1            EDIT message for Luca Bianchi          ABORT   SAVE  F1: help ");
+  const uint8_t onP = platform::makeAttribute(config.colour(ColourEntry::D), config.colour(ColourEntry::P));
+  const uint8_t onN = platform::makeAttribute(config.colour(ColourEntry::O), config.colour(ColourEntry::N));
+  EXPECT_EQ(console.cellAt(3, 25).attribute, onP);
+  EXPECT_EQ(console.cellAt(20, 25).attribute, onP);
+  EXPECT_EQ(console.cellAt(58, 25).attribute, onN);
+  EXPECT_EQ(console.cellAt(75, 25).attribute, onN);
+  // The cursor waits as a block below the control lines, where the user writes.
+  EXPECT_EQ(backend.shownCursor(), (platform::CursorState{0, 2, platform::CursorShape::block}));
+  EXPECT_EQ(edit(reply, keys("Ciao! ") + saveKey()), kSaved);
+  EXPECT_EQ(msgTmp(), "\x01REPLY: 2:332/500 1234\r\x01MSGID: 2:332/100.7 5678\rCiao! Hi Luca,\r"
+                      " LB> \x1b[2J\x1b]0;owned\x07\x9b" "31m\rbye\r");
+}
+
+TEST_F(EditorTest, ItalianStatusRowAndALongNameCutToItsField) {
+  config.language = 1;
+  ASSERT_EQ(edit("testo", {}, "Un nome lunghissimo di trentacinque c"), kStillWaiting);
+  EXPECT_EQ(platform::screenRow(console, 25),
+            "  pg#1   EDIT message for Un nome lunghissimo di trentac ANNULL SALVA  F1:aiuto ");
+}
+
+TEST_F(EditorTest, TypingWrapsOnTheScreenAndScrollingFollowsTheCursor) {
+  ASSERT_EQ(edit(kLine77, extended(scan::end) + keys("X")), kStillWaiting);
+  EXPECT_EQ(row(1), std::string(65, 'a'));
+  EXPECT_EQ(row(2), std::string(11, 'b') + "X");
+  EXPECT_EQ(backend.shownCursor(), (platform::CursorState{12, 1, platform::CursorShape::block}));
+
+  // Down from the last text row scrolls one line; PgDn turns the page.
+  ASSERT_EQ(edit(numberedLines(60), times(24, extended(scan::down))), kStillWaiting);
+  EXPECT_EQ(row(1), "line 1");
+  EXPECT_EQ(row(24), "line 24");
+  EXPECT_EQ(platform::screenText(console, 1, 25, 8), "  pg#2  ");
+  ASSERT_EQ(edit(numberedLines(60), extended(scan::pageDown) + times(23, extended(scan::down)) + extended(scan::up)),
+            kStillWaiting);
+  EXPECT_EQ(row(1), "line 24");
+  EXPECT_EQ(backend.shownCursor().y, 22);
+}
+
+TEST_F(EditorTest, ClicksOnTheStatusRow) {
+  watchScreens();
+  struct Case {
+    const char* name;
+    int column;
+    Script after;  // keys for what the click opened
+    int result;
+    std::string shown;
+  } cases[] = {
+      {"ABORT asks, and yes abandons", 60, keys("Y"), kAbandoned, "Confirm message abortion?"},
+      {"SAVE saves", 66, {}, kSaved, ""},
+      {"the help button shows the editor's help", 73, keys(" ") + saveKey(), kSaved, "[Ctrl-Y]: delete line"},
+      {"the title does nothing", 30, {}, kStillWaiting, ""},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    backend.shown.clear();
+    backend.click(c.column, 25);
+    const int bellsBefore = bells();
+    EXPECT_EQ(edit("text", c.after), c.result);
+    EXPECT_EQ(msgTmp(), c.result == kSaved ? "text\r" : "text");
+    EXPECT_NE(backend.shown.find(c.shown), std::string::npos);
+    EXPECT_EQ(bells(), bellsBefore);
+  }
+  // A click in the text does nothing either.
+  backend.click(3, 1);
+  EXPECT_EQ(edit("text", {}), kStillWaiting);
+  EXPECT_EQ(msgTmp(), "text");
+}
+
+// Help, the shell and a declined abort put back the very screen they covered.
+TEST_F(EditorTest, HelpShellAndADeclinedAbortLeaveTheScreenAsItWas) {
+  const std::string text = numberedLines(40);
+  const Script moved = extended(scan::pageDown) + extended(scan::down) + extended(scan::end);
+  ASSERT_EQ(edit(text, moved), kStillWaiting);
+  const std::vector<platform::Cell> before = testing::allCells(console);
+  const platform::CursorState cursor = backend.shownCursor();
+  ::setenv("COMSPEC", "true", 1);
+  struct Case {
+    const char* name;
+    Script keys;
+  } cases[] = {
+      {"F1 and a key", extended(scan::f1) + keys(" ")},
+      {"Esc and No", escapeKey() + keys("n")},
+      {"Esc and Enter, the default", escapeKey() + keys("\r")},
+      {"Ctrl-J", keys("\n")},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    EXPECT_EQ(edit(text, moved + c.keys), kStillWaiting);
+    EXPECT_EQ(testing::allCells(console), before);
+    EXPECT_EQ(backend.shownCursor(), cursor);
+  }
+  EXPECT_EQ(backend.suspendCount(), 1);  // the shell ran with the terminal given back
+  EXPECT_EQ(msgTmp(), text);
+}
+
+TEST_F(EditorTest, AbandoningLeavesTheFileAsItWas) {
+  EXPECT_EQ(edit("first\nsecond\n", keys("typed") + escapeKey() + keys("y")), kAbandoned);
+  EXPECT_EQ(msgTmp(), "first\nsecond\n");
+  EXPECT_EQ(row(1), "");  // the screen is cleared for the caller
 }
 
 }  // namespace
