@@ -1,6 +1,8 @@
 #include "reader/editor/editor_text.h"
 
 #include <algorithm>
+#include <array>
+#include <cstdint>
 
 namespace reader {
 namespace {
@@ -10,6 +12,13 @@ constexpr size_t kTabWidth = 8;
 constexpr size_t kLastTabColumn = 78;
 
 bool endsLine(char c) { return c == '\r' || c == '\n' || c == kSoftCr; }
+
+// The bytes that a rule of loading acts on: the line ends and the TAB.
+constexpr std::array<bool, 256> kRuledBytes = [] {
+  std::array<bool, 256> ruled{};
+  for (char c : {'\r', '\n', kSoftCr, '\t'}) ruled[uint8_t(c)] = true;
+  return ruled;
+}();
 
 }  // namespace
 
@@ -60,7 +69,17 @@ EditorText loadEditorText(std::string_view bytes, int maxLines) {
         do line->push_back(' ');
         while (line->size() % kTabWidth != 1 && line->size() <= kLastTabColumn);
       } else {
-        line->push_back(c);
+        // The plain characters that follow go in at once, up to the line's
+        // width or the next byte that needs a rule; on the line where loading
+        // stops, only the character in hand.
+        const size_t room = text.lineCount() < maxLines ? kLoadedLineWidth - line->size() : 1;
+        size_t end = i - 1;
+        const size_t limit = std::min(bytes.size(), i - 1 + room);
+        while (end < limit && !kRuledBytes[uint8_t(bytes[end])]) ++end;
+        line->append(bytes.substr(i - 1, end - (i - 1)));
+        i = end;
+        previous = bytes[end - 1];
+        continue;
       }
     }
     previous = c;
