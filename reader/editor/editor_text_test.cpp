@@ -87,6 +87,10 @@ TEST(EditorText, ATextCutShortKeepsItsTailForSaving) {
     EXPECT_TRUE(text.cutShort());
     EXPECT_EQ(savedEditorText(text), c.saved);
   }
+  // Text typed on the last line of a text cut at a line end is a line of its own.
+  EditorText typed = loadEditorText("a\rb\rc\r", 2);
+  typed.lines.back() = "new";
+  EXPECT_EQ(savedEditorText(typed), "a\rb\rnew\rc\r");
   // A file that ends exactly where loading stops is whole.
   EXPECT_FALSE(loadEditorText("a\rb\r", 2).cutShort());
   EXPECT_FALSE(loadEditorText("a\r\nb\r\n", 2).cutShort());
