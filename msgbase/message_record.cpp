@@ -23,15 +23,35 @@ int readHeaderText(std::string& text, platform::File& in, size_t count, bool ski
   return -1;
 }
 
-MessageRecord readMessageRecord(Base& base, platform::File& textFile, int32_t textOffset) {
+namespace {
+
+void readTexts(platform::File& in, RecordHeaderTexts& texts) {
+  readHeaderText(texts.date, in, kDateMax, true);
+  readHeaderText(texts.toName, in, kNameMax, true);
+  readHeaderText(texts.fromName, in, kNameMax, true);
+  readHeaderText(texts.subject, in, kSubjectMax, true);
+}
+
+}  // namespace
+
+RecordHeaderTexts readRecordHeaderTexts(platform::File& textFile, int32_t textOffset) {
+  RecordHeaderTexts texts;
+  std::array<uint8_t, kMessageHeaderSize> bytes;
+  if (textFile.seek(textOffset) && textFile.readExact(bytes.data(), bytes.size())) readTexts(textFile, texts);
+  return texts;
+}
+
+Result<MessageRecord> readRecordAt(platform::File& textFile, int32_t textOffset) {
   MessageRecord record;
   std::array<uint8_t, kMessageHeaderSize> bytes{};
   if (textFile.seek(textOffset)) textFile.read(bytes.data(), bytes.size());
   record.header.load(bytes.data());
-  readHeaderText(record.date, textFile, kDateMax, true);
-  readHeaderText(record.toName, textFile, kNameMax, true);
-  readHeaderText(record.fromName, textFile, kNameMax, true);
-  readHeaderText(record.subject, textFile, kSubjectMax, true);
+  RecordHeaderTexts texts;
+  readTexts(textFile, texts);
+  record.date = std::move(texts.date);
+  record.toName = std::move(texts.toName);
+  record.fromName = std::move(texts.fromName);
+  record.subject = std::move(texts.subject);
   switch (record.header.method) {
     case kMethodPlain:
       readHeaderText(record.text, textFile, kPlainTextMax, false);
@@ -40,9 +60,13 @@ MessageRecord readMessageRecord(Base& base, platform::File& textFile, int32_t te
       record.text = unpackText(textFile);
       break;
     default:
-      fatalError(base, "unknown compression method");
+      return refusal(Status::damaged, "unknown compression method");
   }
   return record;
+}
+
+MessageRecord readMessageRecord(Base& base, platform::File& textFile, int32_t textOffset) {
+  return valueOrExit(base, readRecordAt(textFile, textOffset));
 }
 
 }  // namespace msgbase

@@ -5,6 +5,7 @@
 #include <string>
 
 #include "msgbase/message_index.h"
+#include "msgbase/result.h"
 #include "platform/dos_file.h"
 
 namespace msgbase {
@@ -34,9 +35,19 @@ struct MessageRecord {
 };
 
 // Reads the record that starts at `textOffset`. A text stored in an unknown
-// method (also what a record beyond the end of the file reads as) ends the
-// program with "unknown compression method". A file shorter than the record
+// method (also what a record beyond the end of the file reads as) is refused as
+// damaged with "unknown compression method". A file shorter than the record
 // claims gives texts that end where the file ends.
+Result<MessageRecord> readRecordAt(platform::File& textFile, int32_t textOffset);
+
+// readRecordAt, ending the program through fatalError on its refusal.
 MessageRecord readMessageRecord(Base& base, platform::File& textFile, int32_t textOffset);
+
+// The sender, addressee and subject of the record at `textOffset`, without its
+// text; empty texts when the file ends before the binary header does.
+struct RecordHeaderTexts {
+  std::string date, toName, fromName, subject;
+};
+RecordHeaderTexts readRecordHeaderTexts(platform::File& textFile, int32_t textOffset);
 
 }  // namespace msgbase

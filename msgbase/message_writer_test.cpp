@@ -113,7 +113,7 @@ TEST_F(MessageWriterTest, EachKindOfAreaRoundTripsThroughTheFetch) {
        0, "Ciao\n",
        [](Base& b, MessageToWrite& m) {
          b.node.akas[1].address = {2, 332, 100, 0};
-         areaRecord(b, 0).akaIndex = 1;
+         changeAreaRecord(b, 0, [&](AreaRecord& r) { r.akaIndex = 1; });
          m.destination = {2, 332, 100, 0};
        },
        "Ciao\r\r", "2:332/100.0@", "2:332/100.0@", "Luca Bianchi", "", 332, 100, 0},
@@ -143,7 +143,7 @@ TEST_F(MessageWriterTest, EachKindOfAreaRoundTripsThroughTheFetch) {
        "2:332/100.7@", "2:332/100.7@"},
       {"echomail with a program tearline and another origin",
        2, "Ciao", [](Base& b, MessageToWrite& m) {
-         areaRecord(b, 2).originIndex = 1;
+         changeAreaRecord(b, 2, [&](AreaRecord& r) { r.originIndex = 1; });
          m.programText = "Vellumor 1.05";
        },
        "Ciao\r--- Vellumor 1.05\r * Origin: Be smart, install Quorvex (2:332/100.7@fidonet)\r",
@@ -183,8 +183,8 @@ TEST_F(MessageWriterTest, EachKindOfAreaRoundTripsThroughTheFetch) {
 
     // Back to the sample configuration for the next case.
     base.node = testing::sampleNodeConfig(64);
-    areaRecord(base, 0).akaIndex = 0;
-    areaRecord(base, 2).originIndex = 0;
+    changeAreaRecord(base, 0, [&](AreaRecord& r) { r.akaIndex = 0; });
+    changeAreaRecord(base, 2, [&](AreaRecord& r) { r.originIndex = 0; });
   }
 }
 
@@ -222,7 +222,7 @@ TEST_F(MessageWriterTest, OriginLinesStayWithinSeventyNineCharacters) {
   };
   for (const Case& c : cases) {
     base.origins.entries[5].assign(c.origin);
-    areaRecord(base, 1).originIndex = 5;
+    changeAreaRecord(base, 1, [&](AreaRecord& r) { r.originIndex = 5; });
     int number = postMessage(base, draft(1, "Ciao"));
     std::string text = fetchMessage(base, 1, number).text;
     std::string line = text.substr(text.rfind(" * Origin:"));
