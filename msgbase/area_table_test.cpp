@@ -59,6 +59,20 @@ TEST_F(LargeBaseTest, WindowMovesReadAndWriteTheirOwnPositions) {
   EXPECT_EQ(out.text(), "Writing MSG\\BaseDesc.Vyn...\n");
 }
 
+TEST_F(LargeBaseTest, AChangeLandsOnItsAreaWhateverItLooksUp) {
+  setDescriptionOnDisk(1000, "area 1000");
+  const AreaRecord held = areaRecord(base, 1);
+  changeAreaRecord(base, 1, [&](AreaRecord& r) {
+    // A look-up inside the change moves the window to 960-1023.
+    r.notes.assign(areaRecord(base, 1000).description.str());
+  });
+  EXPECT_EQ(areaRecord(base, 1).notes.str(), "area 1000");
+  EXPECT_EQ(areaRecord(base, 1000).notes.str(), "");
+  EXPECT_EQ(held.notes.str(), "");  // a copy taken before stays what it was
+  saveAreaTable(base, true);
+  EXPECT_EQ(readHostFile("msg/BaseDesc.Vyn").substr(kAreaRecordSize + 87, 10), std::string("area 1000\0", 10));
+}
+
 TEST_F(SampleBaseTest, CloseWritesOnlyAChangedWindow) {
   setDescriptionOnDisk(2, "edited by the mail processor");
   closeAreaTable(base);  // clean window: nothing written

@@ -13,6 +13,12 @@ Result<OpenArea> OpenArea::open(Base& base, int area) {
 
 AreaRecord OpenArea::record() const { return areaRecord(*base_, area_); }
 
+Outcome OpenArea::openFiles() {
+  if (Result<platform::File*> index = heldIndexFile(*base_, files_, area_); !index) return index.refusal();
+  if (Result<platform::File*> text = heldTextFile(*base_, files_, area_); !text) return text.refusal();
+  return Done{};
+}
+
 int OpenArea::messageCount() { return heldMessageCount(*base_, files_, area_); }
 
 Result<IndexRecord> OpenArea::indexRecord(int message) {

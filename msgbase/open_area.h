@@ -41,6 +41,8 @@ class OpenArea {
   int number() const { return area_; }
   AreaRecord record() const;
 
+  // Opens both files now: "Quorvex corrupted!" when either cannot be.
+  Outcome openFiles();
   // The number of index records; 0 when the area has no index file.
   int messageCount();
   // The index record of a message, refused as readIndexRecord words it.

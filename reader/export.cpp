@@ -1,6 +1,5 @@
 #include "reader/export.h"
 
-#include <new>
 
 #include "msgbase/area_table.h"
 #include "msgbase/log.h"
@@ -72,12 +71,10 @@ void exportMessage(Session& session, platform::File& out, bool forwardMark) {
   const uint8_t options = session.config.exportOptions;
   msgbase::FetchedMessage message;
   std::string text;
-  try {
+  msgbase::whileMemoryLasts(base, [&] {
     message = msgbase::fetchMessage(base, area, session.state.currentMessage);
     text.reserve(message.text.size() + 1024);
-  } catch (const std::bad_alloc&) {
-    msgbase::fatalError(base, "Not enought memory");
-  }
+  });
   const msgbase::AreaRecord& record = msgbase::areaRecord(base, area);
 
   if (options & kExportSeparator) text += "\n" + std::string(79, '-') + "\n\n";

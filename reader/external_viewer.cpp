@@ -1,5 +1,6 @@
 #include "reader/external_viewer.h"
 
+#include "msgbase/area_files.h"
 #include "platform/child_program.h"
 #include "platform/dos_path.h"
 #include "reader/export.h"
@@ -42,6 +43,7 @@ void externalViewer(Session& session) {
   } else if (!blank(command)) {
     // Never without a command: the file's name would then be run as one.
     runOutsideCommand(ctx, viewerCommandLine(command));
+    msgbase::noteAreaFilesChanged(session.base);
   }
 
   console.setScreenSize(console.screenWidth(), console.screenLength());

@@ -1,8 +1,8 @@
 #include "reader/mail_scan.h"
 
-#include <array>
 #include <vector>
 
+#include "msgbase/open_area.h"
 #include "msgbase/pointers.h"
 #include "platform/format.h"
 #include "reader/ascii_case.h"
@@ -23,50 +23,39 @@ bool nameMatches(const uint8_t* record, std::string_view upperName) {
   return true;
 }
 
-// The index files of the areas met during one scan, kept open: a journal
-// holds a record for every message the user ever got, and resolving and
-// opening an index file for each of them would cost more than reading the
-// whole journal.
-class IndexFiles {
+// The areas met during one scan, kept open: a journal holds a record for
+// every message the user ever got, and resolving and opening an index file for
+// each of them would cost more than reading the whole journal.
+class OpenAreas {
  public:
-  explicit IndexFiles(msgbase::Base& base) : base_(base) {}
+  explicit OpenAreas(msgbase::Base& base) : base_(base) {}
 
   // The index record of a message, when its area and the message still exist.
   std::optional<msgbase::IndexRecord> read(int area, int message) {
     if (!msgbase::areaExists(base_, area)) return std::nullopt;
-    Entry& entry = entryFor(area);
-    if (message < 0 || message >= entry.count) return std::nullopt;
-    std::array<uint8_t, msgbase::kIndexRecordSize> bytes;
-    if (!entry.file.seek(int64_t(message) * int64_t(bytes.size())) || !entry.file.readExact(bytes.data(), bytes.size()))
-      return std::nullopt;
-    msgbase::IndexRecord record;
-    record.load(bytes.data());
-    return record;
+    msgbase::OpenArea* open = handleFor(area);
+    if (!open) return std::nullopt;
+    msgbase::Result<msgbase::IndexRecord> record = open->indexRecord(message);
+    if (!record) return std::nullopt;
+    return *record;
   }
 
  private:
   static constexpr size_t kOpenAtMost = 8;
-  struct Entry {
-    int area = -1;
-    int count = 0;  // messages of the area; 0 without an index file
-    platform::File file;
-  };
 
-  Entry& entryFor(int area) {
-    for (Entry& entry : entries_)
-      if (entry.area == area) return entry;
-    Entry fresh;
-    fresh.area = area;
-    fresh.file = platform::File::open(msgbase::indexFileName(base_, area), platform::FileMode::read);
-    if (fresh.file) fresh.count = int(fresh.file.size() / int64_t(msgbase::kIndexRecordSize));
-    if (entries_.size() < kOpenAtMost) return entries_.emplace_back(std::move(fresh));
-    Entry& replaced = entries_[next_];
+  msgbase::OpenArea* handleFor(int area) {
+    for (msgbase::OpenArea& open : handles_)
+      if (open.number() == area) return &open;
+    msgbase::Result<msgbase::OpenArea> fresh = msgbase::OpenArea::open(base_, area);
+    if (!fresh) return nullptr;
+    if (handles_.size() < kOpenAtMost) return &handles_.emplace_back(std::move(fresh).value());
+    msgbase::OpenArea& replaced = handles_[next_];
     next_ = (next_ + 1) % kOpenAtMost;
-    return replaced = std::move(fresh);
+    return &(replaced = std::move(fresh).value());
   }
 
   msgbase::Base& base_;
-  std::vector<Entry> entries_;
+  std::vector<msgbase::OpenArea> handles_;
   size_t next_ = 0;
 };
 
@@ -81,10 +70,10 @@ std::optional<PersonalMessage> findPersonalMessage(msgbase::Base& base, std::str
 
   msgbase::DestPtrReader journal(base);
   msgbase::DestPtrRecord record;
-  IndexFiles indexFiles(base);
+  OpenAreas openAreas(base);
   while (journal.next(record)) {
     if (!nameMatches(record.toName.bytes.data(), upperName)) continue;
-    std::optional<msgbase::IndexRecord> index = indexFiles.read(record.area, record.message);
+    std::optional<msgbase::IndexRecord> index = openAreas.read(record.area, record.message);
     if (index && (index->status & (msgbase::kStatusDeleted | msgbase::kStatusReceived)) == 0)
       return PersonalMessage{record.area, record.message, *index};
   }

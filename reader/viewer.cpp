@@ -1,6 +1,5 @@
 #include "reader/viewer.h"
 
-#include <new>
 #include <optional>
 #include <string_view>
 
@@ -43,13 +42,11 @@ void openPage(Session& session, ViewerPage& page, int area, int message) {
   page.messageNumber = message;
   page.messageCount = session.state.messageCount;
   if (page.messageCount <= 0) return;
-  try {
+  msgbase::whileMemoryLasts(base, [&] {
     page.message = msgbase::fetchMessage(base, area, message);
     page.lines = buildLineTable(page.message.text, session.console().screenWidth(),
                                 session.config.showKludges != 0);
-  } catch (const std::bad_alloc&) {
-    msgbase::fatalError(base, "Not enought memory");
-  }
+  });
   page.hasMessage = true;
   session.state.currentIndex = msgbase::readIndexRecord(base, area, message);
   page.toUser = session.addressedToUser(page.message.toName);
