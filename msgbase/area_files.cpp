@@ -1,6 +1,5 @@
 #include "msgbase/area_files.h"
 
-#include <array>
 
 #include "msgbase/base.h"
 
@@ -15,12 +14,16 @@ void dropStale(const Base& base, AreaFiles& files, int area) {
   if (files.area == area && files.openedAtChange == base.areaFileChanges) return;
   files.index.close();
   files.text.close();
+  files.indexAhead.clear();
+  files.textAhead.clear();
   files.area = area;
   files.openedAtChange = base.areaFileChanges;
 }
 
-Result<File*> held(File& file, const std::string& name) {
-  if (!file) file = File::open(name, platform::FileMode::read);
+// The name is only made when the file must be opened.
+template <class Name>
+Result<File*> held(File& file, Name&& name) {
+  if (!file) file = File::open(name(), platform::FileMode::read);
   if (!file) return refusal(Status::damaged, "Quorvex corrupted!");
   return &file;
 }
@@ -31,12 +34,12 @@ void noteAreaFilesChanged(Base& base) { ++base.areaFileChanges; }
 
 Result<File*> heldIndexFile(Base& base, AreaFiles& files, int area) {
   dropStale(base, files, area);
-  return held(files.index, indexFileName(base, area));
+  return held(files.index, [&] { return indexFileName(base, area); });
 }
 
 Result<File*> heldTextFile(Base& base, AreaFiles& files, int area) {
   dropStale(base, files, area);
-  return held(files.text, textFileName(base, area));
+  return held(files.text, [&] { return textFileName(base, area); });
 }
 
 int heldMessageCount(Base& base, AreaFiles& files, int area) {
@@ -48,12 +51,19 @@ Result<IndexRecord> readHeldIndexRecord(Base& base, AreaFiles& files, int area, 
   Result<File*> index = heldIndexFile(base, files, area);
   if (!index) return index.refusal();
   if (message < 0) return refusal(Status::noSuchMessage, "the message doesn't exist");
-  std::array<uint8_t, kIndexRecordSize> bytes;
-  if (!(*index)->seek(int64_t(message) * int64_t(kIndexRecordSize)) || !(*index)->readExact(bytes.data(), bytes.size()))
-    return refusal(Status::noSuchMessage, "I can't find the message");
+  std::span<const uint8_t> bytes =
+      files.indexAhead.at(**index, int64_t(message) * int64_t(kIndexRecordSize), kIndexRecordSize);
+  if (bytes.size() < kIndexRecordSize) return refusal(Status::noSuchMessage, "I can't find the message");
   IndexRecord record;
   record.load(bytes.data());
   return record;
+}
+
+Result<RecordBytes> heldRecordBytes(Base& base, AreaFiles& files, int area, int32_t textOffset) {
+  Result<File*> text = heldTextFile(base, files, area);
+  if (!text) return text.refusal();
+  File* file = *text;
+  return RecordBytes([file, &files, textOffset](size_t wanted) { return files.textAhead.at(*file, textOffset, wanted); });
 }
 
 }  // namespace msgbase

@@ -13,6 +13,8 @@
 #include <cstdint>
 
 #include "msgbase/message_index.h"
+#include "msgbase/message_record.h"
+#include "msgbase/read_ahead.h"
 #include "msgbase/result.h"
 #include "platform/dos_file.h"
 
@@ -25,6 +27,8 @@ struct AreaFiles {
   uint64_t openedAtChange = 0;  // the base's change count when they were opened
   platform::File index;
   platform::File text;
+  ReadAhead indexAhead;  // blocks of the index
+  ReadAhead textAhead;   // blocks of the text file
 };
 
 // Notes that area files may have changed: every held file is opened again
@@ -35,6 +39,9 @@ void noteAreaFilesChanged(Base& base);
 // another area; "Quorvex corrupted!" when it cannot be opened.
 Result<platform::File*> heldIndexFile(Base& base, AreaFiles& files, int area);
 Result<platform::File*> heldTextFile(Base& base, AreaFiles& files, int area);
+
+// The bytes of the held text file from `textOffset`, read ahead in blocks.
+Result<RecordBytes> heldRecordBytes(Base& base, AreaFiles& files, int area, int32_t textOffset);
 
 // The number of index records of `area` (0 when its index file is missing).
 int heldMessageCount(Base& base, AreaFiles& files, int area);

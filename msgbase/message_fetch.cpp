@@ -116,7 +116,9 @@ Result<FetchedMessage> fetchHeldMessage(Base& base, AreaFiles& files, int area, 
   Result<IndexRecord> indexRecord = readHeldIndexRecord(base, files, area, message);
   if (!indexRecord) return indexRecord.refusal();
   const IndexRecord& index = *indexRecord;
-  Result<MessageRecord> stored = readRecordAt(**textFile, index.textOffset);
+  Result<RecordBytes> bytes = heldRecordBytes(base, files, area, index.textOffset);
+  if (!bytes) return bytes.refusal();
+  Result<MessageRecord> stored = decodeRecord(*bytes);
   if (!stored) return stored.refusal();
   MessageRecord& record = *stored;
 

@@ -2,6 +2,9 @@
 // four header texts and the text itself, plain or packed.
 #pragma once
 
+#include <cstdint>
+#include <functional>
+#include <span>
 #include <string>
 
 #include "msgbase/message_index.h"
@@ -33,6 +36,19 @@ struct MessageRecord {
   std::string subject;
   std::string text;  // unpacked, at most 29999 characters
 };
+
+// The bytes of a text file from the start of a record: at least `wanted` of
+// them, or all that the file holds from there.
+using RecordBytes = std::function<std::span<const uint8_t>(size_t wanted)>;
+
+// The bytes of `file` from `textOffset`, read anew at each call.
+RecordBytes fileBytesFrom(platform::File& file, int32_t textOffset);
+
+// Decodes the record whose bytes `bytesFrom` gives, as readRecordAt.
+Result<MessageRecord> decodeRecord(const RecordBytes& bytesFrom);
+// Decodes its header texts alone, as readRecordHeaderTexts.
+struct RecordHeaderTexts;
+RecordHeaderTexts decodeRecordHeaderTexts(const RecordBytes& bytesFrom);
 
 // Reads the record that starts at `textOffset`. A text stored in an unknown
 // method (also what a record beyond the end of the file reads as) is refused as

@@ -29,9 +29,9 @@ Result<IndexRecord> OpenArea::indexRecord(int message) {
 Result<MessageSummary> OpenArea::summary(int message) {
   Result<IndexRecord> index = indexRecord(message);
   if (!index) return index.refusal();
-  Result<platform::File*> text = heldTextFile(*base_, files_, area_);
-  if (!text) return text.refusal();
-  RecordHeaderTexts texts = readRecordHeaderTexts(**text, index->textOffset);
+  Result<RecordBytes> bytes = heldRecordBytes(*base_, files_, area_, index->textOffset);
+  if (!bytes) return bytes.refusal();
+  RecordHeaderTexts texts = decodeRecordHeaderTexts(*bytes);
   MessageSummary summary;
   summary.status = index->status;
   summary.date = std::move(texts.date);
