@@ -39,8 +39,7 @@ std::string withoutKludges(std::string_view text) {
 }
 
 std::string addressLine(std::string_view label, const std::string& name, const msgbase::NetAddress& a) {
-  return platform::format("%.*s%s (%d:%d/%d.%d)\n", int(label.size()), label.data(), name.c_str(), a.zone, a.net,
-                          a.node, a.point);
+  return std::string(label) + name + " (" + msgbase::formatAddress(a) + ")\n";
 }
 
 }  // namespace

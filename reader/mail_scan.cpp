@@ -4,8 +4,8 @@
 
 #include "msgbase/open_area.h"
 #include "msgbase/pointers.h"
+#include "platform/ascii_case.h"
 #include "platform/format.h"
-#include "reader/ascii_case.h"
 #include "reader/message_box.h"
 
 namespace reader {
@@ -13,14 +13,11 @@ namespace {
 
 constexpr size_t kToNameSize = 36;
 
-// The record's addressee equals `upperName` without regard to case. The field
+// The record's addressee equals `name` without regard to case. The field
 // ends at its first zero byte, or after its 36 bytes when it has none.
-bool nameMatches(const uint8_t* record, std::string_view upperName) {
-  const size_t length = upperName.size();
-  if (length > kToNameSize || (length < kToNameSize && record[length] != 0)) return false;
-  for (size_t i = 0; i < length; ++i)
-    if (upperAscii(record[i]) != uint8_t(upperName[i])) return false;
-  return true;
+bool nameMatches(const uint8_t* record, std::string_view name) {
+  const std::string_view field(reinterpret_cast<const char*>(record), kToNameSize);
+  return platform::equalIgnoringAsciiCase(field.substr(0, field.find('\0')), name);
 }
 
 // The areas met during one scan, kept open: a journal holds a record for
@@ -62,17 +59,15 @@ class OpenAreas {
 }  // namespace
 
 std::optional<PersonalMessage> findPersonalMessage(msgbase::Base& base, std::string_view name) {
-  std::string upperName(name);
-  for (char& c : upperName) c = char(upperAscii(uint8_t(c)));
   // A name that cannot be stored never matches; neither does an empty one,
   // which would match every record whose field is empty.
-  if (upperName.empty() || upperName.size() > kToNameSize) return std::nullopt;
+  if (name.empty() || name.size() > kToNameSize) return std::nullopt;
 
   msgbase::DestPtrReader journal(base);
   msgbase::DestPtrRecord record;
   OpenAreas openAreas(base);
   while (journal.next(record)) {
-    if (!nameMatches(record.toName.bytes.data(), upperName)) continue;
+    if (!nameMatches(record.toName.bytes.data(), name)) continue;
     std::optional<msgbase::IndexRecord> index = openAreas.read(record.area, record.message);
     if (index && (index->status & (msgbase::kStatusDeleted | msgbase::kStatusReceived)) == 0)
       return PersonalMessage{record.area, record.message, *index};
