@@ -30,7 +30,7 @@ void listAreas(Base& base, bool details) {
   std::FILE* out = base.out;
   std::fprintf(out, "Message areas:\n");
   for (int a = 0; a < base.node.areaCount; ++a) {
-    const AreaRecord& r = areaRecord(base, a);
+    const AreaRecord r = areaRecord(base, a);
     if (r.description.empty()) continue;
     std::fprintf(out, "%5d : %s (Tag: %s)", a, r.description.str().c_str(), r.tag.str().c_str());
     if (details)

@@ -133,7 +133,7 @@ Result<FetchedMessage> fetchHeldMessage(Base& base, AreaFiles& files, int area, 
   fetched.replyTo = index.replyTo;
   fetched.nextReply = index.nextReply;
 
-  const AreaRecord& areaInfo = areaRecord(base, area);
+  const AreaRecord areaInfo = areaRecord(base, area);
   if (areaInfo.isLocal()) {
     fetched.fromAddress = fetched.toAddress = base.node.akas[0];
   } else if (areaInfo.isNetmail()) {

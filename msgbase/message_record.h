@@ -46,9 +46,6 @@ RecordBytes fileBytesFrom(platform::File& file, int32_t textOffset);
 
 // Decodes the record whose bytes `bytesFrom` gives, as readRecordAt.
 Result<MessageRecord> decodeRecord(const RecordBytes& bytesFrom);
-// Decodes its header texts alone, as readRecordHeaderTexts.
-struct RecordHeaderTexts;
-RecordHeaderTexts decodeRecordHeaderTexts(const RecordBytes& bytesFrom);
 
 // Reads the record that starts at `textOffset`. A text stored in an unknown
 // method (also what a record beyond the end of the file reads as) is refused as
@@ -59,11 +56,13 @@ Result<MessageRecord> readRecordAt(platform::File& textFile, int32_t textOffset)
 // readRecordAt, ending the program through fatalError on its refusal.
 MessageRecord readMessageRecord(Base& base, platform::File& textFile, int32_t textOffset);
 
-// The sender, addressee and subject of the record at `textOffset`, without its
-// text; empty texts when the file ends before the binary header does.
+// The date, addressee, sender and subject of the record at `textOffset`,
+// without its text; empty texts when the file ends before the binary header does.
 struct RecordHeaderTexts {
   std::string date, toName, fromName, subject;
 };
 RecordHeaderTexts readRecordHeaderTexts(platform::File& textFile, int32_t textOffset);
+// The same from the bytes that `bytesFrom` gives.
+RecordHeaderTexts decodeRecordHeaderTexts(const RecordBytes& bytesFrom);
 
 }  // namespace msgbase

@@ -96,7 +96,7 @@ int storeMessage(Base& base, const Arguments& a, size_t first, int slot, const c
   requireLength("sender", message.fromName, 35);
   requireLength("recipient", message.toName, 35);
   requireLength("subject", message.subject, 71);
-  msgbase::writeMessage(base, message, slot);
+  (void)msgbase::valueOrExit(base, msgbase::storeMessage(base, message, slot));
   return 0;
 }
 

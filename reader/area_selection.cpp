@@ -64,7 +64,7 @@ int selectArea(Session& session, bool setCurrent, bool fromTop, int first) {
   list.prompt = pick(ctx, "Select area with cursor keys (Enter accepts; PgUp/PgDn scrolls) or with mouse",
                      "Seleziona l'area con i tasti di cursore ([Enter];[PgUp]/[PgDn]) o con il mouse");
   list.entryText = [&base](int area) {
-    const msgbase::AreaRecord& record = msgbase::areaRecord(base, area);
+    const msgbase::AreaRecord record = msgbase::areaRecord(base, area);
     return platform::format("%5d: %-40s %-30s", area, record.description.str().c_str(),
                             record.tag.str().c_str());
   };

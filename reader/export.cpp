@@ -74,7 +74,7 @@ void exportMessage(Session& session, platform::File& out, bool forwardMark) {
     message = msgbase::fetchMessage(base, area, session.state.currentMessage);
     text.reserve(message.text.size() + 1024);
   });
-  const msgbase::AreaRecord& record = msgbase::areaRecord(base, area);
+  const msgbase::AreaRecord record = msgbase::areaRecord(base, area);
 
   if (options & kExportSeparator) text += "\n" + std::string(79, '-') + "\n\n";
   text += "Area:" + record.description.str() + " (" + record.tag.str() + ")\n";

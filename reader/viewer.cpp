@@ -35,7 +35,7 @@ bool deadLink(int16_t link, int messageCount) { return link != 0 && linkInArea(l
 void openPage(Session& session, ViewerPage& page, int area, int message) {
   msgbase::Base& base = session.base;
   msgbase::requireArea(base, area);
-  const msgbase::AreaRecord& record = msgbase::areaRecord(base, area);
+  const msgbase::AreaRecord record = msgbase::areaRecord(base, area);
   page.area = area;
   page.areaDescription = record.description.str();
   page.netmail = record.isNetmail();
