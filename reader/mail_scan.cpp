@@ -16,8 +16,10 @@ constexpr size_t kToNameSize = 36;
 // The record's addressee equals `name` without regard to case. The field
 // ends at its first zero byte, or after its 36 bytes when it has none.
 bool nameMatches(const uint8_t* record, std::string_view name) {
-  const std::string_view field(reinterpret_cast<const char*>(record), kToNameSize);
-  return platform::equalIgnoringAsciiCase(field.substr(0, field.find('\0')), name);
+  const size_t length = name.size();
+  // Most records are told apart by where their field ends.
+  if (length > kToNameSize || (length < kToNameSize && record[length] != 0)) return false;
+  return platform::equalIgnoringAsciiCase(std::string_view(reinterpret_cast<const char*>(record), length), name);
 }
 
 // The areas met during one scan, kept open: a journal holds a record for
