@@ -15,6 +15,7 @@
 #include "reader/toolkit/list_input.h"
 #include "reader/toolkit/pick_list.h"
 #include "reader/reading/reading_texts.h"
+#include "reader/session/command.h"
 
 namespace reader {
 namespace {
@@ -22,12 +23,6 @@ namespace {
 namespace keys = platform::keys;
 
 // Command codes of the list, the viewer's where they mean the same.
-constexpr int kDown = 3;
-constexpr int kUp = 12;
-constexpr int kPageDown = 'C';
-constexpr int kPageUp = 'L';
-constexpr int kToggleDelete = 'D';
-constexpr int kNothing = 0;
 
 // What a row shows of one message.
 using ListEntry = msgbase::MessageSummary;
@@ -111,45 +106,49 @@ void drawScreen(ListScreen& list) {
   drawPage(list);
 }
 
-int extendedKeyCode(uint8_t scan) {
+// The list moves by line and by page with the viewer's commands, and its
+// delete command toggles.
+Command extendedKeyCode(uint8_t scan) {
   switch (scan) {
-    case keys::scan::down: return kDown;
-    case keys::scan::up: return kUp;
-    case keys::scan::pageDown: return kPageDown;
-    case keys::scan::pageUp: return kPageUp;
-    case keys::scan::del: return kToggleDelete;
-    default: return kNothing;
+    case keys::scan::down: return Command::lineDown;
+    case keys::scan::up: return Command::lineUp;
+    case keys::scan::pageDown: return Command::pageDown;
+    case keys::scan::pageUp: return Command::pageUp;
+    case keys::scan::del: return Command::deleteMessage;
+    default: return Command::none;
   }
 }
 
 // A click: the buttons of the last row and the paging column give their code;
 // elsewhere a click moves the highlight to its row, and a second click on the
-// same cell with the highlight still there opens the message.
-int clickCode(ListScreen& list, const ListInput& click) {
+// same cell with the highlight still there opens the message. Nothing when
+// the highlight only moved.
+std::optional<Command> clickCode(ListScreen& list, const ListInput& click) {
   const std::pair<int, int> cell{click.column, click.row};
   const bool again = list.lastClick == cell;
   list.lastClick = cell;
   if (click.row >= list.rows()) {
-    if (click.column >= 53 && click.column <= 59) return kToggleDelete;
-    if (click.column >= 60 && click.column <= 66) return keys::escape;
-    if (click.column >= 67 && click.column <= 73) return keys::enter;
-    if (click.column >= 74) return '?';
-    return kNothing;
+    if (click.column >= 53 && click.column <= 59) return Command::deleteMessage;
+    if (click.column >= 60 && click.column <= 66) return Command::leave;
+    if (click.column >= 67 && click.column <= 73) return Command::open;
+    if (click.column >= 74) return Command::help;
+    return Command::none;
   }
-  if (click.column == list.width()) return click.row <= 3 ? kPageUp : kPageDown;
+  if (click.column == list.width()) return click.row <= 3 ? Command::pageUp : Command::pageDown;
   const int target = std::min(std::max(click.row, 2) - 2, list.count - 1 - list.first);
-  if (again && target == list.row) return keys::enter;
+  if (again && target == list.row) return Command::open;
   list.row = target;
-  return -1;  // the highlight moved; nothing else to do
+  return std::nullopt;
 }
 
-int inputCode(ListScreen& list, const ListInput& input) {
+std::optional<Command> inputCode(ListScreen& list, const ListInput& input) {
   switch (input.kind) {
     case ListInput::Kind::extendedKey: return extendedKeyCode(input.code);
     case ListInput::Kind::click: return clickCode(list, input);
     case ListInput::Kind::key: break;
   }
-  return platform::upperAscii(input.code);
+  // Enter opens and Esc leaves: their codes are those commands.
+  return commandOf(platform::upperAscii(input.code));
 }
 
 void moveDown(ListScreen& list) {
@@ -237,21 +236,22 @@ void messageList(Session& session) {
     drawButtons(list);
     hideMouse(list.ctx);
 
-    switch (inputCode(list, takeListInput(list.ctx))) {
-      case -1: break;
-      case kDown: moveDown(list); break;
-      case kUp: moveUp(list); break;
-      case kPageDown: pageDown(list); break;
-      case kPageUp: pageUp(list); break;
-      case kToggleDelete: toggleDeleted(list, entry); break;
-      case keys::enter:
+    const std::optional<Command> command = inputCode(list, takeListInput(list.ctx));
+    if (!command) continue;  // the highlight moved
+    switch (*command) {
+      case Command::lineDown: moveDown(list); break;
+      case Command::lineUp: moveUp(list); break;
+      case Command::pageDown: pageDown(list); break;
+      case Command::pageUp: pageUp(list); break;
+      case Command::deleteMessage: toggleDeleted(list, entry); break;
+      case Command::open:
         state.currentMessage = int16_t(list.highlighted());
         done = true;
         break;
-      case keys::escape: done = true; break;
-      case '?': helpMessageList(list.ctx); break;
-      case 'J': shellFromList(list); break;
-      case 'S':
+      case Command::leave: done = true; break;
+      case Command::help: helpMessageList(list.ctx); break;
+      case Command::shell: shellFromList(list); break;
+      case Command::stop:
         state.quitRequested = true;
         done = true;
         break;

@@ -209,7 +209,9 @@ class Viewer {
       case Command::shell:
       case Command::setup:
       case Command::stop: return code;
-      case Command::none: break;
+      case Command::none:
+      case Command::open:
+      case Command::leave: break;
     }
     beep(ctx_);
     return {};
