@@ -35,11 +35,10 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
   try {
     msgbase::openAreaTable(base);
     for (int area : areas) {
-      if (msgbase::areaExists(base, area)) {
-        msgbase::AreaRecord& record = msgbase::areaRecord(base, area);
-        record.setFriendLink(area % 256, !record.friendLinked(area % 256));
-        base.areas.areaDirty = true;
-      }
+      if (msgbase::areaExists(base, area))
+        msgbase::changeAreaRecord(base, area, [&](msgbase::AreaRecord& record) {
+          record.setFriendLink(area % 256, !record.friendLinked(area % 256));
+        });
     }
     msgbase::listAreas(base, false);
     msgbase::listAreas(base, true);

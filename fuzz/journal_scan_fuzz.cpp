@@ -25,6 +25,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
   const std::string_view journal = input.rest();
   fuzz::writeFile(platform::hostPath(msgbase::indexFileName(base, 1)), index);
   fuzz::writeFile(platform::hostPath(msgbase::destPtrFileName(base)), journal);
+  msgbase::noteAreaFilesChanged(base);  // the files changed behind the base
 
   msgbase::DestPtrReader reader(base);
   msgbase::DestPtrRecord record;

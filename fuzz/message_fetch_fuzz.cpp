@@ -61,6 +61,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
   fuzz::writeFile(platform::hostPath(msgbase::indexFileName(base, area)),
                   {reinterpret_cast<const char*>(indexBytes), sizeof indexBytes});
   fuzz::writeFile(platform::hostPath(msgbase::textFileName(base, area)), record);
+  msgbase::noteAreaFilesChanged(base);  // the files changed behind the base
 
   try {
     msgbase::FetchedMessage fetched = msgbase::fetchMessage(base, area, 0);

@@ -25,6 +25,8 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
   std::string_view index = input.piece(255);
   fuzz::writeFile(platform::hostPath(msgbase::indexFileName(base, 1)), index);
   fuzz::writeFile(platform::hostPath(msgbase::textFileName(base, 1)), input.rest());
+  // The files were written behind the base: what it holds open is stale.
+  msgbase::noteAreaFilesChanged(base);
 
   int count = msgbase::messageCountOf(base, 1);
   for (int message = 0; message < count; ++message) {

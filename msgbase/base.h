@@ -11,6 +11,7 @@
 #include <string_view>
 #include <vector>
 
+#include "msgbase/area_files.h"
 #include "msgbase/area_table.h"
 #include "msgbase/log.h"
 #include "msgbase/node_config.h"
@@ -29,6 +30,8 @@ struct Base {
   std::FILE* out = stdout;  // confirmations and listings
   std::FILE* err = stderr;  // warnings
   std::function<std::tm()> now = localTimeNow;
+  uint64_t areaFileChanges = 0;  // counted by noteAreaFilesChanged
+  AreaFiles recentArea;          // the files of the area last read by fetchMessage
 };
 
 // What openBase loads.

@@ -95,7 +95,7 @@ int16_t checkedLink(Survey& survey, int area, int message, const char* which, in
 
 AreaOutcome surveyArea(Survey& survey, int area) {
   Base& base = survey.base;
-  AreaFiles files = readAreaFiles(base, area);
+  AreaFileBytes files = readAreaFileBytes(base, area);
   const std::string indexName = indexFileName(base, area);
   const std::string textName = textFileName(base, area);
   bool indexChanged = files.indexTailBytes != 0;
@@ -326,6 +326,7 @@ std::string describeFinding(const CheckFinding& finding) {
 std::vector<std::string> repairBase(Base& base) {
   Survey s{base, true, {}, {}};
   survey(s);
+  noteAreaFilesChanged(base);
   return std::move(s.done);
 }
 

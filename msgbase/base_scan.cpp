@@ -82,8 +82,8 @@ TextRecordExtent textRecordAt(std::span<const uint8_t> text, int64_t offset) {
   return extent;
 }
 
-AreaFiles readAreaFiles(const Base& base, int area) {
-  AreaFiles files;
+AreaFileBytes readAreaFileBytes(const Base& base, int area) {
+  AreaFileBytes files;
   if (auto index = readWholeFile(indexFileName(base, area))) {
     files.indexFound = true;
     files.indexTailBytes = index->size() % kIndexRecordSize;

@@ -33,7 +33,7 @@ struct TextRecordExtent {
 TextRecordExtent textRecordAt(std::span<const uint8_t> text, int64_t offset);
 
 // The two files of one area as found on disk.
-struct AreaFiles {
+struct AreaFileBytes {
   bool indexFound = false;
   bool textFound = false;
   std::vector<IndexRecord> index;  // its whole records
@@ -41,7 +41,7 @@ struct AreaFiles {
   std::vector<uint8_t> text;
 };
 
-AreaFiles readAreaFiles(const Base& base, int area);
+AreaFileBytes readAreaFileBytes(const Base& base, int area);
 
 // The text file's records behind the last one the index names: whole records
 // that no index record points at, and where the bytes start that are neither a

@@ -1,11 +1,11 @@
 #include "msgbase/config_commands.h"
 
-#include <strings.h>
 
 #include <string>
 
 #include "msgbase/argument_checks.h"
 #include "msgbase/base.h"
+#include "platform/ascii_case.h"
 #include "platform/format.h"
 #include "platform/program_exit.h"
 
@@ -14,7 +14,7 @@ namespace {
 
 constexpr size_t kMaxPath = 63;  // the 64-byte path fields
 
-bool isNull(std::string_view word) { return word.size() == 4 && ::strncasecmp(word.data(), "NULL", 4) == 0; }
+bool isNull(std::string_view word) { return platform::equalIgnoringAsciiCase(word, "NULL"); }
 
 void setRemoveFlag(Base& base, uint8_t bit, bool set) {
   if (set)
@@ -62,7 +62,9 @@ void setDirectory(Base& base, std::string_view directory, DirectoryField& field)
   field.assign(storedDirectory(directory));
   std::string_view bare = directory;
   if (!bare.empty() && (bare.back() == '\\' || bare.back() == '/')) bare.remove_suffix(1);
-  if (bare.size() > 2 && !platform::directoryExists(bare))
+  // Only a bare drive ("C:", which directoryExists() takes as existing) and the
+  // root are spared the check: a name of one or two letters is a directory here.
+  if (!bare.empty() && !platform::directoryExists(bare))
     std::fprintf(base.err, "Warning: directory %s does not exist; please create it.\n",
                  std::string(directory).c_str());
 }

@@ -1,21 +1,13 @@
 #include "quorvex/terminal_text.h"
 
 #include <langinfo.h>
-#include <strings.h>
 
 #include <clocale>
 
+#include "platform/ascii_case.h"
 #include "platform/cp437.h"
 
 namespace quorvex {
-
-bool localeSpeaksUtf8() {
-  std::setlocale(LC_CTYPE, "");
-  const char* codeset = ::nl_langinfo(CODESET);
-  bool utf8 = codeset && (::strcasecmp(codeset, "UTF-8") == 0 || ::strcasecmp(codeset, "UTF8") == 0);
-  std::setlocale(LC_CTYPE, "C");  // the rest of the program works on bytes
-  return utf8;
-}
 
 namespace {
 

@@ -8,6 +8,7 @@
 #include "reader/toolkit/edit_line.h"
 #include "reader/toolkit/message_box.h"
 #include "reader/toolkit/pick_list.h"
+#include "reader/reading/reading_texts.h"
 
 namespace reader {
 namespace {
@@ -30,10 +31,8 @@ PickCommand originKeyCommand(const ListInput& key) {
 }
 
 void setOriginIndex(msgbase::Base& base, int area, int index) {
-  msgbase::AreaRecord& record = msgbase::areaRecord(base, area);
-  if (record.originIndex == index) return;
-  record.originIndex = uint8_t(index);
-  base.areas.areaDirty = true;
+  if (msgbase::areaRecord(base, area).originIndex == index) return;
+  msgbase::changeAreaRecord(base, area, [&](msgbase::AreaRecord& r) { r.originIndex = uint8_t(index); });
 }
 
 int createOrigin(Session& session, int area) {
@@ -44,15 +43,12 @@ int createOrigin(Session& session, int area) {
   if (freeSlot == entries.end()) {
     beep(ctx);
     messageBoxCentre(ctx,
-                     pick(ctx, "You already have 256 origins; origin #255 will be lost - Press any key",
-                          "Hai gi\x85 256 origins; la #255 sar\x85 riscritta"),
+                     pick(ctx, texts::kOriginsFull),
                      70);
     waitKeyOrClick(ctx);
     slot = msgbase::kOriginCount - 1;
   }
-  msgbase::AreaRecord& record = msgbase::areaRecord(session.base, area);
-  record.originIndex = uint8_t(slot);
-  session.base.areas.areaDirty = true;
+  msgbase::changeAreaRecord(session.base, area, [&](msgbase::AreaRecord& r) { r.originIndex = uint8_t(slot); });
 
   messageBoxCentre(ctx, platform::format("Origin#%d: ", slot), 74);
   std::string text = entries[size_t(slot)].str();
@@ -76,8 +72,7 @@ int selectOrigin(Session& session, int area) {
   PickList list;
   list.count = msgbase::kOriginCount;
   list.lastPageStart = msgbase::kOriginCount - pageLength;
-  list.prompt = pick(ctx, "Select origin with cursors,Enter,PgUp/PgDn scrolls or mouse (Ins: create)",
-                     "Seleziona l'origin con i cursori,PgUp/PgDn ed Enter, o con il mouse (Ins:crea)");
+  list.prompt = pick(ctx, texts::kSelectOrigin);
   list.entryText = [&base](int index) {
     return platform::format("%3d: ", index) + base.origins.entries[size_t(index)].str();
   };

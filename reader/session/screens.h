@@ -6,13 +6,14 @@
 #include <functional>
 
 #include "platform/dos_file.h"
+#include "reader/session/command.h"
 #include "reader/session/session.h"
 
 namespace reader {
 
 struct Screens {
-  // Shows a message and returns the command code of the key or click.
-  std::function<int(Session&, int area, int message)> viewMessage;
+  // Shows a message and returns the command of the key or click.
+  std::function<Command(Session&, int area, int message)> viewMessage;
   std::function<void(Session&)> messageList;
   // With setCurrent a choice makes the area current and enters it.
   std::function<int(Session&, bool setCurrent, bool fromTop, int first)> selectArea;
@@ -20,6 +21,8 @@ struct Screens {
   std::function<void(Session&, platform::File& out, bool forwardMark)> exportMessage;
   // An interactive command interpreter; 0 when it ran.
   std::function<int(Session&, int language)> dosShell;
+  // The setup menus, with the settings file closed before and reloaded after.
+  std::function<void(Session&)> setup;
 };
 
 // The reader's own screens.

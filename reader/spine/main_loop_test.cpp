@@ -45,7 +45,6 @@ TEST_F(MainLoopTest, MovesWithinTheArea) {
       {"new message, not yet", 'I', 2, {}, 0, 0, 2, true},
       {"change, not yet", 'M', 2, {}, 0, 0, 2, true},
       {"forward, not yet", 'F', 2, {}, 0, 0, 2, true},
-      {"setup, not yet", 'U', 2, {}, 0, 0, 2, true},
       {"nothing", 0, 2, {}, 0, 0, 2, false},
   };
   for (const Case& c : cases) {
@@ -55,7 +54,7 @@ TEST_F(MainLoopTest, MovesWithinTheArea) {
     session.state.currentIndex.nextReply = c.nextReply;
     play(screen.backend, c.typed);
     const int bells = screen.backend.bellCount();
-    performCommand(session, screens, c.code);
+    performCommand(session, screens, commandOf(c.code));
     EXPECT_EQ(session.state.currentMessage, c.expected) << c.name;
     EXPECT_EQ(screen.backend.bellCount() > bells, c.beeps) << c.name;
     EXPECT_TRUE(screen.backend.scriptEnded()) << c.name;
@@ -64,14 +63,40 @@ TEST_F(MainLoopTest, MovesWithinTheArea) {
   EXPECT_TRUE(screenShows("Please insert message number: "));
 }
 
+TEST_F(MainLoopTest, SetupRunsTheStartUpPassAgain) {
+  addMessages(1, 5);
+  addMessages(3, 2);
+  writeLastRead();
+  setLastReadEntry(0, 1, 1);
+  readArea(1, 4);
+  duringSetup = [](Session& s) { s.config.language = 1; };
+  performCommand(session, screens, Command::setup);
+  EXPECT_EQ(setups, 1);
+  EXPECT_TRUE(session.state.setupDone);
+  // The area stays, the message is the last-read one again, and the settings
+  // are those the setup left.
+  EXPECT_EQ(session.state.currentArea, 1);
+  EXPECT_EQ(session.state.currentMessage, 1);
+  EXPECT_EQ(session.config.language, 1);
+  EXPECT_TRUE(base.areas.file.isOpen());
+
+  // Every "U" runs the setup, and the command line names the area again.
+  session.arguments = {"3"};
+  performCommand(session, screens, Command::setup);
+  EXPECT_EQ(setups, 2);
+  EXPECT_EQ(session.state.currentArea, 3);
+  EXPECT_EQ(session.state.messageCount, 2);
+  EXPECT_FALSE(session.state.quitRequested);
+}
+
 TEST_F(MainLoopTest, DeleteGoesOnUnlessAtTheLastAndLockStays) {
   addMessages(1, 3);
   readArea(1, 1);
-  performCommand(session, screens, 'D');
+  performCommand(session, screens, commandOf('D'));
   EXPECT_EQ(session.state.currentMessage, 2);
-  performCommand(session, screens, 'D');
+  performCommand(session, screens, commandOf('D'));
   EXPECT_EQ(session.state.currentMessage, 2);
-  performCommand(session, screens, 'K');
+  performCommand(session, screens, commandOf('K'));
   EXPECT_EQ(session.state.currentMessage, 2);
   EXPECT_EQ(msgbase::readIndexRecord(base, 1, 0).status & msgbase::kStatusDeleted, 0);
   EXPECT_NE(msgbase::readIndexRecord(base, 1, 1).status & msgbase::kStatusDeleted, 0);
@@ -102,7 +127,7 @@ TEST_F(MainLoopTest, TheLastMessageLeadsOnByTheAreaChangeMode) {
     readArea(1, 1);
     play(screen.backend, c.answer);
     const int bells = screen.backend.bellCount();
-    performCommand(session, screens, 'N');
+    performCommand(session, screens, commandOf('N'));
     EXPECT_EQ(screen.backend.bellCount() > bells, c.beeps) << c.name;
     EXPECT_TRUE(screen.backend.scriptEnded()) << c.name;
     if (c.changes) {
@@ -119,25 +144,25 @@ TEST_F(MainLoopTest, AreaListShellKludgesAndStop) {
   addMessages(2, 4);
   writeLastRead();
   readArea(2, 3);
-  performCommand(session, screens, 'A');
+  performCommand(session, screens, commandOf('A'));
   EXPECT_EQ(choices, (std::vector<AreaChoice>{{true, false, 3}}));
   EXPECT_EQ(lastReadEntry(0, 2), 3);
 
-  performCommand(session, screens, 'T');
+  performCommand(session, screens, commandOf('T'));
   EXPECT_EQ(lists, 1);
 
   screen.config.language = 1;
-  performCommand(session, screens, 'J');
+  performCommand(session, screens, commandOf('J'));
   EXPECT_EQ(shells, std::vector<int>{1});
 
   const uint8_t kludges = screen.config.showKludges;
-  performCommand(session, screens, '!');
+  performCommand(session, screens, commandOf('!'));
   EXPECT_NE(screen.config.showKludges != 0, kludges != 0);
-  performCommand(session, screens, '!');
+  performCommand(session, screens, commandOf('!'));
   EXPECT_EQ(screen.config.showKludges != 0, kludges != 0);
 
   session.state.currentMessage = 1;
-  performCommand(session, screens, 'S');
+  performCommand(session, screens, commandOf('S'));
   EXPECT_TRUE(session.state.quitRequested);
   EXPECT_EQ(lastReadEntry(0, 2), 1);
 }
@@ -146,19 +171,19 @@ TEST_F(MainLoopTest, PointersAndScanNeedAKnownUser) {
   addMessages(1, 3);
   writeLastRead();
   for (int16_t user : {int16_t(-1), int16_t(8)}) {
-    for (int code : {kCodeLastRead, int('4')}) {
+    for (Command code : {Command::lastRead, Command::personalMail}) {
       readArea(1, 1);
       session.state.currentUser = user;
       play(screen.backend, keys(" "));
       performCommand(session, screens, code);
-      EXPECT_TRUE(screenShows("User not enabled to this option! - Press any key.")) << code;
+      EXPECT_TRUE(screenShows("User not enabled to this option! - Press any key.")) << int(code);
       EXPECT_TRUE(screen.backend.scriptEnded());
       EXPECT_EQ(session.state.currentMessage, 1);
     }
   }
   readArea(1, 1);
   session.state.userKnown = false;
-  performCommand(session, screens, 'S');  // no user, no pointer written
+  performCommand(session, screens, commandOf('S'));  // no user, no pointer written
   EXPECT_EQ(lastReadEntry(0, 1), 0);
 }
 
@@ -168,7 +193,7 @@ TEST_F(MainLoopTest, BackToTheLastReadMessageStaysInsideTheArea) {
   for (auto [stored, expected] : {std::pair<int16_t, int16_t>{2, 2}, {4, 3}, {300, 3}, {-7, 0}}) {
     readArea(1, 0);
     setLastReadEntry(0, 1, stored);
-    performCommand(session, screens, kCodeLastRead);
+    performCommand(session, screens, Command::lastRead);
     EXPECT_EQ(session.state.currentMessage, expected) << stored;
     EXPECT_EQ(session.state.messageCount, 4);
   }

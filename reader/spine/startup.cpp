@@ -9,6 +9,7 @@
 #include "platform/format.h"
 #include "reader/spine/command_line.h"
 #include "reader/config/first_run.h"
+#include "reader/spine/spine_texts.h"
 
 namespace reader {
 namespace {
@@ -29,7 +30,7 @@ int printUsage(Session& session) {
 void requireDefinedArea(Session& session, long area) {
   msgbase::Base& base = session.base;
   if (area >= 0 && area < base.node.areaCount && !msgbase::areaRecord(base, int(area)).tag.empty()) return;
-  msgbase::fatalError(base, pick(session.screen, "Selected area does not exist!", "L'area selezionata non esiste"));
+  msgbase::fatalError(base, pick(session.screen, texts::kAreaDoesNotExist));
 }
 
 }  // namespace
@@ -44,16 +45,19 @@ StartOutcome startUp(Session& session, const Screens& screens, std::span<const s
     msgbase::openBase(session.base, msgbase::kWholeBase);
   }
   state.exportName.clear();
-  session.configFile.close();
-  loadReaderConfigAtStart(ctx.console, session.config, session.configFile);
+  // After a setup, the configuration is the one its reload left.
+  if (!state.setupDone) {
+    session.configFile.close();
+    loadReaderConfigAtStart(ctx.console, session.config, session.configFile);
+  }
 
+  session.arguments.assign(arguments.begin(), arguments.end());
   const CommandLine line = parseCommandLine(arguments);
   if (line.usage) {
     printUsage(session);
     return StartOutcome::usage;
   }
-  // The setup menus come with a later version: until then /C is refused.
-  if (line.setup && !state.setupDone) beep(ctx);
+  if (line.setup && !state.setupDone) return setupAndStartAgain(session, screens);
 
   ctx.console.setDirectVideo(session.config.directVideo != 0);
   setUpScreen(ctx);
@@ -82,6 +86,15 @@ StartOutcome startUp(Session& session, const Screens& screens, std::span<const s
   return StartOutcome::read;
 }
 
+StartOutcome setupAndStartAgain(Session& session, const Screens& screens) {
+  screens.setup(session);
+  session.state.setupDone = true;
+  const std::vector<std::string> arguments = session.arguments;
+  const StartOutcome outcome = startUp(session, screens, arguments, false);
+  if (outcome == StartOutcome::leave) session.state.quitRequested = true;
+  return outcome;
+}
+
 int orderlyExit(Session& session) {
   ScreenContext& ctx = session.screen;
   if (session.base.areas.file) msgbase::closeAreaTable(session.base);
@@ -89,7 +102,7 @@ int orderlyExit(Session& session) {
   clearScreen(ctx);
   cursorNormal(ctx);
   ctx.console.flush();
-  const std::string farewell(pick(ctx, "Thank You for using Vellumor\n", "Grazie per avere usato Vellumor\n"));
+  const std::string farewell(pick(ctx, texts::kFarewell));
   std::fputs(farewell.c_str(), session.base.out);
   std::fflush(session.base.out);
   return 0;
