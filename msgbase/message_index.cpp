@@ -4,6 +4,7 @@
 
 #include "msgbase/base.h"
 #include "platform/format.h"
+#include "platform/record_file.h"
 #include "platform/le_bytes.h"
 
 namespace msgbase {
@@ -81,20 +82,21 @@ IndexRecord readRecordFrom(Base& base, File& index, int area, int message, FileM
   return record;
 }
 
-// Changes attribute bits in a message's header. Failures here are silent: the
-// attribute word then stays as it was.
-void changeHeaderAttributes(Base& base, int area, const IndexRecord& record, uint16_t setMask, uint16_t clearMask) {
+// Changes attribute bits in a message's header; false when the header could
+// not be changed, the attribute word then staying as it was.
+bool changeHeaderAttributes(Base& base, int area, const IndexRecord& record, uint16_t setMask, uint16_t clearMask) {
   File text = File::open(textFileName(base, area), FileMode::update);
-  if (!text || !text.seek(record.textOffset)) return;
+  if (!text || !text.seek(record.textOffset)) return false;
   std::array<uint8_t, kMessageHeaderSize> bytes;
-  if (!text.readExact(bytes.data(), bytes.size())) return;
+  if (!text.readExact(bytes.data(), bytes.size())) return false;
   MessageHeader header;
   header.load(bytes.data());
   header.attributes = uint16_t((header.attributes | setMask) & ~clearMask);
   header.store(bytes.data());
-  if (text.seek(record.textOffset)) text.write(bytes.data(), bytes.size());
+  const bool written = platform::writeRecordsAt(text, record.textOffset, bytes);
   text.close();
   noteAreaFilesChanged(base);
+  return written;
 }
 
 struct StatusChange {
@@ -106,8 +108,8 @@ struct StatusChange {
 bool writeRecordAt(File& index, int message, const IndexRecord& record) {
   std::array<uint8_t, kIndexRecordSize> bytes;
   record.store(bytes.data());
-  return index && index.seek(int64_t(message) * int64_t(kIndexRecordSize)) &&
-         index.write(bytes.data(), bytes.size()) && index.close();
+  return index && platform::writeRecordsAt(index, int64_t(message) * int64_t(kIndexRecordSize), bytes) &&
+         index.close();
 }
 
 void changeStatus(Base& base, int area, int message, bool quiet, const StatusChange& change) {
@@ -118,6 +120,8 @@ void changeStatus(Base& base, int area, int message, bool quiet, const StatusCha
   noteAreaFilesChanged(base);
   if (!written) fatalError(base, "I can't rewrite the message header");
   if (!quiet) std::fprintf(base.out, change.confirmation, message, area);
+  // The header's copy of the bits is kept up as well as it can be: the status
+  // in the index is what counts.
   if (change.setAttribute || change.clearAttribute)
     changeHeaderAttributes(base, area, record, change.setAttribute, change.clearAttribute);
 }
@@ -126,7 +130,9 @@ void changeAttributes(Base& base, int area, int message, uint16_t setMask, uint1
   File index;
   IndexRecord record = readRecordFrom(base, index, area, message, FileMode::read, "the message doesn't exist");
   index.close();
-  changeHeaderAttributes(base, area, record, setMask, clearMask);
+  // Here the header is all the operation changes: not changing it is a failure.
+  if (!changeHeaderAttributes(base, area, record, setMask, clearMask))
+    fatalError(base, "I can't rewrite the message header");
 }
 
 }  // namespace

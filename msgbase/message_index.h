@@ -105,7 +105,11 @@ void markReceived(Base& base, int area, int message, bool quiet);
 void markNotReceived(Base& base, int area, int message, bool quiet);
 void lockMessage(Base& base, int area, int message, bool quiet);
 void unlockMessage(Base& base, int area, int message, bool quiet);
+// The header's copy of the status bits is changed as far as the text file
+// lets it; the index record is what counts.
 // Set or clear attribute bits of a message's header; the index is only read.
+// A header that cannot be rewritten ends the program with "I can't rewrite the
+// message header".
 void setAttributes(Base& base, int area, int message, uint16_t mask);
 void clearAttributes(Base& base, int area, int message, uint16_t mask);
 

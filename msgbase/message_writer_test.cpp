@@ -17,6 +17,7 @@
 #include "platform/dos_path.h"
 #include "platform/le_bytes.h"
 #include "platform/program_exit.h"
+#include "platform/testing/file_faults.h"
 #include "platform/testing/scratch_dir.h"
 
 namespace msgbase {
@@ -336,6 +337,34 @@ TEST_F(MessageWriterTest, ATextRecordThatCannotBeWrittenGetsNoIndexRecord) {
             std::make_pair(1, std::string("I cannot write MSG\\MPKT003f.VYN\a\n")));
   EXPECT_EQ(indexFile(63), "");
   EXPECT_EQ(readHostFile("msg/DestPtr.Vyn"), "");
+}
+
+TEST_F(MessageWriterTest, AFailedPostLeavesTheAreaAsItWas) {
+  postMessage(base, draft(1, "Primo"));
+  const std::string text = textFile(1), index = indexFile(1), journal = readHostFile("msg/DestPtr.Vyn");
+  struct Case {
+    const char* what;
+    platform::testing::FaultPlan plan;
+  } cases[] = {
+      {"a full disk in the text record", platform::testing::FaultPlan::fullDisk(20)},
+      {"a full disk at the index record", platform::testing::FaultPlan::fullDisk(int64_t(text.size()))},
+      {"the index write failing", platform::testing::FaultPlan::failing(platform::FileOperation::write, 2)},
+      {"the journal write failing", platform::testing::FaultPlan::failing(platform::FileOperation::write, 3)},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.what);
+    {
+      platform::testing::FileFaults faults(c.plan);
+      EXPECT_EQ(storeMessage(base, draft(1, "Secondo"), -1).status(), Status::writeFailure);
+      EXPECT_TRUE(faults.fired());
+    }
+    // The text record is cut back: the file still ends in whole records and its two zeros.
+    EXPECT_EQ(textFile(1), text);
+    EXPECT_EQ(indexFile(1), index);
+    EXPECT_EQ(readHostFile("msg/DestPtr.Vyn"), journal);
+  }
+  EXPECT_EQ(postMessage(base, draft(1, "Secondo")), 1);
+  EXPECT_EQ(fetchMessage(base, 1, 1).text.substr(0, 8), "Secondo\r");
 }
 
 TEST_F(MessageWriterTest, ABodyFromMemoryIsStoredAsTheSameBodyFromAFile) {

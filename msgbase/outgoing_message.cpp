@@ -126,6 +126,8 @@ Result<std::string> readOutgoingBody(Base& base, const std::string& textFile) {
     conversion.add(std::string_view(chunk.data(), got));
     if (conversion.body.size() > kMaxUnpackedText) return tooLong(textFile);
   }
+  // A body cut short by a failing read must not be stored as if it were whole.
+  if (in.readFailed()) return refusal(Status::unreadableInput, "Unable to read input file");
   return conversion.finish();
 }
 

@@ -94,8 +94,9 @@ Outcome appendJournalRecord(Base& base, std::string_view toName, int area, int m
   std::string name = destPtrFileName(base);
   File file = File::open(name, FileMode::update);
   if (!file && !platform::fileExists(name)) file = File::open(name, FileMode::createUpdate);
-  if (!file || !platform::appendRecords(file, kDestPtrRecordSize, bytes) || !file.close())
+  if (!file || !platform::appendRecords(file, kDestPtrRecordSize, bytes))
     return refusal(Status::writeFailure, platform::format("I cannot write %s", name.c_str()));
+  file.close();  // the record is out with the flush; a writer that sees it refused would undo its message
   return Done{};
 }
 

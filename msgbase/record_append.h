@@ -33,7 +33,8 @@ struct AppendPlace {
 // be neither opened nor created ("I cannot open nor create %s"), a full area
 // ("area %d is full ..."), a slot that is not a message of the area, a text
 // file too large for another offset; after that, a failed write ("I cannot
-// write %s"), which may leave a text record that nothing points at.
+// write %s"), which is undone: the area's files and the journal stay as they
+// were.
 Result<int> appendRecord(Base& base, int area, const EncodedRecord& record, const AppendPlace& place = {});
 
 }  // namespace msgbase

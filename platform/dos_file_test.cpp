@@ -118,19 +118,27 @@ TEST(DosFileFaults, FailTheOperationThePlanNames) {
   }
 }
 
-TEST(DosFileFaults, AFullDiskRefusesGrowthAndLosesTheBufferOnClose) {
+TEST(DosFileFaults, AFullDiskRefusesGrowthOnly) {
   ScratchDir scratch;
   {
     FileFaults disk(FaultPlan::fullDisk(5));
     File f = File::open("a.bin", FileMode::createUpdate);
     EXPECT_TRUE(f.write("123", 3));
-    EXPECT_FALSE(f.write("4567", 4));  // "45" fit, in the stream's buffer
-    ASSERT_TRUE(f.seek(0));             // which the seek writes out
-    EXPECT_TRUE(f.write("ab", 2));      // overwriting takes no room
-    EXPECT_FALSE(f.close());            // and is lost with the failed close
+    EXPECT_FALSE(f.write("4567", 4));  // "45" fit
+    ASSERT_TRUE(f.seek(0));
+    EXPECT_TRUE(f.write("ab", 2));  // overwriting takes no room
+    EXPECT_TRUE(f.close());
     EXPECT_TRUE(disk.fired());
   }
-  EXPECT_EQ(readHostFile("a.bin"), "12345");
+  EXPECT_EQ(readHostFile("a.bin"), "ab345");
+  {
+    // A failed close loses what the stream still buffered.
+    FileFaults faults(FaultPlan::failing(FileOperation::close, 1));
+    File f = File::open("b.bin", FileMode::create);
+    EXPECT_TRUE(f.write("123", 3));
+    EXPECT_FALSE(f.close());
+  }
+  EXPECT_EQ(readHostFile("b.bin"), "");
 }
 
 }  // namespace faults

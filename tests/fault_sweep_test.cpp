@@ -96,7 +96,13 @@ class FaultSweepTest : public reliability::SamplePointTest {
       return;
     }
     EXPECT_FALSE(outcome.errorText.empty()) << "failed without a word";
+    // A failure that lasts (every later write fails too) may keep a failed
+    // write from being undone: it may leave what a stopped write leaves, and
+    // the repair must mend that. Any other failure leaves each file as it was
+    // or as the command makes it, and the base sound.
+    const bool lasting = plan.fromThenOn && plan.kind == FaultPlan::Kind::failKth;
     for (const auto& [name, bytes] : after) {
+      if (lasting) break;
       auto old = original_.find(name);
       auto made = succeeded.find(name);
       bool asBefore = old != original_.end() && old->second == bytes;
@@ -108,7 +114,15 @@ class FaultSweepTest : public reliability::SamplePointTest {
     base.out = base.err = devNull_.stream();
     try {
       msgbase::openBase(base, msgbase::kNodeConfigOnly);
-      for (const auto& finding : msgbase::checkBase(base)) ADD_FAILURE() << msgbase::describeFinding(finding);
+      std::vector<msgbase::CheckFinding> findings = msgbase::checkBase(base);
+      for (const auto& finding : findings)
+        if (!lasting || !reliability::leftByAStoppedWrite(msgbase::describeFinding(finding)))
+          ADD_FAILURE() << msgbase::describeFinding(finding);
+      if (lasting && !findings.empty()) {
+        msgbase::repairBase(base);
+        for (const auto& finding : msgbase::checkBase(base))
+          ADD_FAILURE() << "after the repair: " << msgbase::describeFinding(finding);
+      }
       msgbase::openBase(base, msgbase::kWholeBase);
       msgbase::closeAreaTable(base);
     } catch (const platform::ProgramExit& exit) {
@@ -150,8 +164,12 @@ class FaultSweepTest : public reliability::SamplePointTest {
   Files original_;
 };
 
-TEST_F(FaultSweepTest, MessageStatusAndPointers) {
+TEST_F(FaultSweepTest, Messages) {
   for (const Arguments& words : std::vector<Arguments>{
+           {"post", "1", "msgtmp", "Luca Bianchi", "Mario Rossi", "Nuovo", "0", "0", "0", "0"},
+           {"post", "0", "msgtmp", "Mario Rossi", "Anna", "Net", "1", "123", "4", "5"},
+           {"replace", "1", "0", "msgtmp", "Luca", "Mario", "Di nuovo", "0", "0", "0", "0"},
+           {"setattr", "1", "0", "crash"},
            {"delete", "1", "1"},
            {"received", "1", "0"},
            {"lock", "1", "0"},

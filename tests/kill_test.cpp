@@ -27,12 +27,6 @@ namespace {
 using platform::testing::FaultPlan;
 using platform::testing::FileFaults;
 
-bool leftByAStoppedWrite(const std::string& finding) {
-  return finding.find("has no index record") != std::string::npos ||
-         finding.find("that are no whole record") != std::string::npos ||
-         finding.find("lacks its two closing zero bytes") != std::string::npos;
-}
-
 class KillTest : public reliability::SamplePointTest {
  protected:
   // How many file operations the command makes when nothing stops it.
@@ -77,7 +71,7 @@ class KillTest : public reliability::SamplePointTest {
     msgbase::Base base = openedBase();
     for (const msgbase::CheckFinding& finding : msgbase::checkBase(base)) {
       std::string line = msgbase::describeFinding(finding);
-      EXPECT_TRUE(leftByAStoppedWrite(line)) << line;
+      EXPECT_TRUE(reliability::leftByAStoppedWrite(line)) << line;
     }
     msgbase::repairBase(base);
     for (const msgbase::CheckFinding& finding : msgbase::checkBase(base))

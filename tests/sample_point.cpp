@@ -49,6 +49,12 @@ bool makeSamplePoint(std::FILE* out) {
   return reader::saveReaderConfigFile(reader::defaultReaderConfig(), {});
 }
 
+bool leftByAStoppedWrite(const std::string& finding) {
+  return finding.find("has no index record") != std::string::npos ||
+         finding.find("that are no whole record") != std::string::npos ||
+         finding.find("lacks its two closing zero bytes") != std::string::npos;
+}
+
 void SamplePointTest::SetUp() {
   std::filesystem::create_directory("point");
   std::filesystem::current_path("point");

@@ -28,6 +28,11 @@ CommandOutcome runQuorvex(const quorvex::Arguments& words, std::FILE* out);
 // command failed.
 bool makeSamplePoint(std::FILE* out);
 
+// What the check may find after a write that was stopped half-way (killed,
+// or failing for good so that it could not be undone): a text record that no
+// index record names yet, or the unfinished end of a text file.
+bool leftByAStoppedWrite(const std::string& finding);
+
 // A test on the sample point, made in "point" of an in-memory scratch
 // directory (the current directory while the test runs) and kept as it was
 // made in "../template", so that restore() can put it back.

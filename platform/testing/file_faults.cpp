@@ -32,9 +32,6 @@ size_t FileFaults::allow(FileOperation operation, size_t size, size_t growth) {
         const size_t grown = size_t(std::min<int64_t>(int64_t(growth), plan_.bytesLeft));
         plan_.bytesLeft -= int64_t(grown);
         granted = size - growth + grown;
-        diskFull_ |= granted < size;
-      } else if ((operation == FileOperation::flush || operation == FileOperation::close) && diskFull_) {
-        granted = 0;
       }
       break;
   }

@@ -34,9 +34,9 @@ struct FaultPlan {
     return {Kind::shortKthWrite, FileOperation::write, k, false, keptBytes, 0};
   }
   // Files may grow by bytesLeft bytes more; from then on every write that
-  // would lengthen a file stores what still fits and fails (overwriting bytes
-  // a file has always succeeds), and so does every flush and close once a
-  // write was refused.
+  // would lengthen a file stores what still fits and fails. Overwriting bytes
+  // a file has always succeeds, and so do flushes and closes: what was
+  // refused was refused at once.
   static FaultPlan fullDisk(int64_t bytesLeft) { return {Kind::fullDisk, FileOperation::write, 0, true, 0, bytesLeft}; }
   // The process kills itself (SIGKILL) just before its k-th file operation of
   // any kind: what a power cut or a killed program leaves, at every step. For
@@ -66,7 +66,6 @@ class FileFaults final : public FileFaultHook {
   std::array<int, kFileOperations> counts_{};
   int total_ = 0;
   bool fired_ = false;
-  bool diskFull_ = false;
   FileFaultHook* previous_;
 };
 
