@@ -23,6 +23,7 @@
 #include <vector>
 
 #include "platform/cp437.h"
+#include "platform/format.h"
 #include "platform/key_decoder.h"
 #include "platform/program_exit.h"
 #include "platform/terminal_guard.h"
@@ -150,7 +151,7 @@ void TerminalBackend::State::redrawAll() {
     attrset(A_NORMAL);
     char notice[128];
     std::snprintf(notice, sizeof notice,
-                  "The terminal is smaller than the screen. Please make it at least %d x %d.",
+                  "The terminal is smaller than the screen. Please make it at least %d x %d, or press Esc to leave.",
                   width, rows);
     // Word by word, so that the notice fits however narrow the terminal is.
     int line = 0, column = 0;
@@ -216,8 +217,13 @@ void TerminalBackend::State::checkSize() {
   if (::ioctl(fd, TIOCGWINSZ, &size) == 0 && size.ws_row > 0 && size.ws_col > 0 &&
       (size.ws_row != LINES || size.ws_col != COLS)) {
     resize_term(size.ws_row, size.ws_col);
+    // What the terminal shows after a change of size (or a burst of them) is
+    // not what curses last sent: the next update clears it and paints all.
+    clearok(curscr, TRUE);
   }
+  const bool wasTooSmall = tooSmall;
   tooSmall = LINES < rows || COLS < width;
+  if (tooSmall != wasTooSmall) clearok(curscr, TRUE);  // no piece of the notice or of the screen stays
 }
 
 void TerminalBackend::State::takeBack() {
@@ -441,8 +447,12 @@ std::optional<InputEvent> TerminalBackend::poll(bool wait) {
     }
     s.input.erase(0, decoded.consumed);
     if (s.tooSmall) {
-      // Keys typed at the notice would act on a screen nobody sees.
+      // Keys typed at the notice would act on a screen nobody sees; Esc is the
+      // way out for a terminal that cannot grow.
       s.checkSize();
+      if (s.tooSmall && decoded.event && decoded.event->kind == InputEvent::Kind::key && decoded.event->code == 0x1B)
+        throw ProgramExit(1, format("The terminal is smaller than the screen: it needs at least %d x %d.\n", s.width,
+                                    s.rows));
       if (s.tooSmall) continue;
       s.redrawAll();
     }

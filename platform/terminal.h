@@ -10,8 +10,9 @@
 //
 // The cells sit at the top left of the terminal; only cells that changed are
 // sent, when the program looks for input. A terminal smaller than the screen
-// gets a plain notice instead, and keys are dropped until it grows again; a
-// resize redraws what the program drew.
+// gets a plain notice instead, and keys are dropped until it grows again, but
+// Esc, which ends the program (exit code 1, through runProgram); a resize
+// repaints the whole terminal with what the program drew.
 //
 // The terminal is given back whole (modes, cursor, colours, mouse reports off,
 // the kept output replayed) when the backend goes away, by the exit hooks of
