@@ -3,58 +3,17 @@
 #include "platform/terminal.h"
 
 #include <gtest/gtest.h>
-#include <poll.h>
-#include <pty.h>
-#include <unistd.h>
 
 #include <cstdio>
 #include <string>
 
 #include "platform/console.h"
+#include "platform/testing/pseudo_terminal.h"
 
 namespace platform {
 namespace {
 
-// A pseudo-terminal of 80 x 25; the test reads what the backend sends to it.
-class PseudoTerminal {
- public:
-  PseudoTerminal() {
-    struct winsize size {};
-    size.ws_row = 25;
-    size.ws_col = 80;
-    if (openpty(&master_, &slave_, name_, nullptr, &size) != 0) master_ = slave_ = -1;
-  }
-  ~PseudoTerminal() {
-    if (slave_ >= 0) ::close(slave_);
-    if (master_ >= 0) ::close(master_);
-  }
-  bool ok() const { return master_ >= 0; }
-  const char* device() const { return name_; }
-
-  // What reached the terminal since the last call: everything before a
-  // marker written behind it.
-  std::string sent() {
-    static constexpr std::string_view kMarker = "<end-of-step>";
-    (void)!::write(slave_, kMarker.data(), kMarker.size());
-    std::string bytes;
-    while (bytes.find(kMarker) == std::string::npos) {
-      struct pollfd ready = {master_, POLLIN, 0};
-      if (::poll(&ready, 1, 5000) <= 0) break;
-      char buffer[4096];
-      ssize_t n = ::read(master_, buffer, sizeof buffer);
-      if (n <= 0) break;
-      bytes.append(buffer, static_cast<size_t>(n));
-    }
-    size_t end = bytes.find(kMarker);
-    EXPECT_NE(end, std::string::npos) << "the marker never came back";
-    return bytes.substr(0, end);
-  }
-
- private:
-  int master_ = -1;
-  int slave_ = -1;
-  char name_[256] = {};
-};
+using testing::PseudoTerminal;
 
 // A capability of the terminal type as the terminfo database has it.
 std::string capability(const std::string& type, const char* name) {
