@@ -6,12 +6,10 @@
 
 #include "platform/cp437.h"
 #include "platform/program_exit.h"
+#include "reader/toolkit/screen_size.h"
 
 namespace reader {
 namespace {
-
-// Screen sizes a configuration may ask for.
-constexpr int kMaxScreenSide = 255;
 
 // Mouse driver functions.
 constexpr uint16_t kMouseReset = 0;
@@ -43,8 +41,11 @@ void useColours(ScreenContext& ctx, ColourEntry text, ColourEntry background) {
 }
 
 void setUpScreen(ScreenContext& ctx) {
-  const int width = std::clamp<int>(ctx.config.screenWidth, 1, kMaxScreenSide);
-  const int rows = std::clamp<int>(ctx.config.screenLength, 1, kMaxScreenSide);
+  // Any resize until now is in the size taken here.
+  ctx.console.takeTerminalResize();
+  const ScreenSize size = wantedScreenSize(ctx);
+  const int width = size.width;
+  const int rows = size.rows;
   ctx.console.setScreenSize(width, rows);
   clearScreen(ctx);
   resetMouse(ctx);

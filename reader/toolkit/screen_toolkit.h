@@ -34,9 +34,9 @@ inline std::string_view pick(const ScreenContext& ctx, const Bilingual& text) { 
 // Text colour and background from two colour entries of the configuration.
 void useColours(ScreenContext& ctx, ColourEntry text, ColourEntry background);
 
-// The screen of `screenWidth` x `screenLength` cells (kept within 1 to 255 each,
-// so that a damaged configuration cannot ask for an impossible screen), cleared,
-// with the mouse reset, ranged over the whole screen and parked.
+// The screen at its wanted size (screen_size.h: the configured one, or the
+// terminal's), cleared, with the mouse reset, ranged over the whole screen
+// and parked.
 void setUpScreen(ScreenContext& ctx);
 // Message text on background, screen cleared, cursor at (1, 1).
 void clearScreen(ScreenContext& ctx);
