@@ -22,10 +22,10 @@ constexpr char kBottomRight = '\xD9';
 constexpr int kBoxColumn = 2;
 constexpr int kBoxInside = 75;
 
-// The boxes are laid out for an 80 x 25 screen; a larger one shows them in its
-// middle, moved by these offsets.
+// The boxes are laid out for 80 columns; a wider screen shows them in its
+// middle, moved right by this many. They keep their rows, as in the tall
+// text modes, where the screens below them expect them.
 int columnOffset(const ScreenContext& ctx) { return extraColumns(ctx.console.screenWidth()) / 2; }
-int rowOffset(const ScreenContext& ctx) { return std::max(ctx.console.screenLength() - kMinScreenLength, 0) / 2; }
 
 std::string boxLine(char left, char fill, char right) {
   return left + std::string(kBoxInside, fill) + right;
@@ -50,7 +50,7 @@ void writeAt(ScreenContext& ctx, int column, int row, std::string_view text) {
   ctx.console.write(text);
 }
 
-// Yes/no dialog positions on an 80 x 25 screen.
+// Yes/no dialog positions on an 80-column screen.
 constexpr int kDialogTop = 10;
 constexpr int kQuestionRow = 11;
 constexpr int kAnswerRow = 12;
@@ -59,11 +59,10 @@ constexpr int kNoColumn = 43;
 constexpr int kCentreBoxRow = 12;
 
 void writeAnswer(ScreenContext& ctx, bool yes) {
-  const int row = kAnswerRow + rowOffset(ctx);
   if (yes)
-    writeAt(ctx, kYesColumn, row, pick(ctx, texts::kYesAnswer));
+    writeAt(ctx, kYesColumn, kAnswerRow, pick(ctx, texts::kYesAnswer));
   else
-    writeAt(ctx, kNoColumn, row, "NO");
+    writeAt(ctx, kNoColumn, kAnswerRow, "NO");
 }
 
 }  // namespace
@@ -75,7 +74,7 @@ void messageBox(ScreenContext& ctx, std::string_view text, int length, int row) 
 }
 
 void messageBoxCentre(ScreenContext& ctx, std::string_view text, int length) {
-  messageBox(ctx, text, length, kCentreBoxRow + rowOffset(ctx));
+  messageBox(ctx, text, length, kCentreBoxRow);
 }
 
 void centredField(ScreenContext& ctx, int column, int row, std::string_view text, int width) {
@@ -91,15 +90,14 @@ bool askYesNo(ScreenContext& ctx, std::string_view question, bool defaultYes) {
   cursorHidden(ctx);
   hideMouse(ctx);
   useColours(ctx, ColourEntry::K, ColourEntry::L);
-  const int rows = rowOffset(ctx);
-  drawBox(ctx, kDialogTop + rows, 2);
-  writeAt(ctx, 40 - int(question.size()) / 2, kQuestionRow + rows, question);
+  drawBox(ctx, kDialogTop, 2);
+  writeAt(ctx, 40 - int(question.size()) / 2, kQuestionRow, question);
   if (defaultYes) {
-    writeAt(ctx, 35, kAnswerRow + rows, pick(ctx, texts::kYesChosen));
-    writeAt(ctx, 43, kAnswerRow + rows, "No");
+    writeAt(ctx, 35, kAnswerRow, pick(ctx, texts::kYesChosen));
+    writeAt(ctx, 43, kAnswerRow, "No");
   } else {
-    writeAt(ctx, 36, kAnswerRow + rows, pick(ctx, texts::kYesUnchosen));
-    writeAt(ctx, 42, kAnswerRow + rows, ">NO<");
+    writeAt(ctx, 36, kAnswerRow, pick(ctx, texts::kYesUnchosen));
+    writeAt(ctx, 42, kAnswerRow, ">NO<");
   }
 
   // The pointer is shown on every pass: the driver counts hides, and shows

@@ -13,8 +13,7 @@ namespace reader {
 // box and its text move right by half the extra columns, so it stays centred. The colours stay and the cursor stays
 // right after the text, so a caller can open an input line there.
 void messageBox(ScreenContext& ctx, std::string_view text, int length, int row);
-// The same at row 12, or on a screen taller than 25 rows, as far below its
-// middle.
+// The same at row 12.
 void messageBoxCentre(ScreenContext& ctx, std::string_view text, int length);
 
 // `text` centred in a field of `width` columns at (column, row) in the current
@@ -23,8 +22,8 @@ void messageBoxCentre(ScreenContext& ctx, std::string_view text, int length);
 void centredField(ScreenContext& ctx, int column, int row, std::string_view text, int width);
 
 // The yes/no dialog: true for yes. Enter and any key without a meaning take
-// the default; a click in the left half of the screen means yes. The dialog
-// sits in the middle of the screen.
+// the default; a click in the left half of the screen means yes. Like the
+// boxes, the dialog stays centred on a wider screen.
 bool askYesNo(ScreenContext& ctx, std::string_view question, bool defaultYes);
 
 }  // namespace reader
