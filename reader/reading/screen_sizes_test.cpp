@@ -2,7 +2,9 @@
 // and across a resize of the terminal while they are shown.
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <string>
+#include <vector>
 
 #include "msgbase/testing/test_base.h"
 #include "platform/keys.h"
@@ -233,6 +235,32 @@ TEST_F(ScreenSizesTest, AResizeKeepsTheListsOnTheirHighlightedEntry) {
   screen.backend.resize(90, 30).type("\r");
   EXPECT_EQ(run([&] { return selectArea(session, false, false, 1); }), 1);
   EXPECT_EQ(rows(), 30);
+}
+
+TEST_F(ScreenSizesTest, AHelpPageFollowsAResizeAndTheListUnderItIsDrawnAnew) {
+  for (int i = 0; i < 60; ++i) appendTestMessage(base, kChat, {});
+  enter(kChat);
+  const auto listWithHelp = [&](bool close) {
+    startIn({80, 25});
+    session.state.currentMessage = 30;
+    screen.backend.type("?").resize(132, 50);
+    if (close) screen.backend.type(" ");
+    try {
+      messageList(session);
+    } catch (const platform::HeadlessScriptEnded&) {
+    }
+  };
+  listWithHelp(false);  // still on the help page
+  EXPECT_EQ(rows(), 50);
+  EXPECT_EQ(row(1), "Message list");
+  const std::vector<std::string> page = platform::screenRows(screen.console);
+  EXPECT_NE(std::find(page.begin(), page.end(), "Press any key to continue"), page.end());
+  EXPECT_EQ(row(50), "");
+
+  listWithHelp(true);
+  EXPECT_EQ(highlightedNumber(2, 5), 30);
+  EXPECT_EQ(row(1).substr(0, 10), " msg# From");
+  EXPECT_EQ(cells(132 - 6, 50, 6), "?:HELP");
 }
 
 }  // namespace

@@ -138,8 +138,9 @@ void showClock(ScreenContext& ctx) {
   ctx.console.setAttribute(attribute);
 }
 
-int waitKeyOrClick(ScreenContext& ctx) {
+int waitKeyOrClick(ScreenContext& ctx, const std::function<void()>& eachPass) {
   for (;;) {
+    if (eachPass) eachPass();
     if (ctx.console.keyWaiting()) {
       int key = ctx.console.readKey();
       if (key == 0) ctx.console.readKey();

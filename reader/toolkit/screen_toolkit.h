@@ -7,6 +7,7 @@
 // position, language) and the one register block of the mouse driver.
 #pragma once
 
+#include <functional>
 #include <string_view>
 
 #include "platform/console.h"
@@ -74,8 +75,10 @@ void showClock(ScreenContext& ctx);
 
 // Waits, without the clock, for a key or a click: the key code (0 for an
 // extended key, whose scan code is dropped), -1 for the left button, -2 for
-// another; a click returns once both buttons are up.
-int waitKeyOrClick(ScreenContext& ctx);
+// another; a click returns once both buttons are up. `eachPass`, when given,
+// runs on every pass of the wait (a screen that follows the terminal's size
+// draws itself anew there).
+int waitKeyOrClick(ScreenContext& ctx, const std::function<void()>& eachPass = {});
 
 // Writes CP437 bytes as glyphs into the cells from (column, row) on in the
 // current colours, without wrapping and without acting on control bytes, so a
