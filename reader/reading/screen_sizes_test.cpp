@@ -112,6 +112,7 @@ TEST_F(ScreenSizesTest, TheViewerFillsTheScreenAtEverySize) {
     EXPECT_EQ(cells(w - 6, l, 6), "?:HELP");
     EXPECT_NE(cells(8, l, 24 + extra).find("Area#1:Italian chat"), std::string::npos);
     EXPECT_EQ(trimmed(cells(42 + extra, l, 15)), "    msg#0/2");
+    EXPECT_EQ(cells(w - 10, 1, 8), "12:00:00");  // the clock in the top right corner
     // The buttons answer where they are drawn.
     screen.backend.click(59 + extra, l);
     EXPECT_EQ(view(0), int(Command::next));

@@ -11,6 +11,8 @@
 namespace reader {
 namespace {
 
+constexpr int kClockColumn = 70;
+
 // Mouse driver functions.
 constexpr uint16_t kMouseReset = 0;
 constexpr uint16_t kMouseShow = 1;
@@ -134,7 +136,8 @@ void showClock(ScreenContext& ctx) {
   char text[16];
   std::snprintf(text, sizeof text, "%02d:%02d:%02d", now.hours, now.minutes, now.seconds);
   useColours(ctx, ColourEntry::I, ColourEntry::J);
-  writeGlyphs(ctx, 70, 1, text);
+  // Column 70 of 80: a wider screen keeps it as far from its right edge.
+  writeGlyphs(ctx, kClockColumn + extraColumns(ctx.console.screenWidth()), 1, text);
   ctx.console.setAttribute(attribute);
 }
 

@@ -69,8 +69,9 @@ void cursorHidden(ScreenContext& ctx);
 // key is already waiting and longer when none is.
 void beep(ScreenContext& ctx);
 
-// The time of day at column 70 of row 1 in the clock colours; the cursor and
-// the current colours stay as they were.
+// The time of day at column 70 of row 1 in the clock colours (on a wider
+// screen as far from its right edge); the cursor and the current colours stay
+// as they were.
 void showClock(ScreenContext& ctx);
 
 // Waits, without the clock, for a key or a click: the key code (0 for an
