@@ -3,6 +3,7 @@
 #include "msgbase/message_index.h"
 #include "msgbase/pointers.h"
 #include "platform/numbers.h"
+#include "reader/compose/compose_commands.h"
 #include "reader/toolkit/edit_line.h"
 #include "reader/reading/mail_scan.h"
 #include "reader/outside/export_command.h"
@@ -145,12 +146,11 @@ void performCommand(Session& session, const Screens& screens, int code) {
       storeLastRead(session);
       state.quitRequested = true;
       break;
-    // Reply, new message, change, forward and the setup come with the
-    // composition and the setup menus; until then they are refused.
-    case 'R':
-    case 'I':
-    case 'M':
-    case 'F':
+    case 'R': composeMessage(session, screens, ComposeKind::reply); break;
+    case 'I': composeMessage(session, screens, ComposeKind::newMessage); break;
+    case 'M': composeMessage(session, screens, ComposeKind::change); break;
+    case 'F': composeMessage(session, screens, ComposeKind::forward); break;
+    // The setup comes with the setup menus; until then it is refused.
     case 'U':
     default: beep(session.screen); break;
   }

@@ -42,6 +42,10 @@ class SpineTest : public msgbase::testing::SampleBaseTest {
       shells.push_back(language);
       return 0;
     };
+    screens.editMessageText = [this](Session&, std::string_view titleName) {
+      edits.emplace_back(titleName);
+      return 0;  // not saved: the command ends there
+    };
   }
 
   // A zeroed LastRead.Vyn for the 64 areas, and the pointer of a user and area.
@@ -80,6 +84,7 @@ class SpineTest : public msgbase::testing::SampleBaseTest {
   int areaToChoose = -1;                      // what the selection picks; -1 leaves it
   int lists = 0;
   std::vector<int> shells;
+  std::vector<std::string> edits;  // the title name of each edit of the message text
 };
 
 }  // namespace reader::testing
