@@ -29,7 +29,7 @@ std::string userListKey(std::string_view name);
 
 // Binary search of `fileName` (a DOS name) for the first characters of the
 // name's key, letter case as written; "Beta, Alpha" also matches a record that
-// begins "Beta, Alphonse". `address` is emptied first, and on success holds the
+// begins "Beta, Alphaville". `address` is emptied first, and on success holds the
 // last word of the record's text.
 UserListLookup lookupUserList(std::string_view name, std::string_view fileName, std::string& address);
 
