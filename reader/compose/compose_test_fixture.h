@@ -13,6 +13,7 @@
 #include "msgbase/message_index.h"
 #include "msgbase/testing/test_base.h"
 #include "platform/dos_file.h"
+#include "platform/dos_path.h"
 #include "platform/testing/scratch_dir.h"
 #include "reader/outside/export.h"
 #include "reader/reading/area_selection.h"
