@@ -1,20 +1,13 @@
 #include "reader/outside/external_viewer.h"
 
 #include "platform/child_program.h"
-#include "platform/dos_path.h"
 #include "reader/outside/export.h"
 #include "reader/toolkit/message_box.h"
 #include "reader/outside/outside_program.h"
 
 namespace reader {
-namespace {
-
-bool blank(std::string_view text) { return text.find_first_not_of(" \t") == std::string_view::npos; }
-
-}  // namespace
-
 std::string viewerCommandLine(std::string_view viewerCommand) {
-  return std::string(viewerCommand) + " " + platform::shellWord(platform::hostPath(kViewerFile));
+  return commandLineForFile(viewerCommand, kViewerFile);
 }
 
 void externalViewer(Session& session) {
@@ -22,7 +15,7 @@ void externalViewer(Session& session) {
   platform::Console& console = ctx.console;
   clearScreen(ctx);
   const std::string command = session.config.viewerCommand.str();
-  if (session.config.viewerUse == 0 || blank(command)) {
+  if (session.config.viewerUse == 0 || blankCommand(command)) {
     console.write("\r\nYou didn't set the External Viewer\r\n");
     beep(ctx);
     console.write("Press any key to continue");
@@ -39,8 +32,7 @@ void externalViewer(Session& session) {
     messageBoxCentre(ctx, pick(ctx, "Cannot open output file - press any key", "Non posso aprire il file - premi un tasto"),
                      40);
     waitKeyOrClick(ctx);
-  } else if (!blank(command)) {
-    // Never without a command: the file's name would then be run as one.
+  } else if (!blankCommand(command)) {
     runOutsideCommand(ctx, viewerCommandLine(command));
   }
 
