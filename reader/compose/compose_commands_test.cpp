@@ -80,6 +80,26 @@ TEST_F(ComposeCommandTest, ReplyWithTheReaderTearlineAndNoReplyLine) {
                                    kOurOrigin);
 }
 
+TEST_F(ComposeCommandTest, ReplyTakesThePersonalQuoteFromTheKeptConfigFile) {
+  PersonalQuote quote;
+  quote.personName.assign("luca bianchi");
+  quote.preamble.assign("Caro %2:");
+  quote.quoteString.assign("%2>>");
+  const ReaderConfigBytes record = encodeReaderConfig(screen.config);
+  const PersonalQuoteBytes quoteBytes = encodePersonalQuote(quote);
+  platform::testing::writeHostFile("Vellumor.Cfg", std::string(record.begin(), record.end()) +
+                                                       std::string(quoteBytes.begin(), quoteBytes.end()));
+  session.configFile = platform::File::open("Vellumor.Cfg", platform::FileMode::read);
+  addMessage(1, echoMessage());
+  readArea(1, 0);
+  saveEdits = false;
+  composeMessage(session, screens, ComposeKind::reply);
+  const std::string body = messageTextFile();
+  EXPECT_TRUE(body.starts_with("\x01REPLY: 2:332/101 1a2b3c4d\r\nCaro Luca:\r\nLuca>> @MSGID: 2:332/101 1a2b3c4d\r\n"
+                               "Luca>> Ciao Mario,\r\n")) << body;
+  EXPECT_EQ(count(1), 1);  // not saved in the editor: nothing posted
+}
+
 TEST_F(ComposeCommandTest, ReplyInNetmailGoesToTheSenderWithTheNetmailFlags) {
   addMessage(0, netmailMessage(), {0, 332, 101, 0}, {0, 332, 100, 0});
   readArea(0, 0);
