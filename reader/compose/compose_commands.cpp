@@ -53,7 +53,7 @@ ComposedMessage messageInCurrentArea(Session& session, const std::string& recipi
 
 // The text file could not be written: nothing to edit or post.
 void tellTextFileFailure(ScreenContext& ctx) {
-  const std::string_view text = say(ctx, compose_text::textFileFailed);
+  const std::string_view text = pick(ctx, texts::kTextFileFailed);
   messageBoxCentre(ctx, text, int(text.size()));
   waitKeyOrClick(ctx);
   useColours(ctx, ColourEntry::D, ColourEntry::A);
@@ -93,9 +93,9 @@ std::string replyBody(Session& session, const msgbase::FetchedMessage& replied) 
 
 void warnSent(ScreenContext& ctx) {
   clearScreen(ctx);
-  ctx.console.write(say(ctx, compose_text::sentWarning));
+  ctx.console.write(pick(ctx, texts::kSentWarning));
   useColours(ctx, ColourEntry::T, ColourEntry::A);
-  ctx.console.write(say(ctx, compose_text::pressAnyKey));
+  ctx.console.write(pick(ctx, texts::kSentPressAnyKey));
   waitKeyOrClick(ctx);
   useColours(ctx, ColourEntry::D, ColourEntry::A);
 }
@@ -107,10 +107,10 @@ int newMessage(Session& session, const Screens& screens) {
   clearScreen(ctx);
   ComposedMessage message;
   message.area = session.state.currentArea;
-  ctx.console.write(say(ctx, compose_text::messageTo));
+  ctx.console.write(pick(ctx, texts::kMessageTo));
   if (!typeAtCursor(ctx, kMaxNameLength, message.recipient, CaseMode::wordCapitals, true)) return -1;
   if (currentAreaIsNetmail(session) && !lookUpRecipientAddress(session, AddressPrompt::line, message)) return -1;
-  ctx.console.write(say(ctx, compose_text::subjectLine));
+  ctx.console.write(pick(ctx, texts::kSubjectLine));
   if (!typeAtCursor(ctx, kMaxSubjectPrompt, message.subject, CaseMode::asTyped, false)) return -1;
 
   const std::string pattern = session.config.newMessageTemplate.str();
@@ -191,7 +191,7 @@ void composeMessage(Session& session, const Screens& screens, ComposeKind kind) 
     case ComposeKind::forward: {
       if (forwardMessage(session, screens) < 0) break;
       ScreenContext& ctx = session.screen;
-      const bool keep = askYesNo(ctx, say(ctx, compose_text::leaveOriginal), true);
+      const bool keep = askYesNo(ctx, pick(ctx, texts::kLeaveOriginal), true);
       useColours(ctx, ColourEntry::D, ColourEntry::A);
       if (!keep) msgbase::markDeleted(session.base, state.currentArea, state.currentMessage, true);
       break;

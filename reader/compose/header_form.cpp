@@ -65,7 +65,7 @@ void settleOrigin(Session& session, const OriginWatch& watch) {
     undoOriginChange(session, watch);
     return;
   }
-  if (!askYesNo(session.screen, say(session.screen, compose_text::saveOrigin), true)) {
+  if (!askYesNo(session.screen, pick(session.screen, texts::kSaveOrigin), true)) {
     undoOriginChange(session, watch);
     return;
   }
@@ -75,10 +75,10 @@ void settleOrigin(Session& session, const OriginWatch& watch) {
 }
 
 void tellRefusal(ScreenContext& ctx, StoreResult result) {
-  const Bilingual& text = result == StoreResult::tooLong    ? compose_text::tooLong
-                          : result == StoreResult::areaFull ? compose_text::areaFull
-                                                            : compose_text::writeFailed;
-  const std::string_view shown = say(ctx, text);
+  const Bilingual& text = result == StoreResult::tooLong    ? texts::kTextTooLong
+                          : result == StoreResult::areaFull ? texts::kAreaFull
+                                                            : texts::kWriteFailed;
+  const std::string_view shown = pick(ctx, text);
   messageBoxCentre(ctx, shown, int(shown.size()));
   waitKeyOrClick(ctx);
   useColours(ctx, ColourEntry::D, ColourEntry::A);
@@ -102,7 +102,7 @@ class HeaderForm {
       if (key == '\r' || key == ' ') {
         if (post()) return m_.area;
       } else if (key == platform::keys::escape || key == 'X') {
-        if (askYesNo(ctx_, say(ctx_, compose_text::confirmAbort), false)) {
+        if (askYesNo(ctx_, pick(ctx_, texts::kConfirmAbort), false)) {
           undoOriginChange(session_, watch_);
           return -1;
         }
@@ -134,7 +134,7 @@ class HeaderForm {
   // A forward has no recipient yet: it is asked before the form opens.
   bool askRecipient() {
     clearScreen(ctx_);
-    ctx_.console.write(say(ctx_, compose_text::forwardTo));
+    ctx_.console.write(pick(ctx_, texts::kForwardTo));
     std::string name;
     if (!typeName(name)) return false;
     if (!name.empty()) m_.recipient = name;
@@ -150,7 +150,7 @@ class HeaderForm {
 
   // A new name for a field, in a box; an empty or cancelled answer keeps it.
   bool askNewName(const Bilingual& prompt, std::string& field) {
-    messageBoxCentre(ctx_, say(ctx_, prompt), kBoxTextLength);
+    messageBoxCentre(ctx_, pick(ctx_, prompt), kBoxTextLength);
     std::string name;
     if (!typeName(name) || name.empty()) return false;
     field = name;
@@ -158,7 +158,7 @@ class HeaderForm {
   }
 
   void askSubject() {
-    messageBoxCentre(ctx_, say(ctx_, compose_text::newSubject), kSubjectPromptLength);
+    messageBoxCentre(ctx_, pick(ctx_, texts::kNewSubject), kSubjectPromptLength);
     messageBox(ctx_, "", kBoxTextLength, kSubjectBoxRow);
     platform::Console& console = ctx_.console;
     std::string subject = m_.subject;
@@ -208,9 +208,9 @@ class HeaderForm {
       case 'A': changeArea(); break;
       case 'B': editMessageBody(session_, screens_, m_.recipient); break;
       case 'O': changeOrigin(); break;
-      case 'F': askNewName(compose_text::newSender, m_.sender); break;
+      case 'F': askNewName(texts::kNewSender, m_.sender); break;
       case 'T':
-        if (askNewName(compose_text::newRecipient, m_.recipient) && netmail())
+        if (askNewName(texts::kNewRecipient, m_.recipient) && netmail())
           lookUpRecipientAddress(session_, AddressPrompt::box, m_);
         break;
       case 'S': askSubject(); break;

@@ -36,7 +36,7 @@ std::string recipientText(const ComposedMessage& m, bool netmail) {
 
 void drawFlags(ScreenContext& ctx, uint16_t attributes) {
   useColours(ctx, ColourEntry::B, ColourEntry::A);
-  writeGlyphs(ctx, 1, kFlagsTitleRow, say(ctx, form_text::flagsTitle));
+  writeGlyphs(ctx, 1, kFlagsTitleRow, pick(ctx, texts::kFormFlagsTitle));
   for (const FormFlag& flag : formFlags()) {
     useColours(ctx, ColourEntry::O, ColourEntry::N);
     writeGlyphs(ctx, flag.column, flag.row, flag.label);
@@ -51,9 +51,9 @@ void drawHelpAndButtons(ScreenContext& ctx) {
   for (std::string_view line : formHelpLines(ctx.italian())) writeGlyphs(ctx, kHelpColumn, row++, line);
   const int lastRow = ctx.console.screenLength();
   useColours(ctx, ColourEntry::O, ColourEntry::N);
-  writeGlyphs(ctx, kAbortColumn, lastRow, say(ctx, form_text::abortButton));
-  writeGlyphs(ctx, kOkColumn, lastRow, form_text::okButton);
-  writeGlyphs(ctx, kHelpButtonColumn, lastRow, say(ctx, form_text::helpButton));
+  writeGlyphs(ctx, kAbortColumn, lastRow, pick(ctx, texts::kFormAbortButton));
+  writeGlyphs(ctx, kOkColumn, lastRow, texts::kFormOkButton);
+  writeGlyphs(ctx, kHelpButtonColumn, lastRow, pick(ctx, texts::kFormHelpButton));
 }
 
 }  // namespace
@@ -70,21 +70,21 @@ void drawHeaderForm(Session& session, const ComposedMessage& m) {
       platform::format(" %d:%s (%s)", m.area, area.description.str().c_str(), area.tag.str().c_str());
   const std::string originText = session.base.origins.entries[area.originIndex].str();
 
-  label(ctx, 1, form_text::fromLabel, true);
+  label(ctx, 1, texts::kFormFromLabel, true);
   value(ctx, 1, " " + m.sender);
-  label(ctx, 3, form_text::toLabel, true);
+  label(ctx, 3, texts::kFormToLabel, true);
   value(ctx, 3, recipientText(m, netmail));
-  label(ctx, 5, form_text::areaLabel, !m.changing);
+  label(ctx, 5, texts::kFormAreaLabel, !m.changing);
   value(ctx, 5, areaText);
-  label(ctx, 7, form_text::subjectLabel, true);
+  label(ctx, 7, texts::kFormSubjectLabel, true);
   value(ctx, 7, " " + m.subject);
-  label(ctx, 9, form_text::originLabel, originLine);
+  label(ctx, 9, texts::kFormOriginLabel, originLine);
   if (originLine)
     value(ctx, 9, " " + originText);
   else
-    value(ctx, 9, m.changing ? form_text::originInBody : form_text::noOrigin);
-  label(ctx, 11, form_text::bodyLabel, true);
-  value(ctx, 11, form_text::bodyValue);
+    value(ctx, 9, m.changing ? texts::kFormOriginInBody : texts::kFormNoOrigin);
+  label(ctx, 11, texts::kFormBodyLabel, true);
+  value(ctx, 11, texts::kFormBodyValue);
   drawFlags(ctx, m.attributes);
   drawHelpAndButtons(ctx);
   useColours(ctx, ColourEntry::D, ColourEntry::A);

@@ -22,23 +22,27 @@ struct FormFlag {
 // Rows 14 to 22, two flags a row at columns 1 and 30.
 std::span<const FormFlag> formFlags();
 
-namespace form_text {
+}  // namespace reader
 
-inline constexpr std::string_view fromLabel = "From   :";
-inline constexpr std::string_view toLabel = "To     :";
-inline constexpr std::string_view areaLabel = "Area   :";
-inline constexpr std::string_view subjectLabel = "Subject:";
-inline constexpr std::string_view originLabel = "Origin :";
-inline constexpr std::string_view bodyLabel = "Body   :";
-inline constexpr std::string_view bodyValue = " >>>>> Text file MsgTmp";
-inline constexpr std::string_view noOrigin = " ---";
-inline constexpr std::string_view originInBody = " see body";
-inline constexpr Bilingual flagsTitle{"---- Message flags ----", "---- Flags del messaggio ----"};
-inline constexpr Bilingual abortButton{"ABORT ", "ANNULL"};
-inline constexpr std::string_view okButton = "  OK  ";
-inline constexpr Bilingual helpButton{"?:HELP", "?:AIUT"};
+namespace reader::texts {
 
-}  // namespace form_text
+inline constexpr std::string_view kFormFromLabel = "From   :";
+inline constexpr std::string_view kFormToLabel = "To     :";
+inline constexpr std::string_view kFormAreaLabel = "Area   :";
+inline constexpr std::string_view kFormSubjectLabel = "Subject:";
+inline constexpr std::string_view kFormOriginLabel = "Origin :";
+inline constexpr std::string_view kFormBodyLabel = "Body   :";
+inline constexpr std::string_view kFormBodyValue = " >>>>> Text file MsgTmp";
+inline constexpr std::string_view kFormNoOrigin = " ---";
+inline constexpr std::string_view kFormOriginInBody = " see body";
+inline constexpr Bilingual kFormFlagsTitle{"---- Message flags ----", "---- Flags del messaggio ----"};
+inline constexpr Bilingual kFormAbortButton{"ABORT ", "ANNULL"};
+inline constexpr std::string_view kFormOkButton = "  OK  ";
+inline constexpr Bilingual kFormHelpButton{"?:HELP", "?:AIUT"};
+
+}  // namespace reader::texts
+
+namespace reader {
 
 // The help lines at column 60, rows 11 to 21.
 std::span<const std::string_view> formHelpLines(bool italian);

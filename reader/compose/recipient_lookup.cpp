@@ -30,13 +30,13 @@ bool lookUpRecipientAddress(Session& session, AddressPrompt prompt, ComposedMess
   ScreenContext& ctx = session.screen;
   platform::Console& console = ctx.console;
   std::string address = userListAddress(session.config, message.recipient);
-  if (address.empty()) console.write(say(ctx, compose_text::notFound));
+  if (address.empty()) console.write(pick(ctx, texts::kNotFound));
 
   int length = kAddressLineLength;
   if (prompt == AddressPrompt::line) {
-    console.write(say(ctx, compose_text::addressLine));
+    console.write(pick(ctx, texts::kAddressLine));
   } else {
-    messageBox(ctx, say(ctx, compose_text::addressBox), kBoxTextLength, kAddressBoxRow);
+    messageBox(ctx, pick(ctx, texts::kAddressBox), kBoxTextLength, kAddressBoxRow);
     length = kAddressBoxLength;
   }
   if (editLine(ctx, console.whereX(), console.whereY(), length, address, CaseMode::asTyped, false) != 0)

@@ -1,5 +1,7 @@
 #include "reader/config/first_run.h"
 
+#include "reader/config/first_run_texts.h"
+
 namespace reader {
 namespace {
 
@@ -20,12 +22,7 @@ ReaderConfig askFirstRunQuestions(platform::Console& console) {
   if (key == 0) console.readKey();
   config.language = (key == 'I' || key == 'i') ? 1 : 0;
 
-  if (config.italian())
-    console.writeText("Mi devi dire soltanto una cosa: che comando si usa per lanciare il tuo editor\n"
-                      "di testi preferito: ");
-  else
-    console.writeText("You must give me only one thing: what is the command to invoke your favourite\n"
-                      "text editor: ");
+  console.writeText(pick(config, texts::kAskEditor));
   config.editorCommand[kMessageEditorSlot].assign(console.readLine(kEditorCommandLength));
   console.writeText("\n");
   return config;
@@ -43,12 +40,8 @@ ConfigStart loadReaderConfigAtStart(platform::Console& console, ReaderConfig& co
   kept = platform::File::open(dosName, platform::FileMode::createUpdate);
   const ReaderConfigBytes record = encodeReaderConfig(config);
   if (kept && kept.write(record.data(), record.size()) && kept.flush()) {
-    if (config.italian())
-      console.writeText("OK, ora Vellumor \x8A configurato;\nusa l'opzione di setup ([U]) per i ritocchi\n");
-    else
-      console.writeText("OK, now Vellumor is configured;\n"
-                        "use setup option ([U] key) to fine tuning all settings\n");
-    console.writeText(config.italian() ? "Premi un tasto per continuare\n" : "Press any key to continue\n");
+    console.writeText(pick(config, texts::kConfigured));
+    console.writeText(pick(config, texts::kPressAnyKey));
     waitKey(console);
     return ConfigStart::created;
   }
@@ -59,11 +52,8 @@ ConfigStart loadReaderConfigAtStart(platform::Console& console, ReaderConfig& co
     kept.close();
     platform::removeFile(dosName);
   }
-  if (config.italian())
-    console.writeText("Non posso creare Vellumor.Cfg: queste impostazioni valgono solo per ora.\a\n");
-  else
-    console.writeText("I cannot create Vellumor.Cfg: these settings hold for this run only.\a\n");
-  console.writeText(config.italian() ? "Premi un tasto per continuare\n" : "Press any key to continue\n");
+  console.writeText(pick(config, texts::kCannotCreate));
+  console.writeText(pick(config, texts::kPressAnyKey));
   waitKey(console);
   return ConfigStart::unsaved;
 }

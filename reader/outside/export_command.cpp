@@ -4,6 +4,7 @@
 #include "platform/dos_file.h"
 #include "reader/toolkit/edit_line.h"
 #include "reader/toolkit/message_box.h"
+#include "reader/outside/outside_texts.h"
 
 namespace reader {
 
@@ -23,7 +24,7 @@ void exportCommand(Session& session, const Screens& screens) {
   std::string proposed = exportNameFromNotes(msgbase::areaRecord(session.base, state.currentArea).notes.str());
   if (!proposed.empty()) state.exportName = proposed;
 
-  messageBoxCentre(ctx, pick(ctx, "Insert file name: ", "Inserire nome file: "), 72);
+  messageBoxCentre(ctx, pick(ctx, texts::kInsertFileName), 72);
   const int accepted = editLine(ctx, ctx.console.whereX(), ctx.console.whereY(), kExportNameLength, state.exportName,
                                 CaseMode::upper, false);
   useColours(ctx, ColourEntry::D, ColourEntry::A);
@@ -32,7 +33,7 @@ void exportCommand(Session& session, const Screens& screens) {
   // Appending creates the file when it is missing.
   platform::File out = platform::File::open(state.exportName, platform::FileMode::append);
   if (!out) {
-    messageBoxCentre(ctx, pick(ctx, "Cannot open output file - press any key", "Non posso aprire il file - premi un tasto"),
+    messageBoxCentre(ctx, pick(ctx, texts::kCannotOpenOutputFile),
                      40);
     waitKeyOrClick(ctx);
     useColours(ctx, ColourEntry::D, ColourEntry::A);

@@ -4,6 +4,7 @@
 #include "reader/outside/export.h"
 #include "reader/toolkit/message_box.h"
 #include "reader/outside/outside_program.h"
+#include "reader/outside/outside_texts.h"
 
 namespace reader {
 std::string viewerCommandLine(std::string_view viewerCommand) {
@@ -29,7 +30,7 @@ void externalViewer(Session& session) {
     written = out.close();
   }
   if (!written) {
-    messageBoxCentre(ctx, pick(ctx, "Cannot open output file - press any key", "Non posso aprire il file - premi un tasto"),
+    messageBoxCentre(ctx, pick(ctx, texts::kCannotOpenOutputFile),
                      40);
     waitKeyOrClick(ctx);
   } else if (!blankCommand(command)) {

@@ -7,6 +7,7 @@
 #include "platform/cp437.h"
 #include "platform/dos_path.h"
 #include "platform/format.h"
+#include "reader/outside/outside_texts.h"
 
 namespace reader {
 namespace {
@@ -45,20 +46,20 @@ void showFailure(ScreenContext& ctx, std::string_view line, const platform::Chil
   shown.emplace_back(line);
   if (!result.started) {
     shown.push_back(platform::format(
-        pick(ctx, "Cannot start the command interpreter %s", "Non posso avviare l'interprete dei comandi %s")
+        pick(ctx, texts::kCannotStartInterpreter)
             .data(),
         platform::commandInterpreter().c_str()));
   } else {
     for (std::string& text : failureLines(result.errorOutput, size_t(std::max(rows - 5, 1))))
       shown.push_back(std::move(text));
     if (result.signal != 0)
-      shown.push_back(platform::format(pick(ctx, "Ended by signal %d", "Terminato dal segnale %d").data(),
+      shown.push_back(platform::format(pick(ctx, texts::kEndedBySignal).data(),
                                        result.signal));
     else
-      shown.push_back(platform::format(pick(ctx, "Exit code %d", "Codice di uscita %d").data(), result.exitCode));
+      shown.push_back(platform::format(pick(ctx, texts::kExitCode).data(), result.exitCode));
   }
   shown.emplace_back();
-  shown.emplace_back(pick(ctx, "Press any key to continue", "Premi un tasto per continuare"));
+  shown.emplace_back(pick(ctx, texts::kPressAnyKeyToContinue));
   int row = 1;
   for (const std::string& text : shown) {
     if (row > rows) break;

@@ -9,6 +9,7 @@
 #include "reader/outside/dos_shell.h"
 #include "reader/toolkit/help_pages.h"
 #include "reader/toolkit/pick_list.h"
+#include "reader/reading/reading_texts.h"
 
 namespace reader {
 namespace {
@@ -61,8 +62,7 @@ int selectArea(Session& session, bool setCurrent, bool fromTop, int first) {
   PickList list;
   list.count = count;
   list.lastPageStart = count - pageLength;
-  list.prompt = pick(ctx, "Select area with cursor keys (Enter accepts; PgUp/PgDn scrolls) or with mouse",
-                     "Seleziona l'area con i tasti di cursore ([Enter];[PgUp]/[PgDn]) o con il mouse");
+  list.prompt = pick(ctx, texts::kSelectArea);
   list.entryText = [&base](int area) {
     const msgbase::AreaRecord& record = msgbase::areaRecord(base, area);
     return platform::format("%5d: %-40s %-30s", area, record.description.str().c_str(),

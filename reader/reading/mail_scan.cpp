@@ -7,6 +7,7 @@
 #include "platform/format.h"
 #include "platform/ascii_case.h"
 #include "reader/toolkit/message_box.h"
+#include "reader/reading/reading_texts.h"
 
 namespace reader {
 namespace {
@@ -94,7 +95,7 @@ std::optional<PersonalMessage> findPersonalMessage(msgbase::Base& base, std::str
 void scanPersonalMail(Session& session) {
   ScreenContext& ctx = session.screen;
   const std::string searching =
-      platform::format(std::string(pick(ctx, "Searching messages for %s...\r\n", "Cerco i messaggi per %s...\r\n")).c_str(),
+      platform::format(std::string(pick(ctx, texts::kSearchingMessagesFor)).c_str(),
                        session.userName().c_str());
   messageBoxCentre(ctx, searching, int(searching.size()));
   ctx.console.flush();
@@ -105,7 +106,7 @@ void scanPersonalMail(Session& session) {
     session.state.currentIndex = found->index;
     return;
   }
-  messageBoxCentre(ctx, pick(ctx, "No more messages for you - sorry - Press any key.", "Messaggi finiti - premere un tasto"),
+  messageBoxCentre(ctx, pick(ctx, texts::kNoMoreMessagesForYou),
                    48);
   waitKeyOrClick(ctx);
   useColours(ctx, ColourEntry::D, ColourEntry::A);

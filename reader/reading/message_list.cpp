@@ -17,6 +17,7 @@
 #include "reader/toolkit/help_pages.h"
 #include "reader/toolkit/list_input.h"
 #include "reader/toolkit/pick_list.h"
+#include "reader/reading/reading_texts.h"
 
 namespace reader {
 namespace {
@@ -136,10 +137,10 @@ void drawScreen(ListScreen& list) {
   const std::string description = msgbase::areaRecord(list.session.base, list.area).description.str();
   writeGlyphs(ctx, 1, list.rows(), platform::format(" Area#%5d : %-37s", list.area, description.c_str()));
   useColours(ctx, ColourEntry::O, ColourEntry::N);
-  writeGlyphs(ctx, 53, list.rows(), pick(ctx, "DELETE", " CANC "));
-  writeGlyphs(ctx, 60, list.rows(), pick(ctx, "ABORT ", "ANNULL"));
-  writeGlyphs(ctx, 67, list.rows(), pick(ctx, " TEXT ", "TESTO "));
-  writeGlyphs(ctx, 74, list.rows(), pick(ctx, "?:HELP", "?:AIUT"));
+  writeGlyphs(ctx, 53, list.rows(), pick(ctx, texts::kListDeleteButton));
+  writeGlyphs(ctx, 60, list.rows(), pick(ctx, texts::kListAbortButton));
+  writeGlyphs(ctx, 67, list.rows(), pick(ctx, texts::kListTextButton));
+  writeGlyphs(ctx, 74, list.rows(), pick(ctx, texts::kHelpButton));
   drawPage(list);
 }
 

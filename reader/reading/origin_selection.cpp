@@ -8,6 +8,7 @@
 #include "reader/toolkit/edit_line.h"
 #include "reader/toolkit/message_box.h"
 #include "reader/toolkit/pick_list.h"
+#include "reader/reading/reading_texts.h"
 
 namespace reader {
 namespace {
@@ -44,8 +45,7 @@ int createOrigin(Session& session, int area) {
   if (freeSlot == entries.end()) {
     beep(ctx);
     messageBoxCentre(ctx,
-                     pick(ctx, "You already have 256 origins; origin #255 will be lost - Press any key",
-                          "Hai gi\x85 256 origins; la #255 sar\x85 riscritta"),
+                     pick(ctx, texts::kOriginsFull),
                      70);
     waitKeyOrClick(ctx);
     slot = msgbase::kOriginCount - 1;
@@ -76,8 +76,7 @@ int selectOrigin(Session& session, int area) {
   PickList list;
   list.count = msgbase::kOriginCount;
   list.lastPageStart = msgbase::kOriginCount - pageLength;
-  list.prompt = pick(ctx, "Select origin with cursors,Enter,PgUp/PgDn scrolls or mouse (Ins: create)",
-                     "Seleziona l'origin con i cursori,PgUp/PgDn ed Enter, o con il mouse (Ins:crea)");
+  list.prompt = pick(ctx, texts::kSelectOrigin);
   list.entryText = [&base](int index) {
     return platform::format("%3d: ", index) + base.origins.entries[size_t(index)].str();
   };

@@ -2,7 +2,6 @@
 
 #include <new>
 #include <optional>
-#include <string_view>
 
 #include "msgbase/area_table.h"
 #include "msgbase/log.h"
@@ -18,9 +17,6 @@ namespace reader {
 namespace {
 
 constexpr uint8_t kAlwaysExternalViewer = 2;
-
-// The codes handed back to the main loop as they come.
-constexpr std::string_view kReturnedCodes = "NP<>+-GA4TRIFMXDK!JUS\x05";
 
 // A reply link that leads to a message of the area; 0 for none. The mail
 // processor purges and renumbers areas, so a stored link may point past the
@@ -63,15 +59,15 @@ class Viewer {
     openPage(session, page_, area, message);
   }
 
-  int run() {
+  Command run() {
     drawInFull();
     for (;;) {
-      const int code = waitForCommand();
+      const Command code = waitForCommand();
       if (!page_.hasMessage && viewerCodeNeedsMessage(code)) {
         beep(ctx_);
         continue;
       }
-      if (std::optional<int> result = act(code)) return *result;
+      if (std::optional<Command> result = act(code)) return *result;
     }
   }
 
@@ -105,12 +101,12 @@ class Viewer {
     markedReceived_ = true;
   }
 
-  int waitForCommand() {
+  Command waitForCommand() {
     platform::Console& console = ctx_.console;
     cursorHidden(ctx_);
     useColours(ctx_, ColourEntry::D, ColourEntry::A);
     showMouse(ctx_);
-    int code;
+    Command code;
     for (;;) {
       if (console.keyWaiting()) {
         const int key = console.readKey();
@@ -164,43 +160,59 @@ class Viewer {
     drawInFull();
   }
 
-  // The result for the main loop, or nothing while the viewer keeps waiting.
-  std::optional<int> act(int code) {
+  // The command for the main loop, or nothing while the viewer keeps waiting.
+  std::optional<Command> act(Command code) {
     const msgbase::FetchedMessage& m = page_.message;
     msgbase::Base& base = session_.base;
     switch (code) {
-      case viewer_code::lineDown: lineDown(); return {};
-      case viewer_code::lineUp: lineUp(); return {};
-      case viewer_code::pageDown: pageDown(); return {};
-      case viewer_code::pageUp: pageUp(); return {};
-      case 'V':
+      case Command::lineDown: lineDown(); return {};
+      case Command::lineUp: lineUp(); return {};
+      case Command::pageDown: pageDown(); return {};
+      case Command::pageUp: pageUp(); return {};
+      case Command::externalView:
         if (!page_.hasMessage) break;
         // Each full draw runs it already when it is always in use.
         if (!alwaysExternal()) externalViewer(session_);
         drawInFull();
         return {};
-      case platform::keys::escape:
-      case '?':
+      case Command::help:
         helpViewer(ctx_);
         drawInFull();
         return {};
-      case 'D':
+      case Command::deleteMessage:
         if (!page_.deleted()) return code;
         msgbase::markUndeleted(base, page_.area, page_.messageNumber, true);
-        return 0;
-      case 'K':
+        return Command::none;
+      case Command::lock:
         if (!page_.locked()) return code;
         msgbase::unlockMessage(base, page_.area, page_.messageNumber, true);
-        return 0;
-      case '+':
+        return Command::none;
+      case Command::nextReply:
         if (deadLink(m.nextReply, page_.messageCount)) break;
         return code;
-      case '-':
+      case Command::replyTo:
         if (deadLink(m.replyTo, page_.messageCount)) break;
         return code;
-      default:
-        if (code > 0 && kReturnedCodes.find(char(code)) != std::string_view::npos) return code;
-        break;
+      // Handed to the main loop as they come.
+      case Command::lastRead:
+      case Command::next:
+      case Command::previous:
+      case Command::first:
+      case Command::last:
+      case Command::goTo:
+      case Command::changeArea:
+      case Command::personalMail:
+      case Command::messageList:
+      case Command::reply:
+      case Command::newMessage:
+      case Command::forward:
+      case Command::change:
+      case Command::exportMessage:
+      case Command::toggleKludges:
+      case Command::shell:
+      case Command::setup:
+      case Command::stop: return code;
+      case Command::none: break;
     }
     beep(ctx_);
     return {};
@@ -214,7 +226,7 @@ class Viewer {
 
 }  // namespace
 
-int viewMessage(Session& session, int area, int message) {
+Command viewMessage(Session& session, int area, int message) {
   Viewer viewer(session, area, message);
   return viewer.run();
 }

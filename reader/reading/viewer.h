@@ -3,20 +3,19 @@
 // click handed back to the main loop as a command code.
 #pragma once
 
+#include "reader/session/command.h"
 #include "reader/session/session.h"
 
 namespace reader {
 
 // Shows message `message` of `area` (its number of messages is the session's
 // messageCount) and waits for a command. Returns the command's code for the
-// main loop: a letter in upper case ("N", "P", "<", ">", "+", "-", "G", "A",
-// "4", "T", "R", "I", "F", "M", "X", "D", "K", "!", "J", "U", "S") or 5 for the
-// last-read message; 0 after the viewer has itself undeleted or unlocked the
+// main loop; none after the viewer has itself undeleted or unlocked the
 // message, which the main loop then shows again.
 //
 // `area` and `message` are the session's current ones: the external viewer
 // shows the current message. Shown with its full header, a message to the user is marked received in the
 // base. The session's currentIndex holds the message's index record afterwards.
-int viewMessage(Session& session, int area, int message);
+Command viewMessage(Session& session, int area, int message);
 
 }  // namespace reader

@@ -18,7 +18,7 @@ TEST(ViewerCommands, KeysBecomeTheirCodes) {
       {scan::end, '>'}, {scan::down, 3}, {scan::pageDown, 'C'}, {scan::insert, 'I'}, {scan::del, 'D'},
       {scan::ctrlLeft, '-'}, {scan::ctrlRight, '+'}, {scan::ctrlEnd, 5}, {scan::f1, 0}, {scan::ctrlHome, 0},
   };
-  for (const Extended& k : extended) EXPECT_EQ(viewerExtendedKeyCode(k.scan), k.code) << int(k.scan);
+  for (const Extended& k : extended) EXPECT_EQ(int(viewerExtendedKeyCode(k.scan)), k.code) << int(k.scan);
 
   struct Plain {
     uint8_t key;
@@ -28,7 +28,7 @@ TEST(ViewerCommands, KeysBecomeTheirCodes) {
       {'\r', true, 'N'}, {'\r', false, 'C'}, {'n', false, 'N'}, {'x', true, 'X'}, {5, false, 5},
       {'!', false, '!'}, {0x82, false, 0x82},  // an accented letter stays as typed
   };
-  for (const Plain& k : plain) EXPECT_EQ(viewerKeyCode(k.key, k.atEnd), k.code) << int(k.key);
+  for (const Plain& k : plain) EXPECT_EQ(int(viewerKeyCode(k.key, k.atEnd)), k.code) << int(k.key);
 }
 
 TEST(ViewerCommands, ClicksBecomeCodesByTheCellUnderThePointer) {
@@ -49,11 +49,11 @@ TEST(ViewerCommands, ClicksBecomeCodesByTheCellUnderThePointer) {
       {10, 21, 'C'}, {80, 23, 'C'}, {80, 12, 0}, {40, 16, 0}, {40, 20, 0}, {40, 24, 0}, {40, 8, 0},
   };
   for (const Case& c : cases)
-    EXPECT_EQ(viewerClickCode(c.column, c.row, 80, 25), c.code) << c.column << "," << c.row;
+    EXPECT_EQ(int(viewerClickCode(c.column, c.row, 80, 25)), c.code) << c.column << "," << c.row;
 
   // A taller screen moves the scroll rows with its last row.
-  EXPECT_EQ(viewerClickCode(40, 50 - 7, 80, 50), 3);
-  EXPECT_EQ(viewerClickCode(45, 50, 80, 50), 'G');
+  EXPECT_EQ(int(viewerClickCode(40, 50 - 7, 80, 50)), 3);
+  EXPECT_EQ(int(viewerClickCode(45, 50, 80, 50)), 'G');
 }
 
 TEST(ViewerCommands, OnlyTheLineScrollStripActsWhileHeld) {

@@ -6,6 +6,7 @@
 #include "msgbase/message_index.h"
 #include "platform/format.h"
 #include "reader/toolkit/message_box.h"
+#include "reader/reading/reading_texts.h"
 
 namespace reader {
 namespace {
@@ -59,21 +60,21 @@ std::string addressText(const msgbase::NetAddress& a) {
 }
 
 std::string fromLine(const ScreenContext& ctx, const msgbase::FetchedMessage& m) {
-  const std::string label(pick(ctx, "From: ", "Da  : "));
+  const std::string label(pick(ctx, texts::kFromLabel));
   if (!m.fromGateway.empty()) return label + format("%s (%s)", m.fromGateway.c_str(), m.fromName.c_str());
   return label + format("%s (%s)", m.fromName.c_str(), addressText(m.fromAddress.address).c_str());
 }
 
 std::string toLine(const ScreenContext& ctx, const ViewerPage& page) {
   const msgbase::FetchedMessage& m = page.message;
-  const std::string label(pick(ctx, "To  : ", "A   : "));
+  const std::string label(pick(ctx, texts::kToLabel));
   if (!page.netmail) return label + m.toName;
   if (!m.toGateway.empty()) return label + format("%s (%s)", m.toGateway.c_str(), m.toName.c_str());
   return label + format("%s (%s)", m.toName.c_str(), addressText(m.toAddress.address).c_str());
 }
 
 std::string fromToLine(const ScreenContext& ctx, const msgbase::FetchedMessage& m) {
-  return format(ctx.italian() ? "Da %s a %s" : "From %s To %s", m.fromName.c_str(), m.toName.c_str());
+  return format(std::string(pick(ctx, texts::kFromToLine)).c_str(), m.fromName.c_str(), m.toName.c_str());
 }
 
 void drawReplyLinks(ScreenContext& ctx, const ViewerPage& page) {
@@ -120,10 +121,10 @@ int drawHeader(ScreenContext& ctx, const ViewerPage& page) {
   } else {
     line(fromToLine(ctx, m));
   }
-  if (p <= -1) line(std::string(pick(ctx, "Subj: ", "Sogg: ")) + m.subject);
+  if (p <= -1) line(std::string(pick(ctx, texts::kSubjectLabel)) + m.subject);
   if (p <= -4) {
     drawReplyLinks(ctx, page);
-    line(std::string(pick(ctx, "Date: ", "Data: ")) + m.date);
+    line(std::string(pick(ctx, texts::kDateLabel)) + m.date);
   }
   if (p == kFullHeader) {
     if (row <= limit) drawStatusLine(ctx, page, row);
@@ -240,7 +241,7 @@ void drawButtonRow(ScreenContext& ctx, const ViewerPage& page) {
 
   useButtonColours(ctx, true);
   writeGlyphs(ctx, kScanColumn, row, " SCAN ");
-  writeGlyphs(ctx, kHelpColumn, row, pick(ctx, "?:HELP", "?:AIUT"));
+  writeGlyphs(ctx, kHelpColumn, row, pick(ctx, texts::kHelpButton));
   useColours(ctx, ColourEntry::D, ColourEntry::A);
 }
 

@@ -64,7 +64,7 @@ class ViewerTest : public msgbase::testing::SampleBaseTest {
     session.state.messageCount = int16_t(msgbase::messageCountOf(base, area));
     testing::play(screen.backend, script);
     try {
-      return viewMessage(session, area, message);
+      return int(viewMessage(session, area, message));
     } catch (const platform::HeadlessScriptEnded&) {
       return kStillWaiting;
     }

@@ -7,13 +7,14 @@
 #include <string_view>
 
 #include "platform/dos_file.h"
+#include "reader/session/command.h"
 #include "reader/session/session.h"
 
 namespace reader {
 
 struct Screens {
-  // Shows a message and returns the command code of the key or click.
-  std::function<int(Session&, int area, int message)> viewMessage;
+  // Shows a message and returns the command of the key or click.
+  std::function<Command(Session&, int area, int message)> viewMessage;
   std::function<void(Session&)> messageList;
   // With setCurrent a choice makes the area current and enters it.
   std::function<int(Session&, bool setCurrent, bool fromTop, int first)> selectArea;

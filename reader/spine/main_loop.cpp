@@ -9,6 +9,7 @@
 #include "reader/outside/export_command.h"
 #include "reader/toolkit/message_box.h"
 #include "reader/spine/startup.h"
+#include "reader/spine/spine_texts.h"
 
 namespace reader {
 namespace {
@@ -22,9 +23,9 @@ bool userEnabled(const Session& session) {
   return state.userKnown && state.currentUser >= 0 && state.currentUser < msgbase::kUserCount;
 }
 
-void pressAnyKey(Session& session, std::string_view english, std::string_view italian, int length) {
+void pressAnyKey(Session& session, const Bilingual& text, int length) {
   ScreenContext& ctx = session.screen;
-  messageBoxCentre(ctx, pick(ctx, english, italian), length);
+  messageBoxCentre(ctx, pick(ctx, text), length);
   waitKeyOrClick(ctx);
   useColours(ctx, ColourEntry::D, ColourEntry::A);
 }
@@ -32,8 +33,7 @@ void pressAnyKey(Session& session, std::string_view english, std::string_view it
 // True when the user may use the command; otherwise says so and waits for a key.
 bool requireUser(Session& session) {
   if (userEnabled(session)) return true;
-  pressAnyKey(session, "User not enabled to this option! - Press any key.", "Utente non abilitato - premere un tasto",
-              50);
+  pressAnyKey(session, texts::kUserNotEnabled, 50);
   return false;
 }
 
@@ -59,8 +59,7 @@ void nextMessage(Session& session, const Screens& screens) {
     case 1: changeArea(session, screens); break;
     case 2: beep(session.screen); break;
     default: {
-      const bool change = askYesNo(session.screen, pick(session.screen, "No more messages in this area - change area?",
-                                                        "Messaggi finiti in quest'area - cambio area?"),
+      const bool change = askYesNo(session.screen, pick(session.screen, texts::kChangeAreaAtEnd),
                                    true);
       useColours(session.screen, ColourEntry::D, ColourEntry::A);
       if (change) changeArea(session, screens);
@@ -109,57 +108,64 @@ void dosShell(Session& session, const Screens& screens) {
 
 }  // namespace
 
-void performCommand(Session& session, const Screens& screens, int code) {
+void performCommand(Session& session, const Screens& screens, Command code) {
   ReaderState& state = session.state;
   switch (code) {
-    case kCodeNothing: break;
-    case 'N': nextMessage(session, screens); break;
-    case 'P':
+    case Command::none: return;
+    case Command::next: return nextMessage(session, screens);
+    case Command::previous:
       if (state.currentMessage > 0)
         --state.currentMessage;
       else
         beep(session.screen);
-      break;
-    case '<': state.currentMessage = 0; break;
-    case '>':
+      return;
+    case Command::first: state.currentMessage = 0; return;
+    case Command::last:
       if (state.messageCount > 0) state.currentMessage = int16_t(state.messageCount - 1);
-      break;
-    case '+': followLink(session, state.currentIndex.nextReply); break;
-    case '-': followLink(session, state.currentIndex.replyTo); break;
-    case kCodeLastRead:
+      return;
+    case Command::nextReply: return followLink(session, state.currentIndex.nextReply);
+    case Command::replyTo: return followLink(session, state.currentIndex.replyTo);
+    case Command::lastRead:
       // Entering the area again reads the stored pointer, and puts a pointer
       // beyond the messages on the last one.
       if (requireUser(session)) enterArea(session, state.currentArea);
-      break;
-    case 'G': goToNumber(session); break;
-    case 'A': changeArea(session, screens); break;
-    case '4':
+      return;
+    case Command::goTo: return goToNumber(session);
+    case Command::changeArea: return changeArea(session, screens);
+    case Command::personalMail:
       if (requireUser(session)) scanPersonalMail(session);
-      break;
-    case 'T': screens.messageList(session); break;
-    case 'D': deleteMessage(session); break;
-    case 'K': msgbase::lockMessage(session.base, state.currentArea, state.currentMessage, true); break;
-    case 'X': exportCommand(session, screens); break;
-    case '!': session.config.showKludges = session.config.showKludges ? 0 : 1; break;
-    case 'J': dosShell(session, screens); break;
-    case 'S':
+      return;
+    case Command::messageList: return screens.messageList(session);
+    case Command::deleteMessage: return deleteMessage(session);
+    case Command::lock: msgbase::lockMessage(session.base, state.currentArea, state.currentMessage, true); return;
+    case Command::exportMessage: return exportCommand(session, screens);
+    case Command::toggleKludges: session.config.showKludges = session.config.showKludges ? 0 : 1; return;
+    case Command::shell: return dosShell(session, screens);
+    case Command::stop:
       storeLastRead(session);
       state.quitRequested = true;
-      break;
-    case 'R': composeMessage(session, screens, ComposeKind::reply); break;
-    case 'I': composeMessage(session, screens, ComposeKind::newMessage); break;
-    case 'M': composeMessage(session, screens, ComposeKind::change); break;
-    case 'F': composeMessage(session, screens, ComposeKind::forward); break;
+      return;
+    case Command::reply: return composeMessage(session, screens, ComposeKind::reply);
+    case Command::newMessage: return composeMessage(session, screens, ComposeKind::newMessage);
+    case Command::change: return composeMessage(session, screens, ComposeKind::change);
+    case Command::forward: return composeMessage(session, screens, ComposeKind::forward);
     // The setup comes with the setup menus; until then it is refused.
-    case 'U':
-    default: beep(session.screen); break;
+    case Command::setup: break;
+    // The viewer keeps these for itself.
+    case Command::lineDown:
+    case Command::lineUp:
+    case Command::pageDown:
+    case Command::pageUp:
+    case Command::help:
+    case Command::externalView: break;
   }
+  beep(session.screen);
 }
 
 void runMainLoop(Session& session, const Screens& screens) {
   ReaderState& state = session.state;
   while (!state.quitRequested) {
-    const int code = screens.viewMessage(session, state.currentArea, state.currentMessage);
+    const Command code = screens.viewMessage(session, state.currentArea, state.currentMessage);
     performCommand(session, screens, code);
   }
 }

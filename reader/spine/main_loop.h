@@ -1,5 +1,5 @@
 // The main loop of the reader: the viewer shows the current message and hands
-// back a one-byte command code; the loop performs it and shows whatever message
+// back a command; the loop performs it and shows whatever message
 // is then current, until the stop command.
 #pragma once
 
@@ -11,12 +11,8 @@
 
 namespace reader {
 
-// Command codes that are not the letter of their key.
-inline constexpr int kCodeNothing = 0;
-inline constexpr int kCodeLastRead = 5;
-
-// Performs one command code on the session (any code without a meaning beeps).
-void performCommand(Session& session, const Screens& screens, int code);
+// Performs one command on the session (any code without a meaning beeps).
+void performCommand(Session& session, const Screens& screens, Command code);
 
 // Calls the viewer and performs its codes until the stop command.
 void runMainLoop(Session& session, const Screens& screens);

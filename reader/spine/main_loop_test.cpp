@@ -51,7 +51,7 @@ TEST_F(MainLoopTest, MovesWithinTheArea) {
     session.state.currentIndex.nextReply = c.nextReply;
     play(screen.backend, c.typed);
     const int bells = screen.backend.bellCount();
-    performCommand(session, screens, c.code);
+    performCommand(session, screens, commandOf(c.code));
     EXPECT_EQ(session.state.currentMessage, c.expected) << c.name;
     EXPECT_EQ(screen.backend.bellCount() > bells, c.beeps) << c.name;
     EXPECT_TRUE(screen.backend.scriptEnded()) << c.name;
@@ -63,11 +63,11 @@ TEST_F(MainLoopTest, MovesWithinTheArea) {
 TEST_F(MainLoopTest, DeleteGoesOnUnlessAtTheLastAndLockStays) {
   addMessages(1, 3);
   readArea(1, 1);
-  performCommand(session, screens, 'D');
+  performCommand(session, screens, commandOf('D'));
   EXPECT_EQ(session.state.currentMessage, 2);
-  performCommand(session, screens, 'D');
+  performCommand(session, screens, commandOf('D'));
   EXPECT_EQ(session.state.currentMessage, 2);
-  performCommand(session, screens, 'K');
+  performCommand(session, screens, commandOf('K'));
   EXPECT_EQ(session.state.currentMessage, 2);
   EXPECT_EQ(msgbase::readIndexRecord(base, 1, 0).status & msgbase::kStatusDeleted, 0);
   EXPECT_NE(msgbase::readIndexRecord(base, 1, 1).status & msgbase::kStatusDeleted, 0);
@@ -98,7 +98,7 @@ TEST_F(MainLoopTest, TheLastMessageLeadsOnByTheAreaChangeMode) {
     readArea(1, 1);
     play(screen.backend, c.answer);
     const int bells = screen.backend.bellCount();
-    performCommand(session, screens, 'N');
+    performCommand(session, screens, commandOf('N'));
     EXPECT_EQ(screen.backend.bellCount() > bells, c.beeps) << c.name;
     EXPECT_TRUE(screen.backend.scriptEnded()) << c.name;
     if (c.changes) {
@@ -115,25 +115,25 @@ TEST_F(MainLoopTest, AreaListShellKludgesAndStop) {
   addMessages(2, 4);
   writeLastRead();
   readArea(2, 3);
-  performCommand(session, screens, 'A');
+  performCommand(session, screens, commandOf('A'));
   EXPECT_EQ(choices, (std::vector<AreaChoice>{{true, false, 3}}));
   EXPECT_EQ(lastReadEntry(0, 2), 3);
 
-  performCommand(session, screens, 'T');
+  performCommand(session, screens, commandOf('T'));
   EXPECT_EQ(lists, 1);
 
   screen.config.language = 1;
-  performCommand(session, screens, 'J');
+  performCommand(session, screens, commandOf('J'));
   EXPECT_EQ(shells, std::vector<int>{1});
 
   const uint8_t kludges = screen.config.showKludges;
-  performCommand(session, screens, '!');
+  performCommand(session, screens, commandOf('!'));
   EXPECT_NE(screen.config.showKludges != 0, kludges != 0);
-  performCommand(session, screens, '!');
+  performCommand(session, screens, commandOf('!'));
   EXPECT_EQ(screen.config.showKludges != 0, kludges != 0);
 
   session.state.currentMessage = 1;
-  performCommand(session, screens, 'S');
+  performCommand(session, screens, commandOf('S'));
   EXPECT_TRUE(session.state.quitRequested);
   EXPECT_EQ(lastReadEntry(0, 2), 1);
 }
@@ -145,23 +145,23 @@ TEST_F(MainLoopTest, TheWritingCommandsStartTheirComposition) {
   addMessages(1, 2);
   struct Case {
     const char* name;
-    int code;
+    Command command;
     Script typed;
     std::vector<std::string> edits;
     std::vector<AreaChoice> choices;
     const char* shown;
   } cases[] = {
-      {"reply edits first", 'R', {}, {"Luca Bianchi"}, {}, nullptr},
-      {"new message asks the recipient", 'I', keys("anna verdi\rSaluti\r"), {"Anna Verdi"}, {}, "Message to:"},
-      {"forward asks the area", 'F', keys("\x1b"), {}, {{false, false, 0}}, "Forward message to:"},
-      {"change opens the form", 'M', keys("\x1by"), {}, {}, "Confirm message abortion?"},
+      {"reply edits first", Command::reply, {}, {"Luca Bianchi"}, {}, nullptr},
+      {"new message asks the recipient", Command::newMessage, keys("anna verdi\rSaluti\r"), {"Anna Verdi"}, {}, "Message to:"},
+      {"forward asks the area", Command::forward, keys("\x1b"), {}, {{false, false, 0}}, "Forward message to:"},
+      {"change opens the form", Command::change, keys("\x1by"), {}, {}, "Confirm message abortion?"},
   };
   for (const Case& c : cases) {
     edits.clear();
     choices.clear();
     readArea(1, 1);
     play(screen.backend, c.typed);
-    performCommand(session, screens, c.code);
+    performCommand(session, screens, c.command);
     EXPECT_TRUE(screen.backend.scriptEnded()) << c.name;
     EXPECT_EQ(edits, c.edits) << c.name;
     EXPECT_EQ(choices, c.choices) << c.name;
@@ -173,10 +173,10 @@ TEST_F(MainLoopTest, TheWritingCommandsStartTheirComposition) {
 
   // With no message to answer, forward or change, only a new message starts.
   readArea(2, 0);
-  for (int code : {'R', 'F', 'M'}) {
+  for (Command command : {Command::reply, Command::forward, Command::change}) {
     const int bells = screen.backend.bellCount();
-    performCommand(session, screens, code);
-    EXPECT_EQ(screen.backend.bellCount(), bells + 1) << char(code);
+    performCommand(session, screens, command);
+    EXPECT_EQ(screen.backend.bellCount(), bells + 1) << char(command);
   }
 }
 
@@ -184,19 +184,19 @@ TEST_F(MainLoopTest, PointersAndScanNeedAKnownUser) {
   addMessages(1, 3);
   writeLastRead();
   for (int16_t user : {int16_t(-1), int16_t(8)}) {
-    for (int code : {kCodeLastRead, int('4')}) {
+    for (Command code : {Command::lastRead, Command::personalMail}) {
       readArea(1, 1);
       session.state.currentUser = user;
       play(screen.backend, keys(" "));
       performCommand(session, screens, code);
-      EXPECT_TRUE(screenShows("User not enabled to this option! - Press any key.")) << code;
+      EXPECT_TRUE(screenShows("User not enabled to this option! - Press any key.")) << int(code);
       EXPECT_TRUE(screen.backend.scriptEnded());
       EXPECT_EQ(session.state.currentMessage, 1);
     }
   }
   readArea(1, 1);
   session.state.userKnown = false;
-  performCommand(session, screens, 'S');  // no user, no pointer written
+  performCommand(session, screens, commandOf('S'));  // no user, no pointer written
   EXPECT_EQ(lastReadEntry(0, 1), 0);
 }
 
@@ -206,7 +206,7 @@ TEST_F(MainLoopTest, BackToTheLastReadMessageStaysInsideTheArea) {
   for (auto [stored, expected] : {std::pair<int16_t, int16_t>{2, 2}, {4, 3}, {300, 3}, {-7, 0}}) {
     readArea(1, 0);
     setLastReadEntry(0, 1, stored);
-    performCommand(session, screens, kCodeLastRead);
+    performCommand(session, screens, Command::lastRead);
     EXPECT_EQ(session.state.currentMessage, expected) << stored;
     EXPECT_EQ(session.state.messageCount, 4);
   }

@@ -9,6 +9,7 @@
 #include "platform/format.h"
 #include "reader/spine/command_line.h"
 #include "reader/config/first_run.h"
+#include "reader/spine/spine_texts.h"
 
 namespace reader {
 namespace {
@@ -29,7 +30,7 @@ int printUsage(Session& session) {
 void requireDefinedArea(Session& session, long area) {
   msgbase::Base& base = session.base;
   if (area >= 0 && area < base.node.areaCount && !msgbase::areaRecord(base, int(area)).tag.empty()) return;
-  msgbase::fatalError(base, pick(session.screen, "Selected area does not exist!", "L'area selezionata non esiste"));
+  msgbase::fatalError(base, pick(session.screen, texts::kAreaDoesNotExist));
 }
 
 }  // namespace
@@ -89,7 +90,7 @@ int orderlyExit(Session& session) {
   clearScreen(ctx);
   cursorNormal(ctx);
   ctx.console.flush();
-  const std::string farewell(pick(ctx, "Thank You for using Vellumor\n", "Grazie per avere usato Vellumor\n"));
+  const std::string farewell(pick(ctx, texts::kFarewell));
   std::fputs(farewell.c_str(), session.base.out);
   std::fflush(session.base.out);
   return 0;

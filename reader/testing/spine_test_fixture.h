@@ -27,7 +27,7 @@ class SpineTest : public msgbase::testing::SampleBaseTest {
     screens.viewMessage = [this](Session&, int area, int message) {
       viewed.push_back({area, message});
       if (codes.empty()) throw platform::HeadlessScriptEnded();
-      int code = codes.front();
+      Command code = commandOf(codes.front());
       codes.pop_front();
       return code;
     };

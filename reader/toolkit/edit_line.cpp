@@ -6,6 +6,7 @@
 #include "platform/keys.h"
 #include "reader/toolkit/alias.h"
 #include "platform/ascii_case.h"
+#include "reader/toolkit/toolkit_texts.h"
 
 namespace reader {
 namespace {
@@ -144,7 +145,7 @@ int editLine(ScreenContext& ctx, int column, int row, int maxLength, std::string
   maxLength = std::clamp(maxLength, 1, kMaxLineLength);
   const int lastRow = ctx.console.screenLength();
   if (aliasAllowed) {
-    std::string hint(pick(ctx, "F9 for alias expansion", "F9 per espansione dell'alias"));
+    std::string hint(pick(ctx, texts::kAliasHint));
     hint.resize(kHintWidth, ' ');
     writeGlyphs(ctx, 1, lastRow, hint);
   }

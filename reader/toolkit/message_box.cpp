@@ -5,6 +5,7 @@
 
 #include "platform/keys.h"
 #include "platform/ascii_case.h"
+#include "reader/toolkit/toolkit_texts.h"
 
 namespace reader {
 namespace {
@@ -51,7 +52,7 @@ constexpr int kYesHalfEnd = 320;
 
 void writeAnswer(ScreenContext& ctx, bool yes) {
   if (yes)
-    writeAt(ctx, kYesColumn, kAnswerRow, pick(ctx, "YES", "SI'"));
+    writeAt(ctx, kYesColumn, kAnswerRow, pick(ctx, texts::kYesAnswer));
   else
     writeAt(ctx, kNoColumn, kAnswerRow, "NO");
 }
@@ -84,10 +85,10 @@ bool askYesNo(ScreenContext& ctx, std::string_view question, bool defaultYes) {
   drawBox(ctx, 10, 2);
   writeAt(ctx, 40 - int(question.size()) / 2, kQuestionRow, question);
   if (defaultYes) {
-    writeAt(ctx, 35, kAnswerRow, pick(ctx, ">YES<", ">SI'<"));
+    writeAt(ctx, 35, kAnswerRow, pick(ctx, texts::kYesChosen));
     writeAt(ctx, 43, kAnswerRow, "No");
   } else {
-    writeAt(ctx, 36, kAnswerRow, pick(ctx, "Yes", "S\x8D "));
+    writeAt(ctx, 36, kAnswerRow, pick(ctx, texts::kYesUnchosen));
     writeAt(ctx, 42, kAnswerRow, ">NO<");
   }
 

@@ -10,6 +10,7 @@
 #include <string_view>
 
 #include "platform/console.h"
+#include "reader/config/bilingual.h"
 #include "reader/config/reader_config.h"
 
 namespace reader {
@@ -28,6 +29,7 @@ inline std::string_view pick(const ScreenContext& ctx, std::string_view english,
                              std::string_view italian) {
   return ctx.italian() ? italian : english;
 }
+inline std::string_view pick(const ScreenContext& ctx, const Bilingual& text) { return pick(ctx.config, text); }
 
 // Text colour and background from two colour entries of the configuration.
 void useColours(ScreenContext& ctx, ColourEntry text, ColourEntry background);
