@@ -1,9 +1,12 @@
 // The reader on a real terminal: a session over the demo point from the first
-// run to the farewell, a message full of escape bytes, and a directory without
-// a base.
+// run to the farewell, a message full of escape bytes, a crash, the setup
+// entered from the command line, and a directory without a base.
 #include <gtest/gtest.h>
 
+#include <signal.h>
+
 #include <cstdlib>
+#include <cstring>
 #include <set>
 #include <vector>
 #include <sstream>
@@ -46,6 +49,18 @@ std::vector<std::string> screenRows(TmuxSession& session) {
 #define EXPECT_SHOWN(session, text) EXPECT_TRUE((session).waitFor(text)) << (session).screen()
 #define ASSERT_SHOWN(session, text) ASSERT_TRUE((session).waitFor(text)) << (session).screen()
 
+// The first run asks the language and the editor: English, and the editor
+// command given (empty for the built-in editor).
+void answerFirstRun(TmuxSession& session, const std::string& editor = "") {
+  EXPECT_SHOWN(session, "(press E) speaking?");
+  session.sendText("e");
+  EXPECT_SHOWN(session, "text editor:");
+  if (!editor.empty()) session.sendText(editor);
+  session.sendKeys({"Enter"});
+  EXPECT_SHOWN(session, "Press any key to continue");
+  session.sendText(" ");
+}
+
 class ReaderTerminal : public ::testing::Test {
  protected:
   void SetUp() override {
@@ -58,13 +73,7 @@ class ReaderTerminal : public ::testing::Test {
 
 TEST_F(ReaderTerminal, ReadsTheDemoPointAndSaysGoodbye) {
   TmuxSession session(readerThenCheck("point"));
-  // The first run asks the language and the editor.
-  ASSERT_SHOWN(session, "(press E) speaking?");
-  session.sendText("e");
-  ASSERT_SHOWN(session, "text editor:");
-  session.sendKeys({"Enter"});
-  ASSERT_SHOWN(session, "Press any key to continue");
-  session.sendText(" ");
+  answerFirstRun(session);
 
   // No area configured: the selection starts on area 0.
   ASSERT_SHOWN(session, "Select area with cursor keys");
@@ -118,6 +127,23 @@ TEST_F(ReaderTerminal, ReadsTheDemoPointAndSaysGoodbye) {
 
   session.sendText("x");
   ASSERT_SHOWN(session, "Insert file name:");
+  // The input line's block cursor, selected while the viewer had it hidden, shows.
+  EXPECT_EQ(session.paneFormat("#{cursor_flag}"), "1");
+  // A click on the help button while the prompt waits acts neither there nor
+  // on the viewer once the prompt is left.
+  const size_t helpButton = rows[24].find("?:HELP");
+  ASSERT_NE(helpButton, std::string::npos) << rows[24];
+  const std::string column = std::to_string(helpButton + 2);
+  session.sendBytes("\x1b[<0;" + column + ";25M\x1b[<0;" + column + ";25m");
+  session.sendKeys({"Escape"});
+  ASSERT_TRUE(session.waitForGone("Insert file name:")) << session.screen();
+  session.sendText("p");
+  EXPECT_SHOWN(session, "msg#5/8");
+  EXPECT_EQ(session.screen().find("screen help"), std::string::npos) << session.screen();
+  session.sendText("n");
+  EXPECT_SHOWN(session, "msg#6/8");
+  session.sendText("x");
+  ASSERT_SHOWN(session, "Insert file name:");
   session.sendText("saved.txt");
   session.sendKeys({"Enter"});
   EXPECT_SHOWN(session, "msg#6/8");
@@ -134,16 +160,60 @@ TEST_F(ReaderTerminal, ReadsTheDemoPointAndSaysGoodbye) {
   EXPECT_NE(saved.find("Subj:Escape sequences"), std::string::npos) << saved;
 }
 
-// The first run, answered in English with the given editor command (empty for
-// the internal editor).
-void firstRun(TmuxSession& session, const std::string& editor) {
-  ASSERT_SHOWN(session, "(press E) speaking?");
-  session.sendText("e");
-  ASSERT_SHOWN(session, "text editor:");
-  if (!editor.empty()) session.sendText(editor);
-  session.sendKeys({"Enter"});
-  ASSERT_SHOWN(session, "Press any key to continue");
-  session.sendText(" ");
+// A crash gives the terminal back, and the process still dies of its signal.
+TEST_F(ReaderTerminal, ACrashGivesTheTerminalBack) {
+  struct Case {
+    int signal;
+    const char* exit;
+  } cases[] = {{SIGSEGV, "EXIT=139"}, {SIGABRT, "EXIT=134"}};
+  for (const Case& c : cases) {
+    SCOPED_TRACE(strsignal(c.signal));
+    // The reader keeps the process id of the shell that writes it down.
+    TmuxSession session(std::string(kCrashPlainly) + "cd point && sh -c 'echo $$ > reader.pid; exec \"$0\"' '" +
+                        VELLUMOR_PROGRAM + "'; echo EXIT=$?; stty -a > stty.txt; echo FINISHED; sleep 60");
+    ASSERT_SHOWN(session, "(press E) speaking?");
+    EXPECT_EQ(session.paneFormat("#{mouse_any_flag}"), "1");
+    const int pid = std::stoi(readHostFile("point/reader.pid"));
+    ASSERT_GT(pid, 1);
+    ASSERT_EQ(kill(pid, c.signal), 0);
+    ASSERT_SHOWN(session, "FINISHED");
+    EXPECT_NE(session.screen().find(c.exit), std::string::npos) << session.screen();
+    expectSaneTerminal(session, "point/stty.txt");
+  }
+}
+
+TEST_F(ReaderTerminal, TheSetupFromTheCommandLineChangesLanguageAndColours) {
+  TmuxSession session(readerThenCheck("point", "/C"));
+  answerFirstRun(session);
+
+  ASSERT_SHOWN(session, "[G] language      : English");
+  session.sendText("g");
+  ASSERT_SHOWN(session, "[G] lingua        : Italiano");
+  session.sendText("l");
+  ASSERT_SHOWN(session, "Colori usati da Vellumor");
+  session.sendText("a");  // the background from black to blue, shown in blue
+  ASSERT_SHOWN(session, "[A] sfondo       : Blu ");
+  EXPECT_NE(session.screen(true).find("\x1b[44mBlu "), std::string::npos) << session.screen(true);
+  session.sendText("x");
+  ASSERT_SHOWN(session, "Seleziona:");
+  session.sendText("x");
+  ASSERT_SHOWN(session, "Salvo le modifiche?");
+  session.sendText("y");
+
+  // The reader starts again in Italian, on the new background.
+  ASSERT_SHOWN(session, "Seleziona l'area con i tasti di cursore");
+  session.sendKeys({"Down", "Enter"});
+  ASSERT_SHOWN(session, "?:AIUT");
+  EXPECT_NE(session.screen(true).find("\x1b[44m"), std::string::npos) << session.screen(true);
+  session.sendText("s");
+  ASSERT_SHOWN(session, "FINISHED");
+  EXPECT_NE(session.screen().find("Grazie per avere usato Vellumor"), std::string::npos) << session.screen();
+
+  const std::string saved = readHostFile("point/Vellumor.Cfg");
+  ASSERT_EQ(saved.size(), 1024u);
+  EXPECT_EQ(saved[676], 1);  // language
+  EXPECT_EQ(saved[655], 1);  // colour A
+  EXPECT_EQ(saved.substr(1021), std::string("\x01\x05\x00", 3));
 }
 
 void stopReading(TmuxSession& session) {
@@ -154,7 +224,7 @@ void stopReading(TmuxSession& session) {
 
 TEST_F(ReaderTerminal, ARepliedMessageIsTypedWrappedPostedAndReadBack) {
   TmuxSession session(readerThenCheck("point"));
-  firstRun(session, "");
+  answerFirstRun(session);
   ASSERT_SHOWN(session, "Select area with cursor keys");
   session.sendKeys({"Down", "Enter"});
   ASSERT_SHOWN(session, "msg#0/19");
@@ -221,7 +291,7 @@ TEST_F(ReaderTerminal, AChangeThroughAnOutsideEditorReplacesTheMessage) {
   platform::testing::writeHostFile("point/addline.sh", "#!/bin/sh\nprintf 'Changed by a script.\\n' >> \"$1\"\n");
   ASSERT_EQ(std::system("chmod +x point/addline.sh"), 0);
   TmuxSession session(readerThenCheck("point"));
-  firstRun(session, "./addline.sh");
+  answerFirstRun(session, "./addline.sh");
   ASSERT_SHOWN(session, "Select area with cursor keys");
   session.sendKeys({"Down", "Down", "Down", "Enter"});
   ASSERT_SHOWN(session, "msg#0/2");

@@ -8,25 +8,12 @@
 #include "reader/editor/editor_texts.h"
 #include "reader/editor/internal_editor.h"
 #include "reader/editor/outside_editor.h"
+#include "reader/editor/text_file.h"
 #include "reader/outside/outside_program.h"
 #include "reader/toolkit/message_box.h"
 
 namespace reader {
 namespace {
-
-std::optional<std::string> readWholeFile(std::string_view dosName) {
-  platform::File in = platform::File::open(dosName, platform::FileMode::read);
-  if (!in) return std::nullopt;
-  std::string bytes;
-  char chunk[16384];
-  while (size_t got = in.read(chunk, sizeof chunk)) bytes.append(chunk, got);
-  return bytes;
-}
-
-bool writeWholeFile(std::string_view dosName, std::string_view bytes) {
-  platform::File out = platform::File::open(dosName, platform::FileMode::create);
-  return out && out.write(bytes.data(), bytes.size()) && out.close();
-}
 
 void notice(ScreenContext& ctx, std::string_view text) {
   cursorHidden(ctx);

@@ -27,6 +27,8 @@ using testing::Script;
 constexpr bool kNoFile = false;
 
 TEST_F(EditorTest, TheOutsideEditorCountsAsSavedWhenTheFileChanged) {
+  writeHostFile("editor.sh", "#!/bin/sh\necho more >> \"$1\"\n");
+  ASSERT_EQ(::system("chmod +x editor.sh"), 0);
   watchScreens();
   struct Case {
     const char* name;
@@ -36,7 +38,7 @@ TEST_F(EditorTest, TheOutsideEditorCountsAsSavedWhenTheFileChanged) {
     std::string after;  // "MsgTmp" afterwards; empty when gone
     std::string shown;  // on the screen while the reader waited for a key
   } cases[] = {
-      {"an editor that adds a line", "sh -c 'echo more >> \"$0\"'", true, kSaved, "body\nmore\n", ""},
+      {"an editor that adds a line", "./editor.sh", true, kSaved, "body\nmore\n", ""},
       {"an editor that only touches the file", "sh -c 'touch -d \"2001-02-03 04:05:06.5\" \"$0\"'", true,
        kSaved, "body\n", ""},
       {"an editor left without writing", "true", true, kAbandoned, "body\n", ""},

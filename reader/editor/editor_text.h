@@ -34,6 +34,9 @@ struct EditorText {
   // back to the file after the edited lines, as they were, so that a text
   // longer than the editor holds is never cut short by saving it.
   std::string unloadedTail;
+  // True when loading stopped inside a wrapped line, so that the tail goes on
+  // from the last loaded line; false when the tail starts a line of its own.
+  bool tailContinuesLastLine = false;
 
   int lineCount() const { return int(lines.size()) - 1; }
   bool cutShort() const { return !unloadedTail.empty(); }
@@ -49,9 +52,8 @@ struct EditorText {
 EditorText loadEditorText(std::string_view bytes, int maxLines);
 
 // The file form of the text: each line with a CR after it unless it ends in a
-// blank, the last line only when it is not empty, then the unloaded tail. A
-// text that was cut short keeps its last loaded line open (no CR), since the
-// tail goes on from where that line stopped.
+// blank, the last line only when it is not empty, then the unloaded tail.
+// When the tail goes on from the last loaded line, that line stays open.
 std::string savedEditorText(const EditorText& text);
 
 // Where word wrap breaks `line`: the last blank at or after column 60 found

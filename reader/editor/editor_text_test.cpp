@@ -2,6 +2,7 @@
 
 #include <gtest/gtest.h>
 
+#include <random>
 #include <string>
 #include <vector>
 
@@ -87,9 +88,36 @@ TEST(EditorText, ATextCutShortKeepsItsTailForSaving) {
     EXPECT_TRUE(text.cutShort());
     EXPECT_EQ(savedEditorText(text), c.saved);
   }
+  // Text typed on the last line of a text cut at a line end is a line of its own.
+  EditorText typed = loadEditorText("a\rb\rc\r", 2);
+  typed.lines.back() = "new";
+  EXPECT_EQ(savedEditorText(typed), "a\rb\rnew\rc\r");
   // A file that ends exactly where loading stops is whole.
   EXPECT_FALSE(loadEditorText("a\rb\r", 2).cutShort());
   EXPECT_FALSE(loadEditorText("a\r\nb\r\n", 2).cutShort());
+}
+
+// Whatever the bytes, the lines fit their slots, and saving loses no
+// character: only line ends and blanks may change.
+TEST(EditorText, AnyTextKeepsItsCharactersThroughLoadingAndSaving) {
+  constexpr std::string_view kAlphabet = "abc   \t\t\r\n\x8D\x01\x82";
+  const auto characters = [](std::string_view text) {
+    std::string kept;
+    for (char c : text)
+      if (std::string_view(" \t\r\n\x8D").find(c) == std::string_view::npos) kept += c;
+    return kept;
+  };
+  std::mt19937 random(7);
+  for (int round = 0; round < 300; ++round) {
+    std::string file(random() % 3000, ' ');
+    for (char& c : file) c = kAlphabet[random() % kAlphabet.size()];
+    const int maxLines = 1 + int(random() % 40);
+    SCOPED_TRACE(round);
+    const EditorText text = loadEditorText(file, maxLines);
+    ASSERT_LE(text.lineCount(), maxLines);
+    for (const std::string& line : text.lines) ASSERT_LE(line.size(), kEditorSlotWidth);
+    ASSERT_EQ(characters(savedEditorText(text)), characters(file));
+  }
 }
 
 TEST(EditorText, SavingJoinsSoftLineEnds) {

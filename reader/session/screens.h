@@ -25,6 +25,8 @@ struct Screens {
   // Edits the message text file "MsgTmp", with the person written to or
   // answered on its screen; non-zero when the user saved the text.
   std::function<int(Session&, std::string_view titleName)> editMessageText;
+  // The setup menus, with the settings file closed before and reloaded after.
+  std::function<void(Session&)> setup;
 };
 
 // The reader's own screens.

@@ -141,6 +141,7 @@ void performCommand(Session& session, const Screens& screens, Command code) {
     case Command::exportMessage: return exportCommand(session, screens);
     case Command::toggleKludges: session.config.showKludges = session.config.showKludges ? 0 : 1; return;
     case Command::shell: return dosShell(session, screens);
+    case Command::setup: setupAndStartAgain(session, screens); return;
     case Command::stop:
       storeLastRead(session);
       state.quitRequested = true;
@@ -149,8 +150,6 @@ void performCommand(Session& session, const Screens& screens, Command code) {
     case Command::newMessage: return composeMessage(session, screens, ComposeKind::newMessage);
     case Command::change: return composeMessage(session, screens, ComposeKind::change);
     case Command::forward: return composeMessage(session, screens, ComposeKind::forward);
-    // The setup comes with the setup menus; until then it is refused.
-    case Command::setup: break;
     // The viewer keeps these for itself.
     case Command::lineDown:
     case Command::lineUp:

@@ -6,6 +6,7 @@
 #include "reader/outside/export.h"
 #include "reader/reading/message_list.h"
 #include "reader/reading/viewer.h"
+#include "reader/setup/setup.h"
 
 namespace reader {
 
@@ -17,6 +18,7 @@ Screens readerScreens() {
   screens.exportMessage = exportMessage;
   screens.dosShell = dosShell;
   screens.editMessageText = editMessageText;
+  screens.setup = runReaderSetup;
   return screens;
 }
 

@@ -4,6 +4,7 @@
 #pragma once
 
 #include <deque>
+#include <functional>
 #include <string>
 #include <vector>
 
@@ -46,6 +47,10 @@ class SpineTest : public msgbase::testing::SampleBaseTest {
       edits.emplace_back(titleName);
       return 0;  // not saved: the command ends there
     };
+    screens.setup = [this](Session& s) {
+      ++setups;
+      if (duringSetup) duringSetup(s);
+    };
   }
 
   // A zeroed LastRead.Vyn for the 64 areas, and the pointer of a user and area.
@@ -85,6 +90,8 @@ class SpineTest : public msgbase::testing::SampleBaseTest {
   int lists = 0;
   std::vector<int> shells;
   std::vector<std::string> edits;  // the title name of each edit of the message text
+  int setups = 0;
+  std::function<void(Session&)> duringSetup;  // what the setup's stand-in does
 };
 
 }  // namespace reader::testing
