@@ -41,6 +41,8 @@ inline constexpr Bilingual kTextTooLong{"Text too long for one message: shorten 
                                    "Testo troppo lungo per un messaggio: accorcialo - premi un tasto"};
 inline constexpr Bilingual kAreaFull{"This area is full: the message was not stored - press any key",
                                     "L'area \x8A piena: messaggio non salvato - premi un tasto"};
+inline constexpr Bilingual kTextUnreadable{"Cannot read the text file MsgTmp: edit the body again - press any key",
+                                           "Non posso leggere il file MsgTmp: riscrivi il testo - premi un tasto"};
 inline constexpr Bilingual kWriteFailed{"The message could not be written to the base - press any key",
                                        "Non riesco a scrivere il messaggio nella base - premi un tasto"};
 

@@ -53,7 +53,7 @@ bool originChanged(Session& session, const OriginWatch& watch) {
 void undoOriginChange(Session& session, const OriginWatch& watch) {
   msgbase::Base& base = session.base;
   base.origins = watch.origins;
-  msgbase::areaRecord(base, watch.area).originIndex = watch.originIndex;
+  msgbase::changeAreaRecord(base, watch.area, [&](msgbase::AreaRecord& r) { r.originIndex = watch.originIndex; });
   base.areas.areaDirty = watch.areaTableDirty;
 }
 
@@ -75,9 +75,10 @@ void settleOrigin(Session& session, const OriginWatch& watch) {
 }
 
 void tellRefusal(ScreenContext& ctx, StoreResult result) {
-  const Bilingual& text = result == StoreResult::tooLong    ? texts::kTextTooLong
-                          : result == StoreResult::areaFull ? texts::kAreaFull
-                                                            : texts::kWriteFailed;
+  const Bilingual& text = result == StoreResult::tooLong          ? texts::kTextTooLong
+                          : result == StoreResult::areaFull       ? texts::kAreaFull
+                          : result == StoreResult::unreadableText ? texts::kTextUnreadable
+                                                                  : texts::kWriteFailed;
   const std::string_view shown = pick(ctx, text);
   messageBoxCentre(ctx, shown, int(shown.size()));
   waitKeyOrClick(ctx);

@@ -3,6 +3,7 @@
 #include <gtest/gtest.h>
 
 #include "msgbase/area_table.h"
+#include "msgbase/record_append.h"
 #include "platform/keys.h"
 #include "reader/compose/compose_test_fixture.h"
 
@@ -181,6 +182,41 @@ TEST_F(HeaderFormTest, AForwardAsksTheAreaThenTheRecipient) {
   ComposedMessage cancelled;
   EXPECT_EQ(run(cancelled, {{"\r"}, {"\x1b"}}), -1);
   EXPECT_TRUE(screen.backend.scriptEnded());
+}
+
+TEST_F(HeaderFormTest, AMessageTheBaseRefusesIsToldAndTheFormStays) {
+  std::string longBody;
+  while (longBody.size() < 29990) longBody += std::string(69, 'x') + "\n";
+  msgbase::testing::writeTestArea(base, 2, msgbase::kMaxMessagesPerArea, 1,
+                                  [](int) { return msgbase::testing::TestMessage{}; });
+  struct Case {
+    const char* name;
+    int area;
+    std::optional<std::string> body;  // none: "MsgTmp" is missing
+    const char* told;
+  } cases[] = {
+      {"a body too long with tearline and origin", 1, longBody, "Text too long for one message"},
+      {"an area that numbers no more messages", 2, "Short\n", "This area is full"},
+      {"a text file that is gone", 1, std::nullopt, "Cannot read the text file MsgTmp"},
+  };
+  for (const Case& c : cases) {
+    if (c.body)
+      platform::testing::writeHostFile("MsgTmp", *c.body);
+    else
+      platform::removeFile("MsgTmp");
+    const int before = count(c.area);
+    ComposedMessage m = netmailTo(c.area);
+    EXPECT_THROW(run(m, {{"\r"}}), platform::HeadlessScriptEnded) << c.name;
+    EXPECT_TRUE(screenShows(c.told)) << c.name;
+    // After the notice the form is still there: a flag can be set, and the
+    // message abandoned.
+    EXPECT_EQ(run(m, {{"\r"}, {" "}, {"p"}, kAbandon}), -1) << c.name;
+    EXPECT_EQ(m.attributes, msgbase::kAttrPrivate) << c.name;
+    EXPECT_EQ(count(c.area), before) << c.name;
+    if (c.body) {
+      EXPECT_EQ(messageTextFile(), *c.body) << c.name;
+    }
+  }
 }
 
 TEST_F(HeaderFormTest, AnOriginChangeIsKeptOnlyWhenTheUserSaysSo) {

@@ -23,8 +23,14 @@ StoreResult storeComposedMessage(Session& session, const ComposedMessage& messag
   toWrite.internetAddress = message.internetAddress;
   toWrite.programText = programText(session.config);
   toWrite.quiet = true;
-  msgbase::writeMessage(session.base, toWrite, slot);
-  return StoreResult::stored;
+  const msgbase::Result<int> stored = msgbase::storeMessage(session.base, toWrite, slot);
+  switch (stored.status()) {
+    case msgbase::Status::ok: return StoreResult::stored;
+    case msgbase::Status::textTooLong: return StoreResult::tooLong;
+    case msgbase::Status::areaFull: return StoreResult::areaFull;
+    case msgbase::Status::unreadableInput: return StoreResult::unreadableText;
+    default: return StoreResult::writeFailed;
+  }
 }
 
 }  // namespace reader
