@@ -236,7 +236,8 @@ TEST_F(ReaderTerminal, ARepliedMessageIsTypedWrappedPostedAndReadBack) {
   session.sendKeys({"Enter"});
   // Longer than a line of the editor: it wraps while typed.
   session.sendText("Grazie per le regole del gruppo: le seguiro tutte, con attenzione e rispetto, a presto da Giulia.");
-  ASSERT_SHOWN(session, "a presto da Giulia.");
+  ASSERT_SHOWN(session, "rispetto, a presto da Giulia.");  // on a line of its own
+  EXPECT_EQ(session.screen().find("attenzione e rispetto"), std::string::npos) << session.screen();
   session.sendKeys({"C-z"});
   ASSERT_SHOWN(session, "Body   : >>>>> Text file MsgTmp");
   EXPECT_SHOWN(session, "To     : Moderatore");
