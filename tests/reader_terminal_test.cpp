@@ -13,6 +13,7 @@
 #include <sstream>
 
 #include "platform/testing/scratch_dir.h"
+#include "reader/config/reader_config.h"
 #include "tmux_session.h"
 
 namespace vellumor_tests {
@@ -49,11 +50,13 @@ std::vector<std::string> screenRows(TmuxSession& session) {
 #define EXPECT_SHOWN(session, text) EXPECT_TRUE((session).waitFor(text)) << (session).screen()
 #define ASSERT_SHOWN(session, text) ASSERT_TRUE((session).waitFor(text)) << (session).screen()
 
-// The first run asks the language and the editor: English, the built-in editor.
-void answerFirstRun(TmuxSession& session) {
+// The first run asks the language and the editor: English, and the editor
+// command given (empty for the built-in editor).
+void answerFirstRun(TmuxSession& session, const std::string& editor = "") {
   EXPECT_SHOWN(session, "(press E) speaking?");
   session.sendText("e");
   EXPECT_SHOWN(session, "text editor:");
+  if (!editor.empty()) session.sendText(editor);
   session.sendKeys({"Enter"});
   EXPECT_SHOWN(session, "Press any key to continue");
   session.sendText(" ");
@@ -265,6 +268,99 @@ TEST_F(ReaderTerminal, TheSetupFromTheCommandLineChangesLanguageAndColours) {
   EXPECT_EQ(saved[676], 1);  // language
   EXPECT_EQ(saved[655], 1);  // colour A
   EXPECT_EQ(saved.substr(1021), std::string("\x01\x05\x00", 3));
+}
+
+void stopReading(TmuxSession& session) {
+  session.sendText("s");
+  ASSERT_SHOWN(session, "FINISHED");
+  EXPECT_NE(session.screen().find("EXIT=0"), std::string::npos) << session.screen();
+}
+
+TEST_F(ReaderTerminal, ARepliedMessageIsTypedWrappedPostedAndReadBack) {
+  TmuxSession session(readerThenCheck("point"));
+  answerFirstRun(session);
+  ASSERT_SHOWN(session, "Select area with cursor keys");
+  session.sendKeys({"Down", "Enter"});
+  ASSERT_SHOWN(session, "msg#0/19");
+
+  session.sendText("r");
+  ASSERT_SHOWN(session, "Moderatore");
+  EXPECT_SHOWN(session, "M> Regole: niente pubblicit\u00E0");
+  for (int i = 0; i < 3; ++i) session.sendKeys({"NPage"});  // past the quote
+  session.sendKeys({"Enter"});
+  // Longer than a line of the editor: it wraps while typed.
+  session.sendText("Grazie per le regole del gruppo: le seguiro tutte, con attenzione e rispetto, a presto da Giulia.");
+  ASSERT_SHOWN(session, "rispetto, a presto da Giulia.");  // on a line of its own
+  EXPECT_EQ(session.screen().find("attenzione e rispetto"), std::string::npos) << session.screen();
+  session.sendKeys({"C-z"});
+  ASSERT_SHOWN(session, "Body   : >>>>> Text file MsgTmp");
+  EXPECT_SHOWN(session, "To     : Moderatore");
+  session.sendKeys({"Enter"});
+  ASSERT_SHOWN(session, "msg#0/20");
+
+  session.sendText(">");
+  ASSERT_SHOWN(session, "msg#19/20");
+  EXPECT_SHOWN(session, "Giulia Ferri");
+  EXPECT_SHOWN(session, "REPLY: 2:332/100");
+  EXPECT_SHOWN(session, "You, Moderatore, on ");
+  // Saved as one paragraph: the viewer wraps it at its own width.
+  EXPECT_SHOWN(session, "con attenzione e rispetto,");
+  EXPECT_SHOWN(session, "### Vellumor 1.05");
+  stopReading(session);
+}
+
+TEST_F(ReaderTerminal, ANewNetmailFindsItsAddressInTheUserList) {
+  reader::ReaderConfig config = reader::defaultReaderConfig();
+  config.userList1.assign("FIDOUSER.LST");
+  config.initialArea = 0;
+  const reader::ReaderConfigBytes bytes = reader::encodeReaderConfig(config);
+  platform::testing::writeHostFile("point/Vellumor.Cfg", std::string(bytes.begin(), bytes.end()));
+
+  TmuxSession session(readerThenCheck("point"));
+  ASSERT_SHOWN(session, "msg#0/3");
+  session.sendText("i");
+  ASSERT_SHOWN(session, "Message to:");
+  session.sendText("marco neri");
+  session.sendKeys({"Enter"});
+  ASSERT_SHOWN(session, "Address: 2:332/200");
+  session.sendKeys({"Enter"});
+  ASSERT_SHOWN(session, "Subject:");
+  session.sendText("Il raduno");
+  session.sendKeys({"Enter"});
+  ASSERT_SHOWN(session, "Marco Neri");  // the editor's status row
+  session.sendText("Ci vediamo al raduno.");
+  session.sendKeys({"C-z"});
+  ASSERT_SHOWN(session, "To     : Marco Neri (2:332/200.0)");
+  EXPECT_SHOWN(session, "Private            :ON");
+  session.sendKeys({"Enter"});
+  ASSERT_SHOWN(session, "msg#0/4");
+
+  session.sendText(">");
+  ASSERT_SHOWN(session, "msg#3/4");
+  EXPECT_SHOWN(session, "Marco Neri (2:332/200.0)");
+  EXPECT_SHOWN(session, "Ci vediamo al raduno.");
+  stopReading(session);
+}
+
+TEST_F(ReaderTerminal, AChangeThroughAnOutsideEditorReplacesTheMessage) {
+  platform::testing::writeHostFile("point/addline.sh", "#!/bin/sh\nprintf 'Changed by a script.\\n' >> \"$1\"\n");
+  ASSERT_EQ(std::system("chmod +x point/addline.sh"), 0);
+  TmuxSession session(readerThenCheck("point"));
+  answerFirstRun(session, "./addline.sh");
+  ASSERT_SHOWN(session, "Select area with cursor keys");
+  session.sendKeys({"Down", "Down", "Down", "Enter"});
+  ASSERT_SHOWN(session, "msg#0/2");
+  EXPECT_SHOWN(session, "rispondere a Marco");
+
+  session.sendText("m");
+  ASSERT_SHOWN(session, "Origin : see body");
+  session.sendText("b");
+  ASSERT_SHOWN(session, "Origin : see body");
+  session.sendKeys({"Enter"});
+  ASSERT_SHOWN(session, "Changed by a script.");
+  EXPECT_SHOWN(session, "msg#0/2");  // in place of the old one
+  EXPECT_SHOWN(session, "rispondere a Marco");
+  stopReading(session);
 }
 
 TEST_F(ReaderTerminal, ADirectoryWithoutABaseEndsWithCodeTwo) {
