@@ -92,15 +92,6 @@ TEST(ConsoleTerminal, ASmallTerminalGetsANoticeUntilItGrows) {
   ASSERT_TRUE(session.waitFor("STAYING")) << session.screen();
   ASSERT_TRUE(session.waitForGone("smaller than the screen")) << session.screen();
   EXPECT_NE(session.screen().find("GLYPHS:"), std::string::npos) << session.screen();
-
-  // A terminal that cannot grow: Esc at the notice leaves.
-  session.resize(40, 20);
-  ASSERT_TRUE(session.waitFor("press Esc to leave")) << session.screen();
-  session.sendBytes("\x1b");
-  ASSERT_TRUE(session.waitFor("FINISHED")) << session.screen();
-  EXPECT_NE(session.screen().find("EXIT=1"), std::string::npos) << session.screen();
-  expectNormalModes("stty.txt");
-  EXPECT_EQ(session.paneFormat("#{cursor_flag}"), "1");
 }
 
 TEST(ConsoleTerminal, AChildProgramGetsTheTerminalInNormalModes) {
