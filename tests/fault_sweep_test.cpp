@@ -152,6 +152,7 @@ class FaultSweepTest : public reliability::SamplePointTest {
   }
 
   void runOnce(const Arguments& words, const FaultPlan& plan, const Files& succeeded) {
+    ++runs_;
     restore();
     Outcome outcome;
     {
@@ -161,7 +162,10 @@ class FaultSweepTest : public reliability::SamplePointTest {
     check(words, plan, outcome, succeeded);
   }
 
+  void TearDown() override { RecordProperty("runs", runs_); }
+
   Files original_;
+  int runs_ = 0;
 };
 
 TEST_F(FaultSweepTest, Messages) {

@@ -39,6 +39,7 @@ class KillTest : public reliability::SamplePointTest {
 
   // Runs the command in a child that kills itself at operation k; true when it died so.
   bool killedAt(const quorvex::Arguments& words, int k) {
+    ++runs_;
     restore();
     std::fflush(nullptr);
     pid_t child = ::fork();
@@ -112,7 +113,10 @@ class KillTest : public reliability::SamplePointTest {
     }
   }
 
+  void TearDown() override { RecordProperty("runs", runs_); }
+
   int journalBefore_ = 0;
+  int runs_ = 0;
 };
 
 TEST_F(KillTest, PostingAndStatusChangesKilledAtEveryStep) {
