@@ -170,7 +170,7 @@ AreaOutcome surveyArea(Survey& survey, int area) {
 
 // A file of fixed-size records that must hold whole records only.
 void surveyRecordFile(Survey& survey, const std::string& dosName, size_t recordSize) {
-  std::optional<Bytes> bytes = readWholeFile(dosName);
+  std::optional<Bytes> bytes = readWholeFile(survey.base, dosName);
   if (!bytes || bytes->size() % recordSize == 0) return;
   survey.baseFinding(shortName(dosName), format("ends in a partial record of %zu bytes", bytes->size() % recordSize));
   if (!survey.repair) return;
@@ -182,7 +182,7 @@ void surveyRecordFile(Survey& survey, const std::string& dosName, size_t recordS
 // A table of a fixed size. A shorter one is filled with zeros; a longer one is
 // left as it is, its tail read by nobody.
 void surveySizedFile(Survey& survey, const std::string& dosName, size_t size, Bytes* contents) {
-  std::optional<Bytes> bytes = readWholeFile(dosName);
+  std::optional<Bytes> bytes = readWholeFile(survey.base, dosName);
   const std::string name = shortName(dosName);
   if (!bytes) {
     survey.baseFinding(name, "is missing");
@@ -201,7 +201,7 @@ void surveySizedFile(Survey& survey, const std::string& dosName, size_t size, By
 void surveyJournal(Survey& survey, const std::vector<std::optional<AreaOutcome>>& areas) {
   Base& base = survey.base;
   const std::string name = destPtrFileName(base);
-  std::optional<Bytes> bytes = readWholeFile(name);
+  std::optional<Bytes> bytes = readWholeFile(base, name);
   Bytes kept;
   bool changed = false;
   if (bytes) {
@@ -287,7 +287,7 @@ void survey(Survey& survey) {
   // The area table is read whole here: the check needs no window and must not
   // create the table when it is missing.
   const std::string tableName = areaTableName(base);
-  std::optional<Bytes> table = readWholeFile(tableName);
+  std::optional<Bytes> table = readWholeFile(base, tableName);
   const size_t tableSize = size_t(base.node.areaCount) * kAreaRecordSize;
   Bytes tableBytes;
   if (table) surveySizedFile(survey, tableName, tableSize, &tableBytes);

@@ -3,7 +3,9 @@
 #include <algorithm>
 
 #include "msgbase/base.h"
+#include "msgbase/log.h"
 #include "platform/dos_file.h"
+#include "platform/format.h"
 
 namespace msgbase {
 namespace {
@@ -35,13 +37,13 @@ std::optional<size_t> packedTextEnd(std::span<const uint8_t> text, size_t p) {
 
 }  // namespace
 
-std::optional<std::vector<uint8_t>> readWholeFile(const std::string& dosName) {
+std::optional<std::vector<uint8_t>> readWholeFile(Base& base, const std::string& dosName) {
+  if (!platform::fileExists(dosName)) return std::nullopt;
   platform::File file = platform::File::open(dosName, platform::FileMode::read);
-  if (!file) return std::nullopt;
-  int64_t size = file.size();
-  if (size < 0) return std::nullopt;
-  std::vector<uint8_t> bytes(static_cast<size_t>(size));
-  bytes.resize(file.read(bytes.data(), bytes.size()));
+  int64_t size = file ? file.size() : -1;
+  std::vector<uint8_t> bytes(size_t(std::max<int64_t>(size, 0)));
+  if (size < 0 || !file.readExact(bytes.data(), bytes.size()))
+    fatalError(base, platform::format("I cannot read %s", dosName.c_str()));
   return bytes;
 }
 
@@ -82,15 +84,15 @@ TextRecordExtent textRecordAt(std::span<const uint8_t> text, int64_t offset) {
   return extent;
 }
 
-AreaFileBytes readAreaFileBytes(const Base& base, int area) {
+AreaFileBytes readAreaFileBytes(Base& base, int area) {
   AreaFileBytes files;
-  if (auto index = readWholeFile(indexFileName(base, area))) {
+  if (auto index = readWholeFile(base, indexFileName(base, area))) {
     files.indexFound = true;
     files.indexTailBytes = index->size() % kIndexRecordSize;
     files.index.resize(index->size() / kIndexRecordSize);
     for (size_t m = 0; m < files.index.size(); ++m) files.index[m].load(index->data() + m * kIndexRecordSize);
   }
-  if (auto text = readWholeFile(textFileName(base, area))) {
+  if (auto text = readWholeFile(base, textFileName(base, area))) {
     files.textFound = true;
     files.text = std::move(*text);
   }

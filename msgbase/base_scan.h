@@ -15,8 +15,10 @@ namespace msgbase {
 
 struct Base;
 
-// A whole file, or nothing when it is missing or cannot be read.
-std::optional<std::vector<uint8_t>> readWholeFile(const std::string& dosName);
+// A whole file, or nothing when it is missing. A file that exists but cannot
+// be opened or read whole ends the program with "I cannot read %s": taking it
+// for a missing or shorter one would make a repair write over it.
+std::optional<std::vector<uint8_t>> readWholeFile(Base& base, const std::string& dosName);
 
 // Where a record of the text file ends and what it holds, or why it is no
 // whole record.
@@ -41,7 +43,7 @@ struct AreaFileBytes {
   std::vector<uint8_t> text;
 };
 
-AreaFileBytes readAreaFileBytes(const Base& base, int area);
+AreaFileBytes readAreaFileBytes(Base& base, int area);
 
 // The text file's records behind the last one the index names: whole records
 // that no index record points at, and where the bytes start that are neither a

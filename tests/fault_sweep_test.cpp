@@ -7,10 +7,12 @@
 #include <gtest/gtest.h>
 
 #include <filesystem>
+#include <functional>
 #include <map>
 
 #include "msgbase/base.h"
 #include "msgbase/base_check.h"
+#include "msgbase/message_index.h"
 #include "msgbase/testing/test_base.h"
 #include "platform/program_exit.h"
 #include "platform/testing/file_faults.h"
@@ -95,7 +97,17 @@ class FaultSweepTest : public reliability::SamplePointTest {
       EXPECT_EQ(changedFiles(after, expected), "") << "reported success but left other files";
       return;
     }
-    EXPECT_FALSE(outcome.errorText.empty()) << "failed without a word";
+    // The check's "problems found" (3) is said on standard output.
+    if (outcome.code != 3) {
+      EXPECT_FALSE(outcome.errorText.empty()) << "failed without a word";
+    }
+    if (damage_) {
+      // A repair that failed half-way is finished by the next one, which
+      // leaves what a repair without faults leaves.
+      EXPECT_EQ(run({"check", "--repair"}).code, 0);
+      EXPECT_EQ(changedFiles(files(), succeeded), "") << "the repair after a failed one left other files";
+      return;
+    }
     // A failure that lasts (every later write fails too) may keep a failed
     // write from being undone: it may leave what a stopped write leaves, and
     // the repair must mend that. Any other failure leaves each file as it was
@@ -130,8 +142,16 @@ class FaultSweepTest : public reliability::SamplePointTest {
     }
   }
 
-  void sweep(const Arguments& words) {
+  // The point each run starts from: the sample point, damaged when a test says how.
+  void start() {
     restore();
+    if (damage_) damage_();
+  }
+
+  void sweep(const Arguments& words) {
+    start();
+    original_ = files();
+    start();
     FileFaults dry(FaultPlan::never());
     const Outcome clean = run(words);
     std::array<int, platform::testing::kFileOperations> counts;
@@ -153,7 +173,7 @@ class FaultSweepTest : public reliability::SamplePointTest {
 
   void runOnce(const Arguments& words, const FaultPlan& plan, const Files& succeeded) {
     ++runs_;
-    restore();
+    start();
     Outcome outcome;
     {
       FileFaults faults(plan);
@@ -166,6 +186,7 @@ class FaultSweepTest : public reliability::SamplePointTest {
 
   Files original_;
   int runs_ = 0;
+  std::function<void()> damage_;  // applied to the point before each run
 };
 
 TEST_F(FaultSweepTest, Messages) {
@@ -197,6 +218,25 @@ TEST_F(FaultSweepTest, Configuration) {
            {"set", "msg", "point.log", "small"},
        })
     sweep(words);
+}
+
+// The repair itself, on a point with a post stopped before its index record,
+// a partial journal record, a partial index record and a pointer past its area.
+TEST_F(FaultSweepTest, Repair) {
+  damage_ = [this] {
+    auto cut = [](const std::string& name, size_t bytes) {
+      std::string whole = platform::testing::readHostFile(name);
+      platform::testing::writeHostFile(name, whole.substr(0, whole.size() - bytes));
+    };
+    ASSERT_EQ(run({"post", "1", "msgtmp", "Luca", "Mario", "Stopped", "0", "0", "0", "0"}).code, 0);
+    cut("msg/MPTR0001.VYN", msgbase::kIndexRecordSize);
+    platform::testing::writeHostFile("msg/DestPtr.Vyn", platform::testing::readHostFile("msg/DestPtr.Vyn") + "Half");
+    platform::testing::writeHostFile("msg/MPTR0000.VYN", platform::testing::readHostFile("msg/MPTR0000.VYN") + "abc");
+    std::string pointers = platform::testing::readHostFile("msg/LastRead.Vyn");
+    pointers[2] = 99;  // user 0 in area 1
+    platform::testing::writeHostFile("msg/LastRead.Vyn", pointers);
+  };
+  sweep({"check", "--repair"});
 }
 
 }  // namespace
