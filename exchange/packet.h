@@ -29,6 +29,7 @@
 #include <string>
 #include <vector>
 
+#include "msgbase/message_index.h"
 #include "msgbase/net_address.h"
 
 namespace exchange {
@@ -42,6 +43,14 @@ constexpr size_t kPacketSubjectMax = 71;
 // beyond any real message, it bounds the memory one message takes.
 constexpr size_t kPacketTextMax = 4 * 1024 * 1024;
 constexpr uint16_t kCapabilityType2Plus = 0x0001;
+
+// The attribute bits a packed message carries from one system to the next:
+// what it asks of its addressee. The others say what became of it on the
+// system that holds it (sent, local, in transit, hold, ...).
+constexpr uint16_t kTransitAttributes = msgbase::kAttrPrivate | msgbase::kAttrFileAttached |
+                                        msgbase::kAttrFileRequest | msgbase::kAttrReturnReceiptRequest |
+                                        msgbase::kAttrIsReturnReceipt | msgbase::kAttrAuditRequest |
+                                        msgbase::kAttrFileUpdateRequest;
 
 // How a point writes its address into the header.
 enum class HeaderStyle {

@@ -1,0 +1,213 @@
+#include "exchange/area_files.h"
+
+#include <unistd.h>
+
+#include <array>
+#include <limits>
+
+#include "msgbase/base.h"
+#include "msgbase/message_record.h"
+#include "msgbase/message_writer.h"
+#include "msgbase/pack.h"
+#include "platform/dos_path.h"
+
+namespace exchange {
+
+using msgbase::kIndexRecordSize;
+using msgbase::kMessageHeaderSize;
+using platform::File;
+using platform::FileMode;
+
+namespace {
+
+constexpr size_t kStoredDateMax = 19;
+constexpr size_t kStoredNameMax = 35;
+constexpr size_t kStoredSubjectMax = 71;
+
+void appendField(std::string& out, const std::string& text, size_t max) {
+  size_t kept = 0;
+  for (char c : text) {
+    if (kept == max) break;
+    if (c == '\0' || c == '\n') continue;
+    out.push_back(c);
+    ++kept;
+  }
+  out.push_back('\0');
+}
+
+File openOrCreate(const std::string& dosName) {
+  std::string host = platform::hostPath(dosName);
+  if (platform::fileExists(host)) return File::openHost(host, FileMode::update);
+  return File::openHost(host, FileMode::createUpdate);
+}
+
+// Where the next record goes: over the two zeros that close the text file, or
+// after its last byte when it does not end with them.
+int64_t nextRecordOffset(File& text) {
+  int64_t size = text.size();
+  if (size < 2) return size;
+  std::array<uint8_t, 2> tail{};
+  if (text.seek(size - 2) && text.readExact(tail.data(), 2) && tail[0] == 0 && tail[1] == 0) return size - 2;
+  return size;
+}
+
+}  // namespace
+
+const char* storeRefusalText(StoreRefusal refusal) {
+  switch (refusal) {
+    case StoreRefusal::none: return "stored";
+    case StoreRefusal::areaFull: return "the area holds 32767 messages already";
+    case StoreRefusal::tooLarge: return "the area's text file cannot grow further";
+    case StoreRefusal::writeFailed: return "the area's files cannot be written";
+  }
+  return "not stored";
+}
+
+bool syncFile(File& file) { return file && file.flush() && ::fsync(::fileno(file.stream())) == 0; }
+
+AreaAppender::OpenArea* AreaAppender::open(int area) {
+  auto found = areas_.find(area);
+  if (found != areas_.end()) return &found->second;
+  // Few areas are open at once; a toss into very many areas closes some.
+  if (areas_.size() >= 64) flush();
+  OpenArea opened;
+  opened.index = openOrCreate(msgbase::indexFileName(base_, area));
+  opened.text = openOrCreate(msgbase::textFileName(base_, area));
+  if (!opened.index || !opened.text) return nullptr;
+  opened.count = int(std::min<int64_t>(opened.index.size() / int64_t(kIndexRecordSize), INT32_MAX));
+  opened.nextOffset = nextRecordOffset(opened.text);
+  return &areas_.emplace(area, std::move(opened)).first->second;
+}
+
+int AreaAppender::messageCount(int area) {
+  OpenArea* a = open(area);
+  return a ? a->count : 0;
+}
+
+AreaAppender::Result AreaAppender::append(int area, const StoredMessage& m) {
+  OpenArea* a = open(area);
+  if (!a) return {-1, StoreRefusal::writeFailed};
+  if (a->count >= msgbase::kMaxMessagesPerArea) return {-1, StoreRefusal::areaFull};
+  std::string bytes(kMessageHeaderSize, '\0');
+  m.header.store(reinterpret_cast<uint8_t*>(bytes.data()));
+  appendField(bytes, m.date, kStoredDateMax);
+  appendField(bytes, m.toName, kStoredNameMax);
+  appendField(bytes, m.fromName, kStoredNameMax);
+  appendField(bytes, m.subject, kStoredSubjectMax);
+  msgbase::packText(m.text, bytes);
+  bytes.append(2, '\0');
+  if (a->nextOffset + int64_t(bytes.size()) > std::numeric_limits<int32_t>::max())
+    return {-1, StoreRefusal::tooLarge};
+  if (!a->text.seek(a->nextOffset) || !a->text.write(bytes.data(), bytes.size()) || !a->text.flush())
+    return {-1, StoreRefusal::writeFailed};
+  msgbase::IndexRecord entry = m.index;
+  entry.textOffset = int32_t(a->nextOffset);
+  std::array<uint8_t, kIndexRecordSize> entryBytes;
+  entry.store(entryBytes.data());
+  if (!a->index.seek(int64_t(a->count) * int64_t(kIndexRecordSize)) ||
+      !a->index.write(entryBytes.data(), entryBytes.size()) || !a->index.flush())
+    return {-1, StoreRefusal::writeFailed};
+  a->nextOffset += int64_t(bytes.size()) - 2;
+  return {a->count++, StoreRefusal::none};
+}
+
+std::optional<msgbase::IndexRecord> AreaAppender::indexRecord(int area, int message) {
+  OpenArea* a = open(area);
+  if (!a || message < 0 || message >= a->count) return std::nullopt;
+  std::array<uint8_t, kIndexRecordSize> bytes;
+  if (!a->index.seek(int64_t(message) * int64_t(kIndexRecordSize)) || !a->index.readExact(bytes.data(), bytes.size()))
+    return std::nullopt;
+  msgbase::IndexRecord record;
+  record.load(bytes.data());
+  return record;
+}
+
+bool AreaAppender::setLinks(int area, int message, int16_t replyTo, int16_t nextReply) {
+  auto record = indexRecord(area, message);
+  if (!record) return false;
+  record->replyTo = replyTo;
+  record->nextReply = nextReply;
+  OpenArea* a = open(area);
+  std::array<uint8_t, kIndexRecordSize> bytes;
+  record->store(bytes.data());
+  return a->index.seek(int64_t(message) * int64_t(kIndexRecordSize)) && a->index.write(bytes.data(), bytes.size()) &&
+         a->index.flush();
+}
+
+bool AreaAppender::flush() {
+  bool ok = true;
+  for (auto& [area, a] : areas_) {
+    ok = syncFile(a.text) && ok;
+    ok = syncFile(a.index) && ok;
+    ok = a.text.close() && ok;
+    ok = a.index.close() && ok;
+  }
+  areas_.clear();
+  return ok;
+}
+
+AreaReader::AreaReader(msgbase::Base& base, int area) : base_(base) {
+  File index = File::open(msgbase::indexFileName(base, area), FileMode::read);
+  if (!index) return;
+  std::vector<uint8_t> bytes(size_t(std::max<int64_t>(index.size(), 0)));
+  size_t got = index.read(bytes.data(), bytes.size());
+  for (size_t at = 0; at + kIndexRecordSize <= got; at += kIndexRecordSize) {
+    msgbase::IndexRecord record;
+    record.load(bytes.data() + at);
+    index_.push_back(record);
+  }
+  text_ = File::open(msgbase::textFileName(base, area), FileMode::read);
+}
+
+std::optional<StoredMessage> AreaReader::read(int message) {
+  if (!text_ || message < 0 || message >= count()) return std::nullopt;
+  const msgbase::IndexRecord& entry = index_[size_t(message)];
+  std::array<uint8_t, kMessageHeaderSize> header{};
+  if (!text_.seek(entry.textOffset) || !text_.readExact(header.data(), header.size())) return std::nullopt;
+  StoredMessage m;
+  m.index = entry;
+  m.header.load(header.data());
+  if (m.header.method != msgbase::kMethodPacked && m.header.method != msgbase::kMethodPlain) return std::nullopt;
+  // The record reader refuses unknown methods itself; both known ones are read here.
+  msgbase::MessageRecord record = msgbase::readMessageRecord(base_, text_, entry.textOffset);
+  m.date = std::move(record.date);
+  m.toName = std::move(record.toName);
+  m.fromName = std::move(record.fromName);
+  m.subject = std::move(record.subject);
+  m.text = std::move(record.text);
+  return m;
+}
+
+bool updateMessageFlags(msgbase::Base& base, int area, const std::vector<int>& messages, uint16_t setStatus,
+                        uint16_t setAttributes) {
+  if (messages.empty()) return true;
+  File index = File::open(msgbase::indexFileName(base, area), FileMode::update);
+  File text = File::open(msgbase::textFileName(base, area), FileMode::update);
+  if (!index || !text) return false;
+  bool ok = true;
+  for (int message : messages) {
+    std::array<uint8_t, kIndexRecordSize> entryBytes;
+    int64_t at = int64_t(message) * int64_t(kIndexRecordSize);
+    if (!index.seek(at) || !index.readExact(entryBytes.data(), entryBytes.size())) {
+      ok = false;
+      continue;
+    }
+    msgbase::IndexRecord entry;
+    entry.load(entryBytes.data());
+    std::array<uint8_t, kMessageHeaderSize> headerBytes;
+    if (setAttributes && text.seek(entry.textOffset) && text.readExact(headerBytes.data(), headerBytes.size())) {
+      msgbase::MessageHeader header;
+      header.load(headerBytes.data());
+      header.attributes |= setAttributes;
+      header.store(headerBytes.data());
+      ok = text.seek(entry.textOffset) && text.write(headerBytes.data(), headerBytes.size()) && ok;
+    }
+    entry.status |= setStatus;
+    entry.store(entryBytes.data());
+    ok = index.seek(at) && index.write(entryBytes.data(), entryBytes.size()) && ok;
+  }
+  ok = syncFile(text) && syncFile(index) && ok;
+  return text.close() && index.close() && ok;
+}
+
+}  // namespace exchange
