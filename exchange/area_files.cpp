@@ -84,6 +84,16 @@ int AreaAppender::messageCount(int area) {
   return a ? a->count : 0;
 }
 
+int64_t AreaAppender::nextTextOffset(int area) {
+  OpenArea* a = open(area);
+  return a ? a->nextOffset : 0;
+}
+
+void AreaAppender::rewindText(int area, int64_t offset) {
+  OpenArea* a = open(area);
+  if (a && offset >= 0 && offset < a->nextOffset) a->nextOffset = offset;
+}
+
 AreaAppender::Result AreaAppender::append(int area, const StoredMessage& m) {
   OpenArea* a = open(area);
   if (!a) return {-1, StoreRefusal::writeFailed};
@@ -100,6 +110,7 @@ AreaAppender::Result AreaAppender::append(int area, const StoredMessage& m) {
     return {-1, StoreRefusal::tooLarge};
   if (!a->text.seek(a->nextOffset) || !a->text.write(bytes.data(), bytes.size()) || !a->text.flush())
     return {-1, StoreRefusal::writeFailed};
+  stepDone();
   msgbase::IndexRecord entry = m.index;
   entry.textOffset = int32_t(a->nextOffset);
   std::array<uint8_t, kIndexRecordSize> entryBytes;
@@ -108,6 +119,7 @@ AreaAppender::Result AreaAppender::append(int area, const StoredMessage& m) {
       !a->index.write(entryBytes.data(), entryBytes.size()) || !a->index.flush())
     return {-1, StoreRefusal::writeFailed};
   a->nextOffset += int64_t(bytes.size()) - 2;
+  stepDone();
   return {a->count++, StoreRefusal::none};
 }
 
@@ -130,8 +142,10 @@ bool AreaAppender::setLinks(int area, int message, int16_t replyTo, int16_t next
   OpenArea* a = open(area);
   std::array<uint8_t, kIndexRecordSize> bytes;
   record->store(bytes.data());
-  return a->index.seek(int64_t(message) * int64_t(kIndexRecordSize)) && a->index.write(bytes.data(), bytes.size()) &&
-         a->index.flush();
+  bool ok = a->index.seek(int64_t(message) * int64_t(kIndexRecordSize)) && a->index.write(bytes.data(), bytes.size()) &&
+            a->index.flush();
+  stepDone();
+  return ok;
 }
 
 bool AreaAppender::flush() {

@@ -9,6 +9,7 @@
 #pragma once
 
 #include <cstdint>
+#include <functional>
 #include <map>
 #include <optional>
 #include <string>
@@ -38,7 +39,9 @@ const char* storeRefusalText(StoreRefusal refusal);
 // Appends finished messages, keeping each area's files open until flush().
 class AreaAppender {
  public:
-  explicit AreaAppender(msgbase::Base& base) : base_(base) {}
+  // `afterEachWrite`, when set, is called after each file write of an append.
+  explicit AreaAppender(msgbase::Base& base, std::function<void()> afterEachWrite = {})
+      : base_(base), afterEachWrite_(std::move(afterEachWrite)) {}
   AreaAppender(const AreaAppender&) = delete;
   AreaAppender& operator=(const AreaAppender&) = delete;
 
@@ -51,6 +54,11 @@ class AreaAppender {
   Result append(int area, const StoredMessage& message);
   // The number of messages of an area, as the appender sees it.
   int messageCount(int area);
+  // Where the next text record of the area goes.
+  int64_t nextTextOffset(int area);
+  // Writes the next text record at `offset` (not beyond the current end),
+  // over what a stopped append left there.
+  void rewindText(int area, int64_t offset);
   // Rewrites the links of one index record (a reply found later, say).
   bool setLinks(int area, int message, int16_t replyTo, int16_t nextReply);
   // Index record of a message, or nothing.
@@ -66,7 +74,11 @@ class AreaAppender {
     int64_t nextOffset = 0;
   };
   OpenArea* open(int area);
+  void stepDone() {
+    if (afterEachWrite_) afterEachWrite_();
+  }
   msgbase::Base& base_;
+  std::function<void()> afterEachWrite_;
   std::map<int, OpenArea> areas_;
 };
 

@@ -45,18 +45,6 @@ std::optional<std::string_view> controlValue(std::string_view text, std::string_
   return value;
 }
 
-std::string withoutControlLines(std::string_view text, std::string_view keyword) {
-  std::string out;
-  out.reserve(text.size());
-  forEachLine(text, [&](size_t start, size_t end) {
-    std::string_view line = text.substr(start, end - start);
-    bool withEnd = end < text.size();
-    if (!isControlLine(line, keyword)) out.append(text.substr(start, end - start + (withEnd ? 1 : 0)));
-    return false;
-  });
-  return out;
-}
-
 std::optional<AreaLine> splitAreaLine(std::string_view text) {
   size_t at = !text.empty() && text[0] == '\x01' ? 1 : 0;
   if (text.substr(at, 5) != "AREA:") return std::nullopt;

@@ -17,9 +17,6 @@ namespace exchange {
 // from after the keyword and its blanks up to the line end.
 std::optional<std::string_view> controlValue(std::string_view text, std::string_view keyword);
 
-// The text with every control line of `keyword` left out.
-std::string withoutControlLines(std::string_view text, std::string_view keyword);
-
 // An echomail text's leading "AREA:TAG" line (a 0x01 before it is allowed), or
 // nothing for netmail. `rest` is the text after that line.
 struct AreaLine {

@@ -68,7 +68,7 @@ struct AreaThreads {
 class Tosser {
  public:
   Tosser(Base& base, const ImportSettings& settings)
-      : base_(base), settings_(settings), peers_(loadPeers(base)), areas_(loadAreaDirectory(base)), appender_(base) {}
+      : base_(base), settings_(settings), peers_(loadPeers(base)), areas_(loadAreaDirectory(base)), appender_(base, settings.afterEachStep) {}
 
   ImportSummary run() {
     std::string inboundDos = base_.node.inboundDir.str();
@@ -111,6 +111,7 @@ class Tosser {
       std::string target = work_ + format("%08d-", sequence++) + item.name;
       if (std::rename((inbound_ + item.name).c_str(), target.c_str()) != 0)
         msgbase::logLine(base_, '!', "cannot take " + item.name + " from the inbound", 3);
+      stepDone();
     }
   }
 
@@ -172,9 +173,12 @@ class Tosser {
       msgbase::logLine(base_, ' ', format("%s: %d members that are not packets left out", displayName(name).c_str(),
                                           extracted.skipped), 3);
     // The complete set of packets takes the place of the bundle.
+    stepDone();
     fs::rename(partial.substr(0, partial.size() - 1), path + ".x", error);
     if (error) return;
+    stepDone();
     fs::remove(path, error);
+    stepDone();
     tossUnpacked(path + ".x/", name);
   }
 
@@ -287,9 +291,12 @@ class Tosser {
       msgbase::logLine(base_, '!', "cannot flush the base after " + shownName + "; the packet stays", 3);
       return;
     }
+    stepDone();
     std::error_code error;
     fs::remove(path, error);
+    stepDone();
     journal.remove();
+    stepDone();
     ++summary_.packets;
     msgbase::logLine(base_, ' ', format("Tossed %s from %s: %d messages", shownName.c_str(),
                                         addressText(header.orig).c_str(), stored), 3);
@@ -308,17 +315,21 @@ class Tosser {
           afterStore(p, part, resume->area, resume->number, true);
           continue;
         }
+        appender_.rewindText(resume->area, resume->textOffset);
       }
       AreaThreads& threads = threadsOf(p.area);
       if (part == 0 && !p.msgid.empty() && threads.byMsgid.count(p.msgid)) {
         if (!journal.record({ordinal, 0, -1, 0})) return false;
+        stepDone();
         ++summary_.dupes;
         return true;
       }
       StoredMessage& message = p.parts[part];
       int number = appender_.messageCount(p.area);
       if (part == 0) linkBeforeStore(threads, p, message);
-      if (!journal.record({ordinal, part, int16_t(p.area), int16_t(number)})) return false;
+      if (!journal.record({ordinal, part, int16_t(p.area), int16_t(number), int32_t(appender_.nextTextOffset(p.area))}))
+        return false;
+      stepDone();
       AreaAppender::Result result = appender_.append(p.area, message);
       if (result.refusal != StoreRefusal::none) {
         ++summary_.failed;
@@ -369,8 +380,10 @@ class Tosser {
           threads.waitingForParent.emplace(p.reply, number);
         }
       }
-      if (p.personal && !(again && lastJournalEntryIs(area, number)))
+      if (p.personal && !(again && lastJournalEntryIs(area, number))) {
         msgbase::appendDestPtr(base_, p.parts[0].toName, area, number);
+        stepDone();
+      }
       ++summary_.messages;
       if (p.bad) {
         ++summary_.bad;
@@ -396,6 +409,10 @@ class Tosser {
 
   void showProgress() {
     if (settings_.progress && summary_.messages % 500 == 0) std::fprintf(base_.err, "\rimport: %d", summary_.messages);
+  }
+
+  void stepDone() {
+    if (settings_.afterEachStep) settings_.afterEachStep();
   }
 
   Base& base_;

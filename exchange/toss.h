@@ -18,6 +18,7 @@
 // for the station's users is added to the personal-mail journal.
 #pragma once
 
+#include <functional>
 #include <string>
 
 namespace msgbase {
@@ -38,6 +39,9 @@ struct ImportSummary {
 
 struct ImportSettings {
   bool progress = false;  // show a running count on the error output
+  // Called after every step that changes a file, for tests that stop a run
+  // there.
+  std::function<void()> afterEachStep;
 };
 
 ImportSummary importMail(msgbase::Base& base, const ImportSettings& settings);

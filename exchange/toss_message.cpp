@@ -33,7 +33,8 @@ std::vector<std::string> splitText(const std::string& text) {
   size_t start = 0;
   while (text.size() - start > msgbase::kMaxUnpackedText) {
     size_t cut = text.rfind('\r', start + kPartMax);
-    if (cut == std::string::npos || cut <= start) cut = start + kPartMax;
+    // At a line end when there is one in the second half of the part, else anywhere.
+    if (cut == std::string::npos || cut < start + kPartMax / 2) cut = start + kPartMax;
     else ++cut;
     parts.push_back(text.substr(start, cut - start));
     start = cut;
@@ -42,18 +43,15 @@ std::vector<std::string> splitText(const std::string& text) {
   return parts;
 }
 
-// Replaces the value of the CHRS line, which now names the base's code page.
+// Replaces the value of the CHRS line in place: it now names the base's code page.
 std::string withBaseChrs(const std::string& text) {
-  std::string out = withoutControlLines(text, "CHRS:");
-  size_t at = 0;
-  // Kept among the leading control lines, where it was.
-  while (at < out.size() && out[at] == '\x01') {
-    size_t end = out.find('\r', at);
-    if (end == std::string::npos) break;
-    at = end + 1;
-  }
-  out.insert(at, "\x01" "CHRS: " + std::string(kBaseChrs) + "\r");
-  return out;
+  constexpr std::string_view kLine = "\x01" "CHRS:";
+  size_t at = text.rfind(kLine, 0) == 0 ? 0 : text.find("\r" + std::string(kLine));
+  if (at == std::string::npos) return text;
+  if (at != 0) ++at;
+  size_t end = text.find('\r', at);
+  if (end == std::string::npos) end = text.size();
+  return text.substr(0, at) + std::string(kLine) + " " + std::string(kBaseChrs) + text.substr(end);
 }
 
 }  // namespace
