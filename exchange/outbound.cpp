@@ -1,5 +1,6 @@
 #include "exchange/outbound.h"
 
+#include <ctime>
 #include <filesystem>
 
 #include "msgbase/base.h"
@@ -66,7 +67,10 @@ std::optional<OutboundPlace> outboundPlace(msgbase::Base& base, const msgbase::N
 
 std::optional<std::string> newBundleName(const std::string& directory, uint32_t stamp, const std::tm& now) {
   static const char* const kDays[7] = {"su", "mo", "tu", "we", "th", "fr", "sa"};
-  const char* day = kDays[((now.tm_wday % 7) + 7) % 7];
+  std::tm date = now;
+  date.tm_isdst = -1;
+  std::mktime(&date);  // works out the day of the week from the date
+  const char* day = kDays[((date.tm_wday % 7) + 7) % 7];
   static const char kDigits[] = "0123456789abcdefghijklmnopqrstuvwxyz";
   for (const char* d = kDigits; *d; ++d) {
     std::string name = format("%08x.%s%c", stamp, day, *d);
