@@ -3,7 +3,9 @@
 #include <unistd.h>
 
 #include <array>
+#include <cstdio>
 #include <limits>
+#include <span>
 
 #include "msgbase/base.h"
 #include "msgbase/message_record.h"
@@ -160,7 +162,7 @@ bool AreaAppender::flush() {
   return ok;
 }
 
-AreaReader::AreaReader(msgbase::Base& base, int area) : base_(base) {
+AreaReader::AreaReader(msgbase::Base& base, int area) {
   File index = File::open(msgbase::indexFileName(base, area), FileMode::read);
   if (!index) return;
   std::vector<uint8_t> bytes(size_t(std::max<int64_t>(index.size(), 0)));
@@ -173,22 +175,64 @@ AreaReader::AreaReader(msgbase::Base& base, int area) : base_(base) {
   text_ = File::open(msgbase::textFileName(base, area), FileMode::read);
 }
 
+namespace {
+
+// A record is read from a window of the text file that holds all of it: its
+// header and texts take at most 216 bytes, a packed text at most twice the
+// characters of a message.
+constexpr size_t kRecordMax = msgbase::kMessageHeaderSize + 216 + 2 * msgbase::kTextBufferSize;
+constexpr size_t kWindowSize = 256 * 1024;
+
+// A zero-terminated text of at most `max` characters from `bytes` at `at`;
+// the rest of a longer one is skipped. Moves `at` past its zero.
+std::string headerText(std::span<const uint8_t> bytes, size_t& at, size_t max) {
+  size_t start = at;
+  while (at < bytes.size() && bytes[at] != 0) ++at;
+  std::string text(reinterpret_cast<const char*>(bytes.data()) + start, std::min(at - start, max));
+  if (at < bytes.size()) ++at;
+  return text;
+}
+
+}  // namespace
+
+bool AreaReader::load(int64_t offset) {
+  window_.resize(kWindowSize);
+  ssize_t got = ::pread(::fileno(text_.stream()), window_.data(), window_.size(), offset);
+  windowStart_ = offset;
+  windowFilled_ = got > 0 ? size_t(got) : 0;
+  return windowFilled_ > 0;
+}
+
 std::optional<StoredMessage> AreaReader::read(int message) {
   if (!text_ || message < 0 || message >= count()) return std::nullopt;
   const msgbase::IndexRecord& entry = index_[size_t(message)];
-  std::array<uint8_t, kMessageHeaderSize> header{};
-  if (!text_.seek(entry.textOffset) || !text_.readExact(header.data(), header.size())) return std::nullopt;
+  if (entry.textOffset < 0) return std::nullopt;
+  int64_t offset = entry.textOffset;
+  bool inside = windowStart_ >= 0 && offset >= windowStart_ &&
+                offset + int64_t(kRecordMax) <= windowStart_ + int64_t(windowFilled_);
+  // Near the end of the file the window may end before kRecordMax: it still holds the record.
+  bool atEnd = windowStart_ >= 0 && windowFilled_ < kWindowSize && offset >= windowStart_ &&
+               offset < windowStart_ + int64_t(windowFilled_);
+  if (!inside && !atEnd && !load(offset)) return std::nullopt;
+  std::span<const uint8_t> bytes(window_.data() + (offset - windowStart_), windowFilled_ - size_t(offset - windowStart_));
+  if (bytes.size() < kMessageHeaderSize) return std::nullopt;
   StoredMessage m;
   m.index = entry;
-  m.header.load(header.data());
-  if (m.header.method != msgbase::kMethodPacked && m.header.method != msgbase::kMethodPlain) return std::nullopt;
-  // The record reader refuses unknown methods itself; both known ones are read here.
-  msgbase::MessageRecord record = msgbase::readMessageRecord(base_, text_, entry.textOffset);
-  m.date = std::move(record.date);
-  m.toName = std::move(record.toName);
-  m.fromName = std::move(record.fromName);
-  m.subject = std::move(record.subject);
-  m.text = std::move(record.text);
+  m.header.load(bytes.data());
+  size_t at = kMessageHeaderSize;
+  m.date = headerText(bytes, at, msgbase::kDateMax);
+  m.toName = headerText(bytes, at, msgbase::kNameMax);
+  m.fromName = headerText(bytes, at, msgbase::kNameMax);
+  m.subject = headerText(bytes, at, msgbase::kSubjectMax);
+  std::span<const uint8_t> text = bytes.subspan(std::min(at, bytes.size()));
+  if (m.header.method == msgbase::kMethodPacked) {
+    msgbase::unpackText(text, m.text);
+  } else if (m.header.method == msgbase::kMethodPlain) {
+    size_t end = 0;
+    m.text = headerText(text, end, msgbase::kPlainTextMax);
+  } else {
+    return std::nullopt;
+  }
   return m;
 }
 
@@ -198,28 +242,33 @@ bool updateMessageFlags(msgbase::Base& base, int area, const std::vector<int>& m
   File index = File::open(msgbase::indexFileName(base, area), FileMode::update);
   File text = File::open(msgbase::textFileName(base, area), FileMode::update);
   if (!index || !text) return false;
+  // The index is changed in memory and written back in one piece; each header
+  // is read and written in place, without the stream's buffer.
+  std::vector<uint8_t> entries(size_t(std::max<int64_t>(index.size(), 0)));
+  if (!index.seek(0) || !index.readExact(entries.data(), entries.size())) return false;
+  const int textFd = ::fileno(text.stream());
   bool ok = true;
   for (int message : messages) {
-    std::array<uint8_t, kIndexRecordSize> entryBytes;
-    int64_t at = int64_t(message) * int64_t(kIndexRecordSize);
-    if (!index.seek(at) || !index.readExact(entryBytes.data(), entryBytes.size())) {
+    size_t at = size_t(message) * kIndexRecordSize;
+    if (message < 0 || at + kIndexRecordSize > entries.size()) {
       ok = false;
       continue;
     }
     msgbase::IndexRecord entry;
-    entry.load(entryBytes.data());
+    entry.load(entries.data() + at);
     std::array<uint8_t, kMessageHeaderSize> headerBytes;
-    if (setAttributes && text.seek(entry.textOffset) && text.readExact(headerBytes.data(), headerBytes.size())) {
+    if (setAttributes &&
+        ::pread(textFd, headerBytes.data(), headerBytes.size(), entry.textOffset) == ssize_t(headerBytes.size())) {
       msgbase::MessageHeader header;
       header.load(headerBytes.data());
       header.attributes |= setAttributes;
       header.store(headerBytes.data());
-      ok = text.seek(entry.textOffset) && text.write(headerBytes.data(), headerBytes.size()) && ok;
+      ok = ::pwrite(textFd, headerBytes.data(), headerBytes.size(), entry.textOffset) == ssize_t(headerBytes.size()) && ok;
     }
     entry.status |= setStatus;
-    entry.store(entryBytes.data());
-    ok = index.seek(at) && index.write(entryBytes.data(), entryBytes.size()) && ok;
+    entry.store(entries.data() + at);
   }
+  ok = index.seek(0) && index.write(entries.data(), entries.size()) && ok;
   ok = syncFile(text) && syncFile(index) && ok;
   return text.close() && index.close() && ok;
 }

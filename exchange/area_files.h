@@ -92,9 +92,12 @@ class AreaReader {
   std::optional<StoredMessage> read(int message);
 
  private:
-  msgbase::Base& base_;
+  bool load(int64_t offset);  // fills the window from `offset`
   std::vector<msgbase::IndexRecord> index_;
   platform::File text_;
+  std::vector<uint8_t> window_;  // bytes of the text file from windowStart_
+  int64_t windowStart_ = -1;
+  size_t windowFilled_ = 0;
 };
 
 // Sets and clears status bits of the index records and attribute bits of the

@@ -2,23 +2,18 @@
 // what crashmail sends the point (written with crashwrite) is tossed by us.
 // Each test runs crashmail in its own scratch directory.
 #include <gtest/gtest.h>
-#include <fcntl.h>
-#include <spawn.h>
-#include <sys/wait.h>
-#include <unistd.h>
 
 #include <filesystem>
 #include <fstream>
 
 #include "exchange/area_files.h"
 #include "exchange/scan.h"
+#include "exchange/testing/child_run.h"
 #include "exchange/testing/exchange_point.h"
 #include "exchange/toss.h"
 #include "msgbase/message_fetch.h"
 #include "msgbase/message_writer.h"
 #include "platform/le_bytes.h"
-
-extern char** environ;
 
 namespace exchange {
 namespace {
@@ -28,23 +23,8 @@ using platform::testing::readHostFile;
 using platform::testing::writeHostFile;
 namespace fs = std::filesystem;
 
-// Runs a program without a shell in `directory`, its output into `log`; its exit code.
 int runIn(const std::string& directory, const std::vector<std::string>& words, const std::string& log) {
-  std::vector<char*> argv;
-  for (const std::string& w : words) argv.push_back(const_cast<char*>(w.c_str()));
-  argv.push_back(nullptr);
-  posix_spawn_file_actions_t actions;
-  posix_spawn_file_actions_init(&actions);
-  posix_spawn_file_actions_addchdir_np(&actions, directory.c_str());
-  posix_spawn_file_actions_addopen(&actions, 1, log.c_str(), O_WRONLY | O_CREAT | O_APPEND, 0644);
-  posix_spawn_file_actions_adddup2(&actions, 1, 2);
-  pid_t pid = 0;
-  int spawned = posix_spawn(&pid, argv[0], &actions, nullptr, argv.data(), environ);
-  posix_spawn_file_actions_destroy(&actions);
-  if (spawned != 0) return -1;
-  int status = 0;
-  waitpid(pid, &status, 0);
-  return WIFEXITED(status) ? WEXITSTATUS(status) : -1;
+  return exchange::testing::runIn(directory, words, log).exitCode;
 }
 
 // A stored message of crashmail's *.MSG areas.

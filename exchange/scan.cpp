@@ -245,7 +245,8 @@ class Exporter {
     for (auto& [area, messages] : sent) {
       std::sort(messages.begin(), messages.end());
       messages.erase(std::unique(messages.begin(), messages.end()), messages.end());
-      if (!updateMessageFlags(base_, area, messages, msgbase::kStatusSent, msgbase::kAttrSent))
+      // The status bit is the base's own mark of an exported message; the headers stay as written.
+      if (!updateMessageFlags(base_, area, messages, msgbase::kStatusSent, 0))
         msgbase::logLine(base_, '!', format("cannot mark the messages of area %d as sent", area), 3);
     }
     for (auto& [area, messages] : killed) updateMessageFlags(base_, area, messages, msgbase::kStatusDeleted, 0);

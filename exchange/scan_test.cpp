@@ -85,7 +85,6 @@ TEST_F(ExportTest, NewLocalMailOfLinkedAreasAndNetmailBecomesAPacketForTheBoss) 
 
   // Marked sent; a second run sends nothing more.
   EXPECT_TRUE(stored(1, 0).index.status & msgbase::kStatusSent);
-  EXPECT_TRUE(stored(1, 0).header.attributes & msgbase::kAttrSent);
   EXPECT_FALSE(stored(3, 0).index.status & msgbase::kStatusSent);
   EXPECT_FALSE(stored(4, 0).index.status & msgbase::kStatusSent);
   EXPECT_EQ(exportMail(base, {}).messages, 0);

@@ -200,7 +200,7 @@ TEST(InstallerSequence, BuildsTheBaseStepByStep) {
   EXPECT_EQ(test.fromName, "Sefrin");
   EXPECT_EQ(test.toName, "Point Keeper");
   EXPECT_EQ(test.subject, "installation succesful");
-  EXPECT_EQ(test.attributes, msgbase::kAttrPrivate | msgbase::kAttrKillSent | msgbase::kAttrLocal | msgbase::kAttrSent);
+  EXPECT_EQ(test.attributes, msgbase::kAttrPrivate | msgbase::kAttrKillSent | msgbase::kAttrLocal);
   EXPECT_EQ(test.status, msgbase::kStatusStored | msgbase::kStatusSent | msgbase::kStatusDeleted);
   EXPECT_EQ(test.toAddress.address, (msgbase::NetAddress{2, 332, 1, 0}));
   EXPECT_EQ(test.fromAddress.address, (msgbase::NetAddress{2, 332, 100, 7}));
