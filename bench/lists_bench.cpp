@@ -16,9 +16,9 @@
 #include "platform/headless.h"
 #include "platform/keys.h"
 #include "platform/testing/scratch_dir.h"
-#include "reader/area_selection.h"
-#include "reader/message_list.h"
-#include "reader/session.h"
+#include "reader/reading/area_selection.h"
+#include "reader/reading/message_list.h"
+#include "reader/session/session.h"
 
 namespace {
 

@@ -19,7 +19,7 @@
 #include "msgbase/testing/test_base.h"
 #include "platform/le_bytes.h"
 #include "platform/testing/scratch_dir.h"
-#include "reader/mail_scan.h"
+#include "reader/reading/mail_scan.h"
 
 namespace {
 

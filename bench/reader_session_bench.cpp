@@ -33,7 +33,7 @@
 #include "msgbase/pack.h"
 #include "msgbase/testing/test_base.h"
 #include "platform/testing/scratch_dir.h"
-#include "reader/reader_config.h"
+#include "reader/config/reader_config.h"
 
 namespace {
 

@@ -21,9 +21,9 @@
 #include "platform/headless.h"
 #include "platform/keys.h"
 #include "platform/testing/scratch_dir.h"
-#include "reader/reader_config.h"
-#include "reader/session.h"
-#include "reader/viewer.h"
+#include "reader/config/reader_config.h"
+#include "reader/session/session.h"
+#include "reader/reading/viewer.h"
 
 namespace {
 
@@ -91,7 +91,7 @@ void viewLoop(benchmark::State& state, int pageDowns, int lineDowns) {
     for (int i = 0; i < lineDowns; ++i) screen.backend.extendedKey(platform::keys::scan::down);
     screen.backend.key('N');
     screen.session.state.currentMessage = int16_t(message);
-    if (reader::viewMessage(screen.session, kArea, message) != 'N') state.SkipWithError("the viewer did not return N");
+    if (reader::viewMessage(screen.session, kArea, message) != reader::Command::next) state.SkipWithError("the viewer did not return N");
     // Walk backwards through the area, so every call reads another record.
     message = message > 0 ? message - 1 : kMessages - 1;
   }

@@ -62,7 +62,9 @@ void setDirectory(Base& base, std::string_view directory, DirectoryField& field)
   field.assign(storedDirectory(directory));
   std::string_view bare = directory;
   if (!bare.empty() && (bare.back() == '\\' || bare.back() == '/')) bare.remove_suffix(1);
-  if (bare.size() > 2 && !platform::directoryExists(bare))
+  // Only a bare drive ("C:", which directoryExists() takes as existing) and the
+  // root are spared the check: a name of one or two letters is a directory here.
+  if (!bare.empty() && !platform::directoryExists(bare))
     std::fprintf(base.err, "Warning: directory %s does not exist; please create it.\n",
                  std::string(directory).c_str());
 }

@@ -43,6 +43,9 @@ TEST_F(ConfigCommandsTest, DirectoriesAreStoredTheDosWay) {
       {"missing", "MISSING\\", true, std::nullopt},
       {"in/sub", "IN\\SUB\\", true, std::nullopt},
       {"C:", "C:\\", false, std::nullopt},  // a bare drive counts as existing
+      {"c:\\", "C:\\", false, std::nullopt},
+      {"m", "M\\", true, std::nullopt},  // short names are directories, not drives
+      {"db/", "DB\\", true, std::nullopt},
       {"\\", "\\", false, std::nullopt},
       {"", "", false, std::nullopt},
       {long62, upperCase(long62) + "\\", true, std::nullopt},

@@ -112,11 +112,14 @@ void setFriend(Base& base, int64_t j, const NetAddress& address, std::string_vie
   std::fprintf(base.out, "Friend#%d set to %s\n", int(j), formatAddress(address).c_str());
 }
 
-void setFriendAreafix(Base& base, int64_t j, std::string_view password, uint8_t level) {
-  if (j < 0 || j >= kFriendCount) throw platform::ProgramExit(2, "Not a valid friend number\a\n");
-  if (password.size() > kMaxPassword)
-    throw platform::ProgramExit(2, "Areafix password too long (at most 24 characters)\a\n");
+namespace {
 
+// Reads defined friend j, lets `change` alter it and writes it back. A number
+// outside 0 to 255, no friend file and a friend that is not defined are refused
+// with exit code 2, the file unchanged.
+template <typename Change>
+FriendRecord updateDefinedFriend(Base& base, int64_t j, Change change) {
+  if (j < 0 || j >= kFriendCount) throw platform::ProgramExit(2, "Not a valid friend number\a\n");
   std::string name = friendFileName(base);
   bool exists = platform::fileExists(name);
   File file = exists ? File::open(name, FileMode::update) : File();
@@ -126,14 +129,37 @@ void setFriendAreafix(Base& base, int64_t j, std::string_view password, uint8_t 
   if (!record || !(record->flags & kFriendDefined))
     throw platform::ProgramExit(
         2, platform::format("Friend#%d is not defined; please run QUORVEX SETFRIEND\a\n", int(j)));
-
-  record->areafixPassword.assign(password);
-  record->areafixLevel = level;
+  change(*record);
   if (!file.seek(j * int64_t(kFriendRecordSize)) || !writeFriend(file, *record) || !file.close())
     fatalError(base, writeFailure(name));
-  const NetAddress& a = record->address;
+  return *record;
+}
+
+}  // namespace
+
+void setFriendAreafix(Base& base, int64_t j, std::string_view password, uint8_t level) {
+  if (password.size() > kMaxPassword)
+    throw platform::ProgramExit(2, "Areafix password too long (at most 24 characters)\a\n");
+  FriendRecord record = updateDefinedFriend(base, j, [&](FriendRecord& r) {
+    r.areafixPassword.assign(password);
+    r.areafixLevel = level;
+  });
+  const NetAddress& a = record.address;
   std::fprintf(base.out, "Now %d:%d/%d.%d is enable to Areafix with level %d and passowrd %s\n", a.zone, a.net,
-               a.node, a.point, level, maskedPassword(record->areafixPassword));
+               a.node, a.point, level, maskedPassword(record.areafixPassword));
+}
+
+void setFriendSession(Base& base, int64_t j, std::string_view password) {
+  if (password.size() > kMaxSessionPassword)
+    throw platform::ProgramExit(
+        2, platform::format("Session password too long (at most %d characters: a mail packet holds no more)\a\n",
+                            int(kMaxSessionPassword)));
+  FriendRecord record = updateDefinedFriend(base, j, [&](FriendRecord& r) { r.sessionPassword.assign(password); });
+  if (record.sessionPassword.empty())
+    std::fprintf(base.out, "Friend#%d (%s) has no session password\n", int(j), formatAddress(record.address).c_str());
+  else
+    std::fprintf(base.out, "Friend#%d (%s) has session password %s\n", int(j), formatAddress(record.address).c_str(),
+                 maskedPassword(record.sessionPassword));
 }
 
 void listFriends(Base& base) {

@@ -79,6 +79,17 @@ void setFriend(Base& base, int64_t j, const NetAddress& address, std::string_vie
 // friend that is not defined and a longer password are refused with exit code 2.
 void setFriendAreafix(Base& base, int64_t j, std::string_view password, uint8_t level);
 
+// The longest session password: a mail packet's password field holds 8
+// characters, and the same password opens the mailer's sessions.
+constexpr size_t kMaxSessionPassword = 8;
+
+// Gives defined friend j its session password, the password of the mail
+// packets exchanged with it and of the mailer's sessions; an empty one clears
+// it. The confirmation shows it only as set. A longer password, a number
+// outside 0 to 255 and a friend that is not defined are refused with exit
+// code 2.
+void setFriendSession(Base& base, int64_t j, std::string_view password);
+
 // The defined friends, in number order, with their packers and Areafix levels;
 // passwords are shown only as set or not.
 void listFriends(Base& base);

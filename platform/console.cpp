@@ -243,6 +243,7 @@ bool Console::keyWaiting() {
 Console::QueuedKey Console::nextKey() {
   flush();
   while (keys_.empty()) takeEvent(true);
+  if (mouse_.hasPending()) mouse_.forgetReports();
   QueuedKey key = keys_.front();
   keys_.pop_front();
   return key;

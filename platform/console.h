@@ -19,6 +19,12 @@
 // an extended key (keys.h names them). The backend shows what was drawn when
 // the program looks for input (keyWaiting(), the read calls, mouse function 3)
 // or calls flush().
+//
+// Pointer reports that mouse function 3 has not taken when the program reads a
+// key came while the program looked at the keyboard alone (an input line, a
+// read call waiting for a key): they are forgotten, buttons included
+// (MouseDriver::forgetReports()), so a click made there never acts on the
+// screen that polls the pointer next.
 #pragma once
 
 #include <cstdarg>

@@ -284,6 +284,55 @@ TEST_F(ConsoleTest, ClicksReachTheWaitingLoopAsCells) {
   EXPECT_EQ(console.readKey(), 'k');
 }
 
+// What the pointer did while the program read the keyboard alone (an input
+// line polling keyWaiting(), a blocking read, a line read) never reaches the
+// screen that polls the pointer next: that screen sees the click made while it
+// polls, and nothing before it.
+TEST(ConsolePointer, ClicksMadeWhileOnlyKeysAreReadAreForgotten) {
+  struct Reader {
+    const char* name;
+    void (*readKeys)(Console&);
+  };
+  const Reader readers[] = {
+      {"polling input line",
+       [](Console& c) {
+         while (!c.keyWaiting()) {
+         }
+         c.readKey();
+       }},
+      {"blocking read", [](Console& c) { c.readKey(); }},
+      {"line read", [](Console& c) { c.readLine(10); }},
+  };
+  struct Meanwhile {
+    const char* name;
+    void (*script)(HeadlessBackend&);  // while the keys are read, Enter last
+    void (*later)(HeadlessBackend&);   // as the next screen starts polling
+  };
+  const Meanwhile meanwhiles[] = {
+      {"a click", [](HeadlessBackend& b) { b.click(40, 25).key('\r'); }, [](HeadlessBackend&) {}},
+      {"a drag", [](HeadlessBackend& b) { b.press(40, 25).movePointer(42, 25).release(42, 25).key('\r'); },
+       [](HeadlessBackend&) {}},
+      {"a press held past the key", [](HeadlessBackend& b) { b.press(40, 25, mouse_buttons::right).key('\r'); },
+       [](HeadlessBackend& b) { b.movePointer(41, 25).release(41, 25); }},
+  };
+  for (const Reader& reader : readers)
+    for (const Meanwhile& meanwhile : meanwhiles) {
+      SCOPED_TRACE(std::string(reader.name) + ", " + meanwhile.name);
+      HeadlessBackend backend;
+      Console console(backend);
+      meanwhile.script(backend);
+      meanwhile.later(backend);
+      backend.click(5, 6).type("q");
+      reader.readKeys(console);
+      Click seen = waitClick(console);
+      EXPECT_EQ(seen.column, 5);
+      EXPECT_EQ(seen.row, 6);
+      EXPECT_EQ(seen.buttons, mouse_buttons::left);
+      EXPECT_EQ(waitClick(console).buttons, 0u);
+      EXPECT_EQ(console.readKey(), 'q');
+    }
+}
+
 TEST(ConsoleWithoutPointer, ButtonsReadAsReleased) {
   HeadlessBackend backend;
   backend.setPointer(false);

@@ -30,15 +30,29 @@ void MouseDriver::moveTo(int x, int y) {
   y_ = std::clamp(y, yMin_, std::max(yMin_, yMax_));
 }
 
-void MouseDriver::report(const MouseReport& report) { pending_.push_back(report); }
+void MouseDriver::report(const MouseReport& report) {
+  pending_.push_back(report);
+  held_ = report.buttons;
+}
+
+void MouseDriver::forgetReports() {
+  if (!pending_.empty()) moveTo(pending_.back().x, pending_.back().y);
+  pending_.clear();
+  ignored_ = held_;
+  buttons_ = 0;
+  unreportedPresses_ = 0;
+}
 
 void MouseDriver::applyPending() {
   while (!pending_.empty()) {
     const MouseReport& next = pending_.front();
-    unsigned released = buttons_ & ~next.buttons;
+    unsigned stillIgnored = ignored_ & next.buttons;  // a release ends the ignoring
+    unsigned down = next.buttons & ~stillIgnored;
+    unsigned released = buttons_ & ~down;
     if (released & unreportedPresses_) return;  // keep the press visible until asked
-    unreportedPresses_ |= next.buttons & ~buttons_;
-    buttons_ = next.buttons;
+    ignored_ = stillIgnored;
+    unreportedPresses_ |= down & ~buttons_;
+    buttons_ = down;
     moveTo(next.x, next.y);
     pending_.pop_front();
   }

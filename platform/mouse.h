@@ -18,6 +18,11 @@
 // its press report to its release report; a release is held back until
 // function 3 has answered "down" once, so a quick click between two polls is
 // never lost.
+//
+// Reports that came while nobody was watching the pointer are forgotten
+// (forgetReports(), which the console calls): a click made then never reaches
+// the screen that polls next, and a button held down then counts as up until it
+// is released and pressed again.
 #pragma once
 
 #include <cstdint>
@@ -59,6 +64,9 @@ class MouseDriver {
   void report(const MouseReport& report);
   // True when a queued report waits to be taken into the state.
   bool hasPending() const { return !pending_.empty(); }
+  // Drops the queued reports (the pointer still moves to where the last one
+  // put it) and lets the buttons held down now count as up until released.
+  void forgetReports();
 
   // Serves the function in regs.ax.
   void call(MouseRegisters& regs);
@@ -83,6 +91,8 @@ class MouseDriver {
   int xMin_ = 0, xMax_ = 0, yMin_ = 0, yMax_ = 0;
   unsigned buttons_ = 0;
   unsigned unreportedPresses_ = 0;  // buttons whose press function 3 has not told yet
+  unsigned held_ = 0;               // buttons down as of the latest report
+  unsigned ignored_ = 0;            // held buttons pressed while nobody watched
   std::deque<MouseReport> pending_;
 };
 

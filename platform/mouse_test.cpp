@@ -67,6 +67,35 @@ TEST(MouseDriver, AQuickClickIsSeenDownOnceThenUp) {
   EXPECT_FALSE(driver.hasPending());
 }
 
+TEST(MouseDriver, ForgottenReportsNeverReachFunctionThree) {
+  MouseDriver driver(true, 80, 25);
+  // A queued click is dropped; the pointer stays where it went.
+  driver.report({72, 32, mouse_buttons::left});
+  driver.report({80, 40, 0});
+  driver.forgetReports();
+  EXPECT_FALSE(driver.hasPending());
+  MouseRegisters regs = callDriver(driver, 3);
+  EXPECT_EQ(regs.bx, 0);
+  EXPECT_EQ(regs.cx, 80);
+  EXPECT_EQ(regs.dx, 40);
+
+  // A button held when the reports were forgotten is up until it is released,
+  // even while it moves; pressed again, it is down.
+  driver.report({8, 8, mouse_buttons::right});
+  driver.forgetReports();
+  driver.report({16, 8, mouse_buttons::right});
+  EXPECT_EQ(callDriver(driver, 3).bx, 0);
+  driver.report({16, 8, 0});
+  driver.report({16, 8, mouse_buttons::right});
+  EXPECT_EQ(callDriver(driver, 3).bx, mouse_buttons::right);
+
+  // So is a button that function 3 had already told as down.
+  driver.forgetReports();
+  EXPECT_EQ(callDriver(driver, 3).bx, 0);
+  driver.report({16, 8, mouse_buttons::right | mouse_buttons::left});
+  EXPECT_EQ(callDriver(driver, 3).bx, mouse_buttons::left);
+}
+
 TEST(MouseDriver, ShowAndHideNest) {
   MouseDriver driver(true, 80, 25);
   callDriver(driver, 0);

@@ -90,6 +90,7 @@ struct TerminalBackend::State {
   void drawCell(int x, int y, const Cell& cell);
   void redrawAll();
   void showCursor();
+  void selectCursorShape(CursorShape shape);
   void checkSize();
   void takeBack();
   // `final`: the program is done with the terminal, so keys and mouse reports
@@ -166,6 +167,7 @@ void TerminalBackend::State::redrawAll() {
       while (*word == ' ') ++word;
     }
     curs_set(0);
+    shapeKnown = false;  // the notice hid the cursor behind the program's back
   } else {
     // erase() has left every cell a blank in the default colours, light grey
     // on black: only the other cells need drawing. A blank screen, as every
@@ -183,17 +185,30 @@ void TerminalBackend::State::redrawAll() {
 }
 
 void TerminalBackend::State::showCursor() {
-  if (!cursorShapeCap.empty() && (!shapeKnown || shownShape != cursor.shape) &&
-      cursor.shape != CursorShape::hidden) {
-    // Written beside curses (whose own output is flushed after every update);
-    // putp() would send it to standard output instead of the terminal.
-    std::fputs(tparm(cursorShapeCap.data(), cursor.shape == CursorShape::block ? 2 : 4), out);
-    std::fflush(out);
-  }
-  curs_set(cursor.shape == CursorShape::hidden ? 0 : cursor.shape == CursorShape::block ? 2 : 1);
-  shownShape = cursor.shape;
-  shapeKnown = true;
+  if (!shapeKnown || shownShape != cursor.shape) selectCursorShape(cursor.shape);
   move(cursor.y, cursor.x);
+}
+
+void TerminalBackend::State::selectCursorShape(CursorShape shape) {
+  if (shape == CursorShape::hidden) {
+    curs_set(0);
+  } else {
+    // Every visible shape is selected from the normal cursor: where a
+    // description's "very visible" sequence does not itself show a hidden
+    // cursor (tmux, screen), going straight from hidden to block would leave
+    // the cursor hidden.
+    curs_set(1);
+    if (shape == CursorShape::block) curs_set(2);
+    if (!cursorShapeCap.empty()) {
+      // Written beside curses (whose own output is flushed after every
+      // change of visibility); putp() would send it to standard output
+      // instead of the terminal.
+      std::fputs(tparm(cursorShapeCap.data(), shape == CursorShape::block ? 2 : 4), out);
+      std::fflush(out);
+    }
+  }
+  shownShape = shape;
+  shapeKnown = true;
 }
 
 void TerminalBackend::State::checkSize() {

@@ -16,7 +16,9 @@
 // The terminal is given back whole (modes, cursor, colours, mouse reports off,
 // the kept output replayed) when the backend goes away, by the exit hooks of
 // runProgram() on a fatal error, at exit(), on SIGINT, SIGTERM, SIGHUP and
-// SIGQUIT (after which the signal ends the process as it would have), and by
+// SIGQUIT (after which the signal ends the process as it would have), on a
+// crash (SIGSEGV, SIGABRT, SIGFPE, SIGILL, SIGBUS, which then end the process
+// with their core dump), and by
 // suspend() around a child program. SIGTSTP stops the program with the
 // terminal given back; SIGCONT takes it again. One terminal backend can be open
 // at a time.
@@ -38,7 +40,7 @@ struct TerminalOptions {
   // Keep what goes to standard output and standard error while the screen is
   // up and show it after.
   bool keepOutput = true;
-  // Catch the terminating signals, SIGTSTP, SIGCONT and SIGWINCH.
+  // Catch the terminating and crash signals, SIGTSTP, SIGCONT and SIGWINCH.
   bool handleSignals = true;
 };
 

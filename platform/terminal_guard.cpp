@@ -29,14 +29,26 @@ struct Guard {
   volatile sig_atomic_t resized = 0;
   volatile sig_atomic_t continued = 0;
   bool handlersInstalled = false;
+  bool ownCrashStack = false;
   bool atExitRegistered = false;
 };
 
 Guard guard;
 
-constexpr int kTerminating[] = {SIGINT, SIGTERM, SIGHUP, SIGQUIT};
-constexpr int kHandled[] = {SIGINT, SIGTERM, SIGHUP, SIGQUIT, SIGTSTP, SIGCONT, SIGWINCH};
+constexpr int kCrashes[] = {SIGSEGV, SIGABRT, SIGFPE, SIGILL, SIGBUS};
+constexpr int kHandled[] = {SIGINT,  SIGTERM, SIGHUP, SIGQUIT, SIGTSTP, SIGCONT, SIGWINCH,
+                            SIGSEGV, SIGABRT, SIGFPE, SIGILL,  SIGBUS};
 struct sigaction previousActions[sizeof kHandled / sizeof kHandled[0]];
+
+// A stack of its own for the crash handler, so that it runs even when the
+// crash is a stack overflow.
+alignas(16) char crashStack[64 * 1024];
+
+bool isCrash(int signal) {
+  for (int crash : kCrashes)
+    if (crash == signal) return true;
+  return false;
+}
 
 void writeAll(int fd, const char* data, size_t length) {
   while (length > 0) {
@@ -111,6 +123,28 @@ void passOn(int signal) {
   // continued. Catch the signal again.
   ::sigprocmask(SIG_BLOCK, &set, nullptr);
   ::sigaction(signal, &ours, nullptr);
+}
+
+// After a crash, the previous handler (a sanitizer's report, say) or the
+// default action, which ends the process with a core dump. A fault of the
+// program's own (reported by the kernel) comes back when this handler returns,
+// so that the core shows the fault itself; a crash signal sent by abort() or
+// kill() is raised again. When a previous handler returns from that, the
+// default action ends the process all the same.
+void onCrash(int signal, siginfo_t* info, void*) {
+  giveBackSafely();
+  ::sigaction(signal, &previousActions[indexOf(signal)], nullptr);
+  if (info != nullptr && info->si_code > 0) return;
+  sigset_t set;
+  sigemptyset(&set);
+  sigaddset(&set, signal);
+  ::sigprocmask(SIG_UNBLOCK, &set, nullptr);
+  ::raise(signal);
+  struct sigaction fallback{};
+  fallback.sa_handler = SIG_DFL;
+  sigemptyset(&fallback.sa_mask);
+  ::sigaction(signal, &fallback, nullptr);
+  ::raise(signal);
 }
 
 void onSignal(int signal) {
@@ -202,17 +236,30 @@ void releaseOutput() {
 void installSignalHandlers() {
   if (guard.handlersInstalled) return;
   if (::pipe2(guard.wakePipe, O_CLOEXEC | O_NONBLOCK) != 0) guard.wakePipe[0] = guard.wakePipe[1] = -1;
+  // Where the thread has no signal stack yet (a sanitizer may have set one).
+  stack_t current{};
+  if (::sigaltstack(nullptr, &current) == 0 && (current.ss_flags & SS_DISABLE)) {
+    stack_t own{};
+    own.ss_sp = crashStack;
+    own.ss_size = sizeof crashStack;
+    guard.ownCrashStack = ::sigaltstack(&own, nullptr) == 0;
+  }
   for (size_t i = 0; i < sizeof kHandled / sizeof kHandled[0]; ++i) {
     int signal = kHandled[i];
     ::sigaction(signal, nullptr, &previousActions[i]);
     bool wasIgnored = previousActions[i].sa_handler == SIG_IGN;
-    bool terminating = false;
-    for (int t : kTerminating) terminating |= t == signal;
-    if (wasIgnored && (terminating || signal == SIGTSTP)) continue;  // e.g. under nohup
+    // A terminating, stopping or crash signal that was ignored (under nohup,
+    // say) stays ignored.
+    if (wasIgnored && signal != SIGCONT && signal != SIGWINCH) continue;
     struct sigaction action{};
-    action.sa_handler = onSignal;
     sigemptyset(&action.sa_mask);
-    action.sa_flags = SA_RESTART;
+    if (isCrash(signal)) {
+      action.sa_sigaction = onCrash;
+      action.sa_flags = SA_SIGINFO | SA_ONSTACK;
+    } else {
+      action.sa_handler = onSignal;
+      action.sa_flags = SA_RESTART;
+    }
     ::sigaction(signal, &action, nullptr);
   }
   guard.handlersInstalled = true;
@@ -222,6 +269,12 @@ void removeSignalHandlers() {
   if (!guard.handlersInstalled) return;
   for (size_t i = 0; i < sizeof kHandled / sizeof kHandled[0]; ++i)
     ::sigaction(kHandled[i], &previousActions[i], nullptr);
+  if (guard.ownCrashStack) {
+    stack_t off{};
+    off.ss_flags = SS_DISABLE;
+    ::sigaltstack(&off, nullptr);
+    guard.ownCrashStack = false;
+  }
   for (int& fd : guard.wakePipe) {
     if (fd >= 0) ::close(fd);
     fd = -1;

@@ -1,11 +1,13 @@
 // What gives the terminal back when the program cannot do it in order: the
-// terminating signals, a stop from the job control, exit().
+// terminating signals, a crash, a stop from the job control, exit().
 //
 // The terminal backend arms the guard with the terminal's original modes and
 // the bytes that switch its screen modes off; a signal handler then restores
 // them with async-signal-safe calls only, replays the kept output and lets the
 // signal do what it would have done (the previous handler, or the default
-// action, which ends the process). The guard also keeps standard output and
+// action, which ends the process). After a crash (SIGSEGV, SIGABRT, SIGFPE,
+// SIGILL, SIGBUS) the process always ends that way, with its core dump; the
+// handler runs on a stack of its own, so a stack overflow is caught too. The guard also keeps standard output and
 // standard error in a file while the screen is up, and wakes the input loop
 // through a pipe when the terminal was resized or the program continued.
 #pragma once
@@ -30,8 +32,9 @@ void disarm();
 void keepOutput();
 void releaseOutput();
 
-// SIGINT, SIGTERM, SIGHUP, SIGQUIT, SIGTSTP, SIGCONT and SIGWINCH. A signal
-// that was ignored when the handlers were installed stays ignored.
+// SIGINT, SIGTERM, SIGHUP, SIGQUIT, SIGTSTP, SIGCONT, SIGWINCH and the crash
+// signals. A terminating, stopping or crash signal that was ignored when the
+// handlers were installed stays ignored.
 void installSignalHandlers();
 void removeSignalHandlers();
 

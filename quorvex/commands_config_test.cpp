@@ -69,6 +69,31 @@ TEST_F(ConfigCommandLineTest, WordsAndNumbersAreReadTheSystemsWay) {
             (Refusal{1, "64 is not a valid area number\a\n"}));
 }
 
+// "set" into a directory that is not there warns about it on standard error,
+// with the argument as typed, before it fails to create the first base file.
+TEST(SetIntoAMissingDirectory, WarnsBeforeItFails) {
+  struct Case {
+    std::string directory;
+    std::string firstFile;
+  } cases[] = {
+      {"m", "M\\BaseDesc.Vyn"},
+      {"db\\", "DB\\BaseDesc.Vyn"},
+      {"nowhere/deeper", "NOWHERE\\DEEPER\\BaseDesc.Vyn"},
+  };
+  for (const Case& c : cases) {
+    platform::testing::ScratchDir scratch;
+    std::string line = std::string("TMP= TEMP= " QUORVEX_PROGRAM " set '") + c.directory +
+                       "' point.log tiny >out.log 2>err.log";
+    int status = std::system(line.c_str());
+    ASSERT_TRUE(WIFEXITED(status)) << c.directory;
+    EXPECT_EQ(WEXITSTATUS(status), 2) << c.directory;
+    EXPECT_EQ(readHostFile("err.log"), "Warning: directory " + c.directory +
+                                           " does not exist; please create it.\n"
+                                           "I cannot create the Quorvex files; please check for " +
+                                           c.firstFile + "\a\n");
+  }
+}
+
 // The set-up commands of a new point, as the installer sends them, through the
 // program itself: each run starts from the files the last one left.
 TEST(InstallerSequence, BuildsTheBaseStepByStep) {

@@ -51,6 +51,15 @@ const Command kTableCommands[] = {
        msgbase::setFriendAreafix(base, leadingNumber(a[0]), a[1], uint8_t(uint64_t(leadingNumber(a[2])) & 0xFF));
        return 0;
      }},
+    {"setsession", "FRIEND PASSWORD",
+     "Sets the session password of defined friend FRIEND: the password of the mail packets exchanged with it "
+     "and of the mailer's sessions with it, at most 8 characters (a packet holds no more); \"\" clears it. A "
+     "longer password, a friend that is not defined, or no friend file, is refused with exit code 2. The "
+     "confirmation and the listings show the password only as ********.",
+     2, 2, true, [](Base& base, const Arguments& a) {
+       msgbase::setFriendSession(base, leadingNumber(a[0]), a[1]);
+       return 0;
+     }},
     {"listfriends", "",
      "Lists the defined friends with their addresses, packers, Areafix levels and comments. Passwords are never "
      "shown: one that is set appears as ********. Without FriendNd.Vyn it says that no friend is defined.",

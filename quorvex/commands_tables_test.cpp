@@ -77,5 +77,33 @@ TEST_F(TableCommandLineTest, FriendsAndOriginsFromTheCommandLine) {
             (Refusal{1, "usage: quorvex setfriend FRIEND ZONE NET NODE POINT PACKER \"PARAMETERS\" [FLAVOUR]\n"}));
 }
 
+TEST_F(TableCommandLineTest, TheSessionPasswordIsStoredButOnlyShownMasked) {
+  ASSERT_EQ(run({"setlogfile", "point.log"}), 0);
+  ASSERT_EQ(run({"setfriend", "0", "2", "332", "100", "0", "PKZIP.EXE", "-aex"}), 0);
+  const std::string before = readHostFile("msg/FriendNd.Vyn");
+  EXPECT_EQ(refusalOf([&] { run({"setsession", "0", "NINECHARS"}); }),
+            (Refusal{2, "Session password too long (at most 8 characters: a mail packet holds no more)\a\n"}));
+  EXPECT_EQ(refusalOf([&] { run({"setsession", "3", "PW"}); }),
+            (Refusal{2, "Friend#3 is not defined; please run QUORVEX SETFRIEND\a\n"}));
+  EXPECT_EQ(readHostFile("msg/FriendNd.Vyn"), before);
+
+  EXPECT_EQ(run({"SetSession", "0", "8CHARS$`"}), 0);
+  EXPECT_EQ(run({"listfriends"}), 0);
+  const std::string friends = readHostFile("msg/FriendNd.Vyn");
+  msgbase::FriendRecord record;
+  record.load(reinterpret_cast<const uint8_t*>(friends.data()));
+  EXPECT_EQ(record.sessionPassword.str(), "8CHARS$`");
+  EXPECT_EQ(friends.substr(61, 9), std::string("8CHARS$`\0", 9));
+  EXPECT_EQ(out.text().find("8CHARS"), std::string::npos) << out.text();
+  EXPECT_NE(out.text().find("Friend#0 (2:332/100.0) has session password ********\n"), std::string::npos);
+  EXPECT_NE(out.text().find("passworded with  ********"), std::string::npos);
+  const std::string log = readHostFile("point.log");
+  EXPECT_FALSE(log.empty());
+  EXPECT_EQ(log.find("8CHARS"), std::string::npos) << log;
+
+  EXPECT_EQ(run({"setsession", "0", ""}), 0);
+  EXPECT_NE(out.text().find("Friend#0 (2:332/100.0) has no session password\n"), std::string::npos);
+}
+
 }  // namespace
 }  // namespace quorvex

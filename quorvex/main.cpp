@@ -1,25 +1,36 @@
 // quorvex: creates and configures the message base, one command per process.
 #include <unistd.h>
 
+#include <optional>
+#include <string>
+#include <vector>
+
 #include "platform/format.h"
 #include "platform/program_exit.h"
+#include "platform/program_help.h"
 #include "quorvex/command.h"
+#include "quorvex/program_help.h"
 #include "quorvex/terminal_text.h"
 
 int main(int argc, char** argv) {
   msgbase::Base base;
+  std::vector<std::string> arguments(argv + 1, argv + argc);
   return platform::runProgram([&] {
+    // Only the words before the command word can be options: the command's
+    // own arguments are data, whatever they look like.
+    if (std::optional<int> done = platform::handleStandardOptions(arguments, true, quorvex::quorvexHelp)) return *done;
     bool utf8 = quorvex::localeSpeaksUtf8();
     quorvex::Arguments words;
-    for (int i = 1; i < argc; ++i) {
+    for (const std::string& argument : arguments) {
       if (!utf8) {
-        words.emplace_back(argv[i]);
+        words.push_back(argument);
         continue;
       }
-      auto word = quorvex::utf8ToCp437(argv[i]);
+      auto word = quorvex::utf8ToCp437(argument);
       if (!word)
         throw platform::ProgramExit(
-            1, platform::format("quorvex: \"%s\" holds a character that code page 437 does not have\n", argv[i]));
+            1, platform::format("quorvex: \"%s\" holds a character that code page 437 does not have\n",
+                                argument.c_str()));
       words.push_back(*word);
     }
     if (utf8 && ::isatty(STDOUT_FILENO)) base.out = quorvex::openUtf8Writer(stdout);

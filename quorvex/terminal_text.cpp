@@ -9,14 +9,6 @@
 
 namespace quorvex {
 
-bool localeSpeaksUtf8() {
-  std::setlocale(LC_CTYPE, "");
-  const char* codeset = ::nl_langinfo(CODESET);
-  bool utf8 = codeset && (::strcasecmp(codeset, "UTF-8") == 0 || ::strcasecmp(codeset, "UTF8") == 0);
-  std::setlocale(LC_CTYPE, "C");  // the rest of the program works on bytes
-  return utf8;
-}
-
 namespace {
 
 ssize_t writeAsUtf8(void* cookie, const char* data, size_t size) {

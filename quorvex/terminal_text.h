@@ -9,10 +9,11 @@
 #include <string>
 #include <string_view>
 
+#include "platform/locale_charset.h"
+
 namespace quorvex {
 
-// True when the user's locale (LC_ALL, LC_CTYPE, LANG) has the UTF-8 character set.
-bool localeSpeaksUtf8();
+using platform::localeSpeaksUtf8;
 
 // The CP437 form of a UTF-8 word; nothing when it holds a character that the
 // code page lacks. Bytes that are not valid UTF-8 are taken as CP437 already.

@@ -1,9 +1,11 @@
 // A small program of the console on the real terminal, for the end-to-end test:
 // it shows PC glyphs, edits one typed line, reports one click and quits on "q".
-// With --stay it waits for keys until it is killed, or until "f" ends it
-// with a fatal error; there "c" runs a child program. It writes its process id
+// With --stay it waits for keys until it is killed, until "f" ends it with a
+// fatal error or until "k" crashes it with a memory fault; there "c" runs a
+// child program. It writes its process id
 // to the file named by --pid=FILE, and one line to standard output while the
 // screen is up, which must appear once the screen is left.
+#include <sys/mman.h>
 #include <unistd.h>
 
 #include <cstdio>
@@ -80,6 +82,12 @@ int run(bool stay) {
     for (int children = 0;;) {
       int key = console.readKey();
       if (key == 'f') throw platform::ProgramExit(1, "Fatal error: demo stopped\a\n");
+      if (key == 'k') {
+        // A real memory fault, on a page that may not be touched (a null
+        // pointer would be caught by the sanitizer's checks first).
+        void* page = ::mmap(nullptr, 4096, PROT_NONE, MAP_PRIVATE | MAP_ANONYMOUS, -1, 0);
+        *static_cast<volatile char*>(page) = 1;
+      }
       if (key == 'c') {
         {
           platform::ConsoleSuspension child(console);

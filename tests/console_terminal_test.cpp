@@ -1,5 +1,6 @@
 // The console on a real terminal: glyphs, keys, a click, and the terminal
-// given back after a normal end, a fatal error and the terminating signals.
+// given back after a normal end, a fatal error, the terminating signals and
+// a crash.
 #include <gtest/gtest.h>
 
 #include <signal.h>
@@ -102,27 +103,31 @@ TEST(ConsoleTerminal, TheTerminalComesBackOnEveryWayOut) {
   if (!TmuxSession::available()) GTEST_SKIP() << "tmux is not installed";
   struct Case {
     const char* name;
-    int signal;  // 0: the fatal-error key instead
+    int signal;  // 0: the key instead
+    const char* key;
     const char* shown;
   };
   const Case cases[] = {
-      {"SIGTERM", SIGTERM, "EXIT=143"},
-      {"SIGINT", SIGINT, "EXIT=130"},
-      {"SIGHUP", SIGHUP, "EXIT=129"},
-      {"SIGQUIT", SIGQUIT, "EXIT=131"},
-      {"fatal error", 0, "Fatal error: demo stopped"},
+      {"SIGTERM", SIGTERM, "", "EXIT=143"},
+      {"SIGINT", SIGINT, "", "EXIT=130"},
+      {"SIGHUP", SIGHUP, "", "EXIT=129"},
+      {"SIGQUIT", SIGQUIT, "", "EXIT=131"},
+      {"SIGSEGV", SIGSEGV, "", "EXIT=139"},
+      {"SIGABRT", SIGABRT, "", "EXIT=134"},
+      {"fatal error", 0, "f", "Fatal error: demo stopped"},
+      {"memory fault", 0, "k", "EXIT=139"},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.name);
     ScratchDir dir;
-    TmuxSession session("ulimit -c 0; " + demoThenCheck("--stay --pid=demo.pid"));
+    TmuxSession session(kCrashPlainly + demoThenCheck("--stay --pid=demo.pid"));
     ASSERT_TRUE(session.waitFor("STAYING")) << session.screen();
     if (c.signal != 0) {
       int pid = std::stoi(readHostFile("demo.pid"));
       ASSERT_GT(pid, 1);
       ASSERT_EQ(kill(pid, c.signal), 0);
     } else {
-      session.sendText("f");
+      session.sendText(c.key);
     }
     ASSERT_TRUE(session.waitFor("FINISHED")) << session.screen();
     EXPECT_NE(session.screen().find(c.shown), std::string::npos) << session.screen();

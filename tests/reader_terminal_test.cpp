@@ -1,9 +1,12 @@
 // The reader on a real terminal: a session over the demo point from the first
-// run to the farewell, a message full of escape bytes, and a directory without
-// a base.
+// run to the farewell, a message full of escape bytes, a crash, and a directory
+// without a base.
 #include <gtest/gtest.h>
 
+#include <signal.h>
+
 #include <cstdlib>
+#include <cstring>
 #include <set>
 #include <vector>
 #include <sstream>
@@ -117,6 +120,23 @@ TEST_F(ReaderTerminal, ReadsTheDemoPointAndSaysGoodbye) {
 
   session.sendText("x");
   ASSERT_SHOWN(session, "Insert file name:");
+  // The input line's block cursor, selected while the viewer had it hidden, shows.
+  EXPECT_EQ(session.paneFormat("#{cursor_flag}"), "1");
+  // A click on the help button while the prompt waits acts neither there nor
+  // on the viewer once the prompt is left.
+  const size_t helpButton = rows[24].find("?:HELP");
+  ASSERT_NE(helpButton, std::string::npos) << rows[24];
+  const std::string column = std::to_string(helpButton + 2);
+  session.sendBytes("\x1b[<0;" + column + ";25M\x1b[<0;" + column + ";25m");
+  session.sendKeys({"Escape"});
+  ASSERT_TRUE(session.waitForGone("Insert file name:")) << session.screen();
+  session.sendText("p");
+  EXPECT_SHOWN(session, "msg#5/8");
+  EXPECT_EQ(session.screen().find("screen help"), std::string::npos) << session.screen();
+  session.sendText("n");
+  EXPECT_SHOWN(session, "msg#6/8");
+  session.sendText("x");
+  ASSERT_SHOWN(session, "Insert file name:");
   session.sendText("saved.txt");
   session.sendKeys({"Enter"});
   EXPECT_SHOWN(session, "msg#6/8");
@@ -131,6 +151,28 @@ TEST_F(ReaderTerminal, ReadsTheDemoPointAndSaysGoodbye) {
   const std::string saved = readHostFile("point/SAVED.TXT");
   EXPECT_NE(saved.find("Area:Linux users, English (LINUX.ENG)"), std::string::npos) << saved;
   EXPECT_NE(saved.find("Subj:Escape sequences"), std::string::npos) << saved;
+}
+
+// A crash gives the terminal back, and the process still dies of its signal.
+TEST_F(ReaderTerminal, ACrashGivesTheTerminalBack) {
+  struct Case {
+    int signal;
+    const char* exit;
+  } cases[] = {{SIGSEGV, "EXIT=139"}, {SIGABRT, "EXIT=134"}};
+  for (const Case& c : cases) {
+    SCOPED_TRACE(strsignal(c.signal));
+    // The reader keeps the process id of the shell that writes it down.
+    TmuxSession session(std::string(kCrashPlainly) + "cd point && sh -c 'echo $$ > reader.pid; exec \"$0\"' '" +
+                        VELLUMOR_PROGRAM + "'; echo EXIT=$?; stty -a > stty.txt; echo FINISHED; sleep 60");
+    ASSERT_SHOWN(session, "(press E) speaking?");
+    EXPECT_EQ(session.paneFormat("#{mouse_any_flag}"), "1");
+    const int pid = std::stoi(readHostFile("point/reader.pid"));
+    ASSERT_GT(pid, 1);
+    ASSERT_EQ(kill(pid, c.signal), 0);
+    ASSERT_SHOWN(session, "FINISHED");
+    EXPECT_NE(session.screen().find(c.exit), std::string::npos) << session.screen();
+    expectSaneTerminal(session, "point/stty.txt");
+  }
 }
 
 TEST_F(ReaderTerminal, ADirectoryWithoutABaseEndsWithCodeTwo) {

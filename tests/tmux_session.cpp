@@ -113,10 +113,14 @@ std::string TmuxSession::screen(bool attributes) {
   return run({"capture-pane", "-p", "-t", "0"});
 }
 
-bool TmuxSession::waitFor(std::string_view text, int timeoutMs) {
+bool TmuxSession::waitFor(std::string_view text, int timeoutMs) { return waitUntil(text, true, timeoutMs); }
+
+bool TmuxSession::waitForGone(std::string_view text, int timeoutMs) { return waitUntil(text, false, timeoutMs); }
+
+bool TmuxSession::waitUntil(std::string_view text, bool shown, int timeoutMs) {
   auto deadline = std::chrono::steady_clock::now() + std::chrono::milliseconds(timeoutMs);
   while (std::chrono::steady_clock::now() < deadline) {
-    if (screen().find(text) != std::string::npos) return true;
+    if ((screen().find(text) != std::string::npos) == shown) return true;
     std::this_thread::sleep_for(std::chrono::milliseconds(50));
   }
   return false;

@@ -8,6 +8,13 @@
 
 namespace vellumor_tests {
 
+// Shell words to put before a program that a test crashes: no core file, and
+// no sanitizer's handler in front of the program's own, so that the crash
+// ends it by the signal's default action in every build.
+inline constexpr const char* kCrashPlainly =
+    "ulimit -c 0; export ASAN_OPTIONS=\"$ASAN_OPTIONS:handle_segv=0:handle_sigbus=0:handle_sigfpe=0:"
+    "handle_sigill=0:handle_abort=0\"; ";
+
 class TmuxSession {
  public:
   // True when tmux can be run here.
@@ -35,11 +42,14 @@ class TmuxSession {
   std::string screen(bool attributes = false);
   // Waits until `text` shows on the screen; false after `timeoutMs`.
   bool waitFor(std::string_view text, int timeoutMs = 10000);
+  // Waits until `text` is no longer on the screen; false after `timeoutMs`.
+  bool waitForGone(std::string_view text, int timeoutMs = 10000);
   // A tmux format of the pane, such as "#{alternate_on}".
   std::string paneFormat(const std::string& format);
 
  private:
   std::string run(std::vector<std::string> args);
+  bool waitUntil(std::string_view text, bool shown, int timeoutMs);
   std::string socket_;
 };
 

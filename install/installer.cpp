@@ -1,0 +1,285 @@
+#include "install/installer.h"
+
+#include <filesystem>
+
+#include "install/choices.h"
+#include "install/dialogue.h"
+#include "install/point_files.h"
+#include "install/questionnaire.h"
+#include "install/quorvex_program.h"
+#include "platform/console.h"
+#include "platform/dos_file.h"
+#include "platform/format.h"
+
+namespace install {
+namespace {
+
+using platform::format;
+
+constexpr const char* kSetupLog = "inspoint.log";
+constexpr const char* kManualFile = "quorvex.doc";
+constexpr const char* kMessageFile = "msgtmp";
+constexpr size_t kSummaryWidth = 79;  // one screen line
+
+// A command that did not succeed: its word and the last line it wrote on its
+// error output (the screen it was shown on is cleared by later steps).
+struct FailedCommand {
+  std::string word;
+  std::string reason;
+};
+
+std::string lastLine(const std::string& text) {
+  std::string trimmed = text;
+  while (!trimmed.empty() && (trimmed.back() == '\n' || trimmed.back() == '\r' || trimmed.back() == '\a'))
+    trimmed.pop_back();
+  size_t start = trimmed.find_last_of("\r\n");
+  std::string line = start == std::string::npos ? trimmed : trimmed.substr(start + 1);
+  std::erase(line, '\a');
+  return line;
+}
+
+// Ends the run with a text on the screen.
+struct RunStopped {
+  std::string text;
+};
+
+struct Run {
+  Dialogue& d;
+  std::string quorvex;
+  PointSetup setup;
+  std::vector<FailedCommand> failed;
+};
+
+// Runs one quorvex command; its screen output and its error output are shown.
+// A failure is said at once and kept for the end of the run.
+bool runCommand(Run& run, const std::vector<std::string>& words, Output output, const std::string& file) {
+  QuorvexRun result = runQuorvex(run.quorvex, words, output, file);
+  if (!result.started)
+    throw RunStopped{format(run.d.pick("I cannot start quorvex (%s): the installation stops here.",
+                                       "Non posso avviare quorvex (%s): l'installazione si ferma qui."),
+                            result.startError.c_str())};
+  run.d.console.writeText(result.output);
+  run.d.console.writeText(result.errors);
+  // The error output belongs in the log too, after what the command wrote there.
+  if (output != Output::captured && !result.errors.empty()) {
+    platform::File log = platform::File::open(file, platform::FileMode::append);
+    if (log) log.write(result.errors.data(), result.errors.size());
+  }
+  if (result.succeeded()) return true;
+  std::string how = result.signal != 0 ? format("signal %d", result.signal) : format("%d", result.exitCode);
+  run.d.line(format(run.d.pick("quorvex %s failed (exit %s)", "quorvex %s non e' riuscito (uscita %s)"),
+                    words[0].c_str(), how.c_str()));
+  run.failed.push_back({words[0], lastLine(result.errors)});
+  return false;
+}
+
+bool runSetupCommand(Run& run, const SetupCommand& command) {
+  switch (command.redirect) {
+    case SetupCommand::toScreen: return runCommand(run, command.words, Output::captured, "");
+    case SetupCommand::startLog: return runCommand(run, command.words, Output::replace, kSetupLog);
+    case SetupCommand::appendLog: break;
+  }
+  return runCommand(run, command.words, Output::append, kSetupLog);
+}
+
+void writeOrStop(Run& run, const std::string& name, const std::string& bytes) {
+  if (!writeWholeFile(name, bytes))
+    throw RunStopped{format(run.d.pick("I cannot write %s: the installation stops here.",
+                                       "Non posso scrivere %s: l'installazione si ferma qui."),
+                            name.c_str())};
+}
+
+// A point already here is replaced only when the user says so.
+bool mayReplaceExistingPoint(Dialogue& d) {
+  if (!platform::fileExists("NodeInfo.Cfg") && !platform::fileExists("MSG\\BaseDesc.Vyn")) return true;
+  d.line(d.pick("This directory already holds a point (NodeInfo.Cfg or the message base in MSG).",
+                "Questa directory contiene gia' un point (NodeInfo.Cfg o la base messaggi in MSG)."));
+  d.line(d.pick("Installing again replaces its configuration and its list of areas.",
+                "Installando di nuovo, la sua configurazione e le sue aree saranno sostituite."));
+  d.show(d.pick("Install again all the same? [y/N] ", "Installo di nuovo lo stesso? [s/N] "));
+  int key = d.key(true);
+  d.line("");
+  if (key == 'Y' || key == 'S') return true;
+  d.line(d.pick("Nothing changed.", "Non ho cambiato niente."));
+  return false;
+}
+
+void configureMailerAndBase(Run& run) {
+  Dialogue& d = run.d;
+  d.line(d.pick("Generating configuration files", "Generazione files di configurazione"));
+  d.line("Binkley.Cfg...");
+  writeOrStop(run, "Binkley.Cfg", mailerConfig(run.setup));
+  d.line("Message Base...");
+  std::vector<SetupCommand> commands = baseCommands(run.setup);
+  // Without its base nothing else can be set up.
+  if (!runSetupCommand(run, commands.front()))
+    throw RunStopped{d.pick("The message base could not be made: see inspoint.log. The installation stops here.",
+                            "Non ho potuto creare la base messaggi: vedi inspoint.log. L'installazione si ferma "
+                            "qui.")};
+  for (size_t i = 1; i < commands.size(); ++i) runSetupCommand(run, commands[i]);
+
+  for (int index = 0; index < kSetupAreaCount; ++index) {
+    std::vector<SetupCommand> area = areaCommands(run.setup, index);
+    if (area.empty()) continue;
+    d.console.writeText(format("Area#%d\n", index));
+    for (const SetupCommand& command : area) runSetupCommand(run, command);
+  }
+}
+
+void writeNodelistAndReaderConfig(Run& run) {
+  Dialogue& d = run.d;
+  d.line(d.pick("Generating nodelist files...", "Genero i files di nodelist..."));
+  writeOrStop(run, "nodelist.idx", nodelistIndex(run.setup));
+  writeOrStop(run, "nodelist.dat", nodelistData(run.setup));
+
+  d.console.clearScreen();
+  d.show(d.pick("To write messages, vellumor has its own editor, which wraps words as you type.\r\n"
+                "To have the command list, you'll have to press Alt-H.\r\n"
+                "Obviously, if you've a favourite text editor, you may use it instead by\r\n"
+                "simply changing the vellumor setup (run vellumor /C).\r\n"
+                "\nPress any key to continue\r\n",
+                "Per scrivere i messaggi, vellumor ha un suo editor, che va a capo da solo.\r\n"
+                "Per avere l'elenco dei comandi, si deve premere Alt-H.\r\n"
+                "Ovviamente, potete sostituirlo in ogni momento con il vostro editor preferito\r\n"
+                "dal setup di vellumor (lanciate Vellumor /C).\r\n"
+                "\nPremi un tasto per continuare\r\n"));
+  writeOrStop(run, "vellumor.cfg", readerConfig(d.language));
+  d.waitKey();
+}
+
+void postFirstMessages(Run& run) {
+  Dialogue& d = run.d;
+  const PointSetup& s = run.setup;
+  d.console.clearScreen();
+  if (d.italian()) {
+    d.line("E adesso, per provare se funziona, spedisco un messaggio al mio creatore,");
+    d.line(kTestRecipientLineItalian);
+    d.line("sul tuo boss, per collegare le aree echo.");
+  } else {
+    d.line("I'm sending a message to my creator, to test all...");
+    d.line("Don't worry - it will be host-routed, and it will be very short!");
+    d.line("And also a message to Areafix, on your boss, to link echomail areas");
+  }
+  const auto& to = kTestRecipientAddress;
+  writeOrStop(run, kMessageFile, format("Hi, I'm installed also here, at %s's point!\n", s.userName.c_str()));
+  runCommand(run,
+             {"post", "0", kMessageFile, "Sefrin", kTestRecipientName, "installation succesful", format("%d", to.zone),
+              format("%d", to.net), format("%d", to.node), format("%d", to.point), "private", "kill"},
+             Output::captured, "");
+  writeOrStop(run, kMessageFile, areafixRequest(s));
+  runCommand(run,
+             {"post", "0", kMessageFile, "0", "Areafix", s.sessionPassword + " -l", format("%d", s.zone),
+              format("%d", s.net), format("%d", s.node), "0"},
+             Output::captured, "");
+  platform::removeFile(kMessageFile);
+  runCommand(run, {"export"}, Output::captured, "");
+}
+
+// The files of the point as they are now in its directory.
+void listInstalledFiles(Run& run) {
+  Dialogue& d = run.d;
+  struct Entry {
+    const char* name;
+    const char* english;
+    const char* italian;
+  } const entries[] = {
+      {"quorvex", "the mail processor", "il programma per gestire i messaggi"},
+      {"vellumor", "the message reader", "il programma per leggere i messaggi"},
+      {"Binkley.Cfg", "the configuration of the mailer", "la configurazione del mailer"},
+      {"binkley.lng", "the texts of the mailer", "i testi del mailer"},
+      {"NodeInfo.Cfg", "the configuration of the message base", "la configurazione della base messaggi"},
+      {"vellumor.cfg", "the configuration of the reader", "la configurazione del lettore"},
+      {"nodelist.idx", "the nodelist index: your boss", "l'indice della nodelist: il tuo boss"},
+      {"nodelist.dat", "the nodelist: how to call your boss", "la nodelist: come chiamare il tuo boss"},
+      {"msg", "the message base", "la base messaggi"},
+      {"in", "received files", "i files ricevuti"},
+      {"out", "files to send", "i files da spedire"},
+      {kSetupLog, "what the set-up commands said", "quel che hanno detto i comandi di installazione"},
+      {kManualFile, "the manual of quorvex: read it!", "il manuale di quorvex: leggetelo!"},
+  };
+  d.console.clearScreen();
+  d.line(d.pick("\nI installed following files:", "\nHo installato i seguenti files:"));
+  for (const Entry& e : entries) {
+    const bool directory = platform::directoryExists(e.name);
+    if (!directory && !platform::fileExists(e.name)) continue;
+    std::string name = std::string(e.name) + (directory ? "/" : "");
+    d.line(format("%-13s: %s", name.c_str(), d.pick(e.english, e.italian)));
+  }
+}
+
+int installPoint(Run& run) {
+  Dialogue& d = run.d;
+  d.language = chooseLanguage(d.console);
+  if (!mayReplaceExistingPoint(d)) return 1;
+  run.setup = defaultPointSetup();
+  if (!explainAndAsk(d)) return 1;
+  modemPage(d, run.setup);
+  addressPage(d, run.setup);
+  directoriesPage(d, run.setup);
+  areaEditor(d, run.setup);
+  std::string missing = makeSubdirectories(d);
+  if (!missing.empty())
+    throw RunStopped{format(d.pick("I cannot create the directory %s: the installation stops here.",
+                                   "Non posso creare la directory %s: l'installazione si ferma qui."),
+                            missing.c_str())};
+  configureMailerAndBase(run);
+  writeNodelistAndReaderConfig(run);
+  postFirstMessages(run);
+  runCommand(run, {"manual"}, Output::append, kManualFile);
+  listInstalledFiles(run);
+  if (!run.failed.empty()) {
+    d.line(d.pick("\nThese quorvex commands failed:", "\nQuesti comandi di quorvex non sono riusciti:"));
+    for (const FailedCommand& f : run.failed) {
+      std::string line = "  " + f.word + (f.reason.empty() ? "" : ": " + f.reason);
+      if (line.size() > kSummaryWidth) line.resize(kSummaryWidth);
+      d.line(line);
+    }
+    d.line(d.pick("See inspoint.log, and fix them before calling the boss.",
+                  "Vedi inspoint.log, e sistemali prima di chiamare il boss."));
+  }
+  return 0;
+}
+
+}  // namespace
+
+int runInstaller(platform::Console& console, const InstallerPlace& place) {
+  Dialogue d{console};
+  std::optional<std::string> quorvex = findQuorvex(place.ownProgram, place.path);
+  if (!quorvex) {
+    console.writeText("Non trovo quorvex, ne' qui accanto ne' nel PATH: non ho installato niente.\n");
+    console.writeText("I cannot find quorvex beside this program nor on PATH: nothing was installed.\n");
+    return 1;
+  }
+  // One harmless run first, so that a quorvex that cannot run stops the
+  // installation before anything is written.
+  QuorvexRun probe = runQuorvex(*quorvex, {"manual"}, Output::captured);
+  if (!probe.succeeded()) {
+    const std::string why = probe.started ? format("exit %d", probe.exitCode) : probe.startError;
+    console.writeText(format("Non riesco ad avviare quorvex (%s): non ho installato niente.\n", why.c_str()));
+    console.writeText(format("I cannot run quorvex (%s): nothing was installed.\n", why.c_str()));
+    return 1;
+  }
+  Run run{d, *quorvex, {}, {}};
+  try {
+    int code = installPoint(run);
+    if (code != 0) return code;
+  } catch (const RunStopped& stop) {
+    d.line("");
+    d.line(stop.text);
+    return 1;
+  }
+  removeOwnProgram(place.ownProgram);
+  d.line(d.pick("\n\nAll right - now you can run it!", "\n\nTutto OK - sei pronto per usare il point"));
+  return run.failed.empty() ? 0 : 1;
+}
+
+bool removeOwnProgram(const std::string& ownProgram) {
+  if (ownProgram.empty()) return false;
+  std::error_code error;
+  const std::filesystem::path program(ownProgram);
+  if (!std::filesystem::equivalent(program.parent_path(), std::filesystem::current_path(), error) || error)
+    return false;
+  return std::filesystem::remove(program, error) && !error;
+}
+
+}  // namespace install

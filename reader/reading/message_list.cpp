@@ -1,0 +1,298 @@
+#include "reader/reading/message_list.h"
+
+#include <algorithm>
+#include <array>
+#include <optional>
+#include <string>
+
+#include "msgbase/area_table.h"
+#include "msgbase/log.h"
+#include "msgbase/message_index.h"
+#include "msgbase/message_record.h"
+#include "platform/dos_file.h"
+#include "platform/format.h"
+#include "platform/keys.h"
+#include "platform/ascii_case.h"
+#include "reader/outside/dos_shell.h"
+#include "reader/toolkit/help_pages.h"
+#include "reader/toolkit/list_input.h"
+#include "reader/toolkit/pick_list.h"
+#include "reader/reading/reading_texts.h"
+
+namespace reader {
+namespace {
+
+namespace keys = platform::keys;
+
+// Command codes of the list, the viewer's where they mean the same.
+constexpr int kDown = 3;
+constexpr int kUp = 12;
+constexpr int kPageDown = 'C';
+constexpr int kPageUp = 'L';
+constexpr int kToggleDelete = 'D';
+constexpr int kNothing = 0;
+
+// What a row shows of one message.
+struct ListEntry {
+  uint16_t status = 0;
+  std::string fromName;
+  std::string toName;
+  std::string subject;
+  bool deleted() const { return status & msgbase::kStatusDeleted; }
+};
+
+struct ListScreen {
+  explicit ListScreen(Session& s) : session(s), ctx(s.screen) {}
+
+  Session& session;
+  ScreenContext& ctx;
+  int area = 0;
+  int count = 0;
+  int first = 0;  // the message on row 2, a multiple of the page length
+  int row = 0;    // the highlight, 0 to page length - 1
+  platform::File index;
+  platform::File texts;
+  std::optional<std::pair<int, int>> lastClick;  // (column, row)
+
+  int rows() const { return ctx.console.screenLength(); }
+  int width() const { return ctx.console.screenWidth(); }
+  int pageLength() const { return std::max(rows() - 2, 1); }
+  int highlighted() const { return first + row; }
+};
+
+void openFiles(ListScreen& list) {
+  msgbase::Base& base = list.session.base;
+  list.index = platform::File::open(msgbase::indexFileName(base, list.area), platform::FileMode::read);
+  list.texts = platform::File::open(msgbase::textFileName(base, list.area), platform::FileMode::read);
+  if (!list.index || !list.texts) msgbase::fatalError(base, "Quorvex corrupted!");
+}
+
+// The status word from the index and the three names from the header; the
+// text itself is not read.
+ListEntry readEntry(ListScreen& list, int message) {
+  msgbase::Base& base = list.session.base;
+  std::array<uint8_t, msgbase::kIndexRecordSize> bytes;
+  if (!list.index.seek(int64_t(message) * int64_t(msgbase::kIndexRecordSize)) ||
+      !list.index.readExact(bytes.data(), bytes.size()))
+    msgbase::fatalError(base, "I can't find the message");
+  msgbase::IndexRecord record;
+  record.load(bytes.data());
+  ListEntry entry;
+  entry.status = record.status;
+  std::array<uint8_t, msgbase::kMessageHeaderSize> header;
+  if (!list.texts.seek(record.textOffset) || !list.texts.readExact(header.data(), header.size())) return entry;
+  std::string date;
+  msgbase::readHeaderText(date, list.texts, msgbase::kDateMax, true);
+  msgbase::readHeaderText(entry.toName, list.texts, msgbase::kNameMax, true);
+  msgbase::readHeaderText(entry.fromName, list.texts, msgbase::kNameMax, true);
+  msgbase::readHeaderText(entry.subject, list.texts, msgbase::kSubjectMax, true);
+  return entry;
+}
+
+std::string field(const std::string& text, size_t width) {
+  std::string cut = text.substr(0, width);
+  cut.resize(width, ' ');
+  return cut;
+}
+
+void writeEntry(ListScreen& list, int message, const ListEntry& entry, bool highlighted) {
+  ScreenContext& ctx = list.ctx;
+  if (highlighted)
+    useColours(ctx, ColourEntry::A, entry.deleted() ? ColourEntry::G : ColourEntry::M);
+  else if (entry.deleted())
+    useColours(ctx, ColourEntry::G, ColourEntry::A);
+  else if (list.session.addressedToUser(entry.toName))
+    useColours(ctx, ColourEntry::C, ColourEntry::A);
+  else
+    useColours(ctx, ColourEntry::M, ColourEntry::A);
+  std::string text = platform::format("%5d ", message) + field(entry.fromName, 20) + " " +
+                     field(entry.toName, 20) + " " + field(entry.subject, 30) + "  ";
+  text.resize(std::min<size_t>(text.size(), size_t(list.width())));
+  writeGlyphs(ctx, 1, message - list.first + 2, text);
+}
+
+void drawButtons(ListScreen& list) {
+  drawPagingButtons(list.ctx, list.first > 0, list.first + list.pageLength() < list.count);
+}
+
+void drawPage(ListScreen& list) {
+  for (int row = 2; row <= list.rows() - 1; ++row) {
+    const int message = list.first + row - 2;
+    if (message < list.count) {
+      writeEntry(list, message, readEntry(list, message), false);
+    } else {
+      useColours(list.ctx, ColourEntry::D, ColourEntry::A);
+      writeBlanks(list.ctx, 1, row, list.width());
+    }
+  }
+  drawButtons(list);
+}
+
+void drawScreen(ListScreen& list) {
+  ScreenContext& ctx = list.ctx;
+  cursorHidden(ctx);
+  clearScreen(ctx);
+  useColours(ctx, ColourEntry::R, ColourEntry::A);
+  writeGlyphs(ctx, 1, 1, " msg# From                 To                   Subject");
+  const std::string description = msgbase::areaRecord(list.session.base, list.area).description.str();
+  writeGlyphs(ctx, 1, list.rows(), platform::format(" Area#%5d : %-37s", list.area, description.c_str()));
+  useColours(ctx, ColourEntry::O, ColourEntry::N);
+  writeGlyphs(ctx, 53, list.rows(), pick(ctx, texts::kListDeleteButton));
+  writeGlyphs(ctx, 60, list.rows(), pick(ctx, texts::kListAbortButton));
+  writeGlyphs(ctx, 67, list.rows(), pick(ctx, texts::kListTextButton));
+  writeGlyphs(ctx, 74, list.rows(), pick(ctx, texts::kHelpButton));
+  drawPage(list);
+}
+
+int extendedKeyCode(uint8_t scan) {
+  switch (scan) {
+    case keys::scan::down: return kDown;
+    case keys::scan::up: return kUp;
+    case keys::scan::pageDown: return kPageDown;
+    case keys::scan::pageUp: return kPageUp;
+    case keys::scan::del: return kToggleDelete;
+    default: return kNothing;
+  }
+}
+
+// A click: the buttons of the last row and the paging column give their code;
+// elsewhere a click moves the highlight to its row, and a second click on the
+// same cell with the highlight still there opens the message.
+int clickCode(ListScreen& list, const ListInput& click) {
+  const std::pair<int, int> cell{click.column, click.row};
+  const bool again = list.lastClick == cell;
+  list.lastClick = cell;
+  if (click.row >= list.rows()) {
+    if (click.column >= 53 && click.column <= 59) return kToggleDelete;
+    if (click.column >= 60 && click.column <= 66) return keys::escape;
+    if (click.column >= 67 && click.column <= 73) return keys::enter;
+    if (click.column >= 74) return '?';
+    return kNothing;
+  }
+  if (click.column == list.width()) return click.row <= 3 ? kPageUp : kPageDown;
+  const int target = std::min(std::max(click.row, 2) - 2, list.count - 1 - list.first);
+  if (again && target == list.row) return keys::enter;
+  list.row = target;
+  return -1;  // the highlight moved; nothing else to do
+}
+
+int inputCode(ListScreen& list, const ListInput& input) {
+  switch (input.kind) {
+    case ListInput::Kind::extendedKey: return extendedKeyCode(input.code);
+    case ListInput::Kind::click: return clickCode(list, input);
+    case ListInput::Kind::key: break;
+  }
+  return platform::upperAscii(input.code);
+}
+
+void moveDown(ListScreen& list) {
+  if (list.highlighted() >= list.count - 1) return beep(list.ctx);
+  if (++list.row > list.pageLength() - 1) {
+    list.first += list.pageLength();
+    list.row = 0;
+    drawPage(list);
+  }
+}
+
+void moveUp(ListScreen& list) {
+  if (list.row > 0) {
+    --list.row;
+  } else if (list.first > 0) {
+    list.first = std::max(list.first - list.pageLength(), 0);
+    list.row = list.pageLength() - 1;
+    drawPage(list);
+  } else {
+    beep(list.ctx);
+  }
+}
+
+void pageDown(ListScreen& list) {
+  if (list.first + list.pageLength() >= list.count) return beep(list.ctx);
+  list.first += list.pageLength();
+  if (list.highlighted() > list.count - 1) list.row = (list.count - 1) % list.pageLength();
+  drawPage(list);
+}
+
+void pageUp(ListScreen& list) {
+  if (list.first == 0) return beep(list.ctx);
+  list.first = std::max(list.first - list.pageLength(), 0);
+  drawPage(list);
+}
+
+void toggleDeleted(ListScreen& list, const ListEntry& entry) {
+  msgbase::Base& base = list.session.base;
+  const int message = list.highlighted();
+  // The marks go through the library's own handles: the list's index handle
+  // is opened again so that it cannot answer from a stale buffer.
+  list.index.close();
+  if (entry.deleted())
+    msgbase::markUndeleted(base, list.area, message, true);
+  else
+    msgbase::markDeleted(base, list.area, message, true);
+  list.index = platform::File::open(msgbase::indexFileName(base, list.area), platform::FileMode::read);
+  if (!list.index) msgbase::fatalError(base, "Quorvex corrupted!");
+  writeEntry(list, message, readEntry(list, message), false);
+  if (message < list.count - 1) moveDown(list);
+}
+
+void shellFromList(ListScreen& list) {
+  clearScreen(list.ctx);
+  dosShell(list.session, list.ctx.config.language);
+  setUpScreen(list.ctx);
+  drawScreen(list);
+}
+
+}  // namespace
+
+void messageList(Session& session) {
+  ReaderState& state = session.state;
+  ListScreen list(session);
+  list.area = state.currentArea;
+  list.count = state.messageCount;
+  if (list.count <= 0 || !msgbase::areaExists(session.base, list.area)) {
+    beep(list.ctx);
+    return;
+  }
+  openFiles(list);
+  const int current = std::clamp<int>(state.currentMessage, 0, list.count - 1);
+  list.first = current - current % list.pageLength();
+  list.row = current % list.pageLength();
+  drawScreen(list);
+
+  for (bool done = false; !done;) {
+    const int message = list.highlighted();
+    const ListEntry entry = readEntry(list, message);
+    writeEntry(list, message, entry, true);
+    showMouse(list.ctx);
+    waitForKeyOrPress(list.ctx, false);
+    writeEntry(list, message, entry, false);
+    drawButtons(list);
+    hideMouse(list.ctx);
+
+    switch (inputCode(list, takeListInput(list.ctx))) {
+      case -1: break;
+      case kDown: moveDown(list); break;
+      case kUp: moveUp(list); break;
+      case kPageDown: pageDown(list); break;
+      case kPageUp: pageUp(list); break;
+      case kToggleDelete: toggleDeleted(list, entry); break;
+      case keys::enter:
+        state.currentMessage = int16_t(list.highlighted());
+        done = true;
+        break;
+      case keys::escape: done = true; break;
+      case '?': helpMessageList(list.ctx); break;
+      case 'J': shellFromList(list); break;
+      case 'S':
+        state.quitRequested = true;
+        done = true;
+        break;
+      default: beep(list.ctx); break;
+    }
+  }
+  list.index.close();
+  list.texts.close();
+  clearScreen(list.ctx);
+}
+
+}  // namespace reader

@@ -1,0 +1,45 @@
+// The English and Italian texts of the reading screens, in CP437.
+#pragma once
+
+#include "reader/config/bilingual.h"
+
+namespace reader::texts {
+
+// Area selection.
+inline constexpr Bilingual kSelectArea{
+    "Select area with cursor keys (Enter accepts; PgUp/PgDn scrolls) or with mouse",
+    "Seleziona l'area con i tasti di cursore ([Enter];[PgUp]/[PgDn]) o con il mouse"};
+
+// Personal-mail scan.
+inline constexpr Bilingual kSearchingMessagesFor{
+    "Searching messages for %s...\r\n",
+    "Cerco i messaggi per %s...\r\n"};
+inline constexpr Bilingual kNoMoreMessagesForYou{
+    "No more messages for you - sorry - Press any key.",
+    "Messaggi finiti - premere un tasto"};
+
+// Message list: the button row.
+inline constexpr Bilingual kListDeleteButton{"DELETE", " CANC "};
+inline constexpr Bilingual kListAbortButton{"ABORT ", "ANNULL"};
+inline constexpr Bilingual kListTextButton{" TEXT ", "TESTO "};
+
+// Message list and viewer: the help button.
+inline constexpr Bilingual kHelpButton{"?:HELP", "?:AIUT"};
+
+// Origin selection.
+inline constexpr Bilingual kOriginsFull{
+    "You already have 256 origins; origin #255 will be lost - Press any key",
+    "Hai gi\x85 256 origins; la #255 sar\x85 riscritta"};
+inline constexpr Bilingual kSelectOrigin{
+    "Select origin with cursors,Enter,PgUp/PgDn scrolls or mouse (Ins: create)",
+    "Seleziona l'origin con i cursori,PgUp/PgDn ed Enter, o con il mouse (Ins:crea)"};
+
+// Viewer: the header labels.
+inline constexpr Bilingual kFromLabel{"From: ", "Da  : "};
+inline constexpr Bilingual kToLabel{"To  : ", "A   : "};
+inline constexpr Bilingual kSubjectLabel{"Subj: ", "Sogg: "};
+inline constexpr Bilingual kDateLabel{"Date: ", "Data: "};
+// The combined line of the shortest header.
+inline constexpr Bilingual kFromToLine{"From %s To %s", "Da %s a %s"};
+
+}  // namespace reader::texts

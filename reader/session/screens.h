@@ -1,0 +1,29 @@
+// The screens that the start-up and the main loop hand their work to. The
+// reader runs with readerScreens(); the tests of the spine put scripted
+// stand-ins in their place, so that the loop can be driven code by code.
+#pragma once
+
+#include <functional>
+
+#include "platform/dos_file.h"
+#include "reader/session/command.h"
+#include "reader/session/session.h"
+
+namespace reader {
+
+struct Screens {
+  // Shows a message and returns the command of the key or click.
+  std::function<Command(Session&, int area, int message)> viewMessage;
+  std::function<void(Session&)> messageList;
+  // With setCurrent a choice makes the area current and enters it.
+  std::function<int(Session&, bool setCurrent, bool fromTop, int first)> selectArea;
+  // Writes the current message to an open file; the mark flag selects a forward.
+  std::function<void(Session&, platform::File& out, bool forwardMark)> exportMessage;
+  // An interactive command interpreter; 0 when it ran.
+  std::function<int(Session&, int language)> dosShell;
+};
+
+// The reader's own screens.
+Screens readerScreens();
+
+}  // namespace reader

@@ -1,0 +1,58 @@
+// The reader's state for one run, and the one context every screen of the
+// reader works on: the open message base, the console with the reader's
+// configuration, and the position in the base (current area, user, message).
+//
+// Each screen is a function over a Session that returns to the main loop; no
+// screen calls another's loop, and nothing here is a hidden global.
+#pragma once
+
+#include <cstdint>
+#include <string>
+
+#include "msgbase/base.h"
+#include "msgbase/message_index.h"
+#include "platform/console.h"
+#include "platform/dos_file.h"
+#include "reader/config/reader_config.h"
+#include "reader/toolkit/screen_toolkit.h"
+
+namespace reader {
+
+// The reader's version, named in its tearline, reply and forward marks.
+inline constexpr int kReaderVersionMajor = 1;
+inline constexpr int kReaderVersionMinor = 5;
+
+struct ReaderState {
+  int16_t currentArea = -1;   // -1 while none is chosen
+  int16_t currentUser = 0;    // index into the node configuration's users
+  bool userKnown = false;     // named on the command line or by initialUser
+  int16_t currentMessage = 0;
+  int16_t messageCount = 0;   // of currentArea
+  msgbase::IndexRecord currentIndex{};  // the index record last looked up
+  bool quitRequested = false;
+  bool setupDone = false;
+  std::string exportName;     // offered by the export prompt, at most 50 characters
+};
+
+struct Session {
+  Session(msgbase::Base& base, platform::Console& console, ReaderConfig& config)
+      : base(base), config(config), screen{console, config} {}
+
+  msgbase::Base& base;
+  ReaderConfig& config;  // showKludges may change in memory for the run
+  ScreenContext screen;  // console, configuration, mouse registers
+  ReaderState state;
+  platform::File configFile;  // "Vellumor.Cfg", kept open between start-up and exit
+
+  platform::Console& console() { return screen.console; }
+  // The name of the current user, or empty when the user is not known.
+  std::string userName() const;
+  // True when the addressee name is the current user's, without regard to case.
+  bool addressedToUser(const std::string& toName) const;
+};
+
+// Makes `area` current: messageCount from its index, currentMessage from the
+// user's last-read pointer when the user is known, else 0.
+void enterArea(Session& session, int area);
+
+}  // namespace reader

@@ -1,0 +1,183 @@
+#include "reader/spine/main_loop.h"
+
+#include "msgbase/message_index.h"
+#include "msgbase/pointers.h"
+#include "platform/numbers.h"
+#include "reader/toolkit/edit_line.h"
+#include "reader/reading/mail_scan.h"
+#include "reader/outside/export_command.h"
+#include "reader/toolkit/message_box.h"
+#include "reader/spine/startup.h"
+#include "reader/spine/spine_texts.h"
+
+namespace reader {
+namespace {
+
+constexpr int kMessageNumberLength = 6;
+
+// The user may keep pointers and search for personal mail only when known and
+// one of the eight users of the node configuration.
+bool userEnabled(const Session& session) {
+  const ReaderState& state = session.state;
+  return state.userKnown && state.currentUser >= 0 && state.currentUser < msgbase::kUserCount;
+}
+
+void pressAnyKey(Session& session, const Bilingual& text, int length) {
+  ScreenContext& ctx = session.screen;
+  messageBoxCentre(ctx, pick(ctx, text), length);
+  waitKeyOrClick(ctx);
+  useColours(ctx, ColourEntry::D, ColourEntry::A);
+}
+
+// True when the user may use the command; otherwise says so and waits for a key.
+bool requireUser(Session& session) {
+  if (userEnabled(session)) return true;
+  pressAnyKey(session, texts::kUserNotEnabled, 50);
+  return false;
+}
+
+// Keeps the user's place in the area being left.
+void storeLastRead(Session& session) {
+  if (!userEnabled(session)) return;
+  const ReaderState& state = session.state;
+  msgbase::setLastRead(session.base, state.currentUser, state.currentArea, state.currentMessage, true);
+}
+
+void changeArea(Session& session, const Screens& screens) {
+  storeLastRead(session);
+  screens.selectArea(session, true, false, session.state.currentArea + 1);
+}
+
+void nextMessage(Session& session, const Screens& screens) {
+  ReaderState& state = session.state;
+  if (state.currentMessage < state.messageCount - 1) {
+    ++state.currentMessage;
+    return;
+  }
+  switch (session.config.areaChangeMode) {
+    case 1: changeArea(session, screens); break;
+    case 2: beep(session.screen); break;
+    default: {
+      const bool change = askYesNo(session.screen, pick(session.screen, texts::kChangeAreaAtEnd),
+                                   true);
+      useColours(session.screen, ColourEntry::D, ColourEntry::A);
+      if (change) changeArea(session, screens);
+    }
+  }
+}
+
+// Follows a reply link of the current message. A link is a message number of
+// the same area; the mail processor may have purged the area since it set the
+// link, so one that points beyond the messages left is refused like no link.
+void followLink(Session& session, int link) {
+  ReaderState& state = session.state;
+  if (link > 0 && link < state.messageCount)
+    state.currentMessage = int16_t(link);
+  else
+    beep(session.screen);
+}
+
+void goToNumber(Session& session) {
+  ScreenContext& ctx = session.screen;
+  ReaderState& state = session.state;
+  messageBoxCentre(ctx, "Please insert message number: ", 72);
+  std::string typed;
+  const int accepted =
+      editLine(ctx, ctx.console.whereX(), ctx.console.whereY(), kMessageNumberLength, typed, CaseMode::asTyped, false);
+  useColours(ctx, ColourEntry::D, ColourEntry::A);
+  if (accepted != 0) return;
+  const int64_t number = platform::leadingNumber(typed);
+  if (number >= 0 && number < state.messageCount)
+    state.currentMessage = int16_t(number);
+  else
+    beep(ctx);
+}
+
+void deleteMessage(Session& session) {
+  ReaderState& state = session.state;
+  msgbase::markDeleted(session.base, state.currentArea, state.currentMessage, true);
+  if (state.currentMessage < state.messageCount - 1) ++state.currentMessage;
+}
+
+void dosShell(Session& session, const Screens& screens) {
+  clearScreen(session.screen);
+  screens.dosShell(session, session.config.language);
+  setUpScreen(session.screen);
+}
+
+}  // namespace
+
+void performCommand(Session& session, const Screens& screens, Command code) {
+  ReaderState& state = session.state;
+  switch (code) {
+    case Command::none: return;
+    case Command::next: return nextMessage(session, screens);
+    case Command::previous:
+      if (state.currentMessage > 0)
+        --state.currentMessage;
+      else
+        beep(session.screen);
+      return;
+    case Command::first: state.currentMessage = 0; return;
+    case Command::last:
+      if (state.messageCount > 0) state.currentMessage = int16_t(state.messageCount - 1);
+      return;
+    case Command::nextReply: return followLink(session, state.currentIndex.nextReply);
+    case Command::replyTo: return followLink(session, state.currentIndex.replyTo);
+    case Command::lastRead:
+      // Entering the area again reads the stored pointer, and puts a pointer
+      // beyond the messages on the last one.
+      if (requireUser(session)) enterArea(session, state.currentArea);
+      return;
+    case Command::goTo: return goToNumber(session);
+    case Command::changeArea: return changeArea(session, screens);
+    case Command::personalMail:
+      if (requireUser(session)) scanPersonalMail(session);
+      return;
+    case Command::messageList: return screens.messageList(session);
+    case Command::deleteMessage: return deleteMessage(session);
+    case Command::lock: msgbase::lockMessage(session.base, state.currentArea, state.currentMessage, true); return;
+    case Command::exportMessage: return exportCommand(session, screens);
+    case Command::toggleKludges: session.config.showKludges = session.config.showKludges ? 0 : 1; return;
+    case Command::shell: return dosShell(session, screens);
+    case Command::stop:
+      storeLastRead(session);
+      state.quitRequested = true;
+      return;
+    // Reply, new message, change, forward and the setup come with the
+    // composition and the setup menus; until then they are refused.
+    case Command::reply:
+    case Command::newMessage:
+    case Command::change:
+    case Command::forward:
+    case Command::setup: break;
+    // The viewer keeps these for itself.
+    case Command::lineDown:
+    case Command::lineUp:
+    case Command::pageDown:
+    case Command::pageUp:
+    case Command::help:
+    case Command::externalView: break;
+  }
+  beep(session.screen);
+}
+
+void runMainLoop(Session& session, const Screens& screens) {
+  ReaderState& state = session.state;
+  while (!state.quitRequested) {
+    const Command code = screens.viewMessage(session, state.currentArea, state.currentMessage);
+    performCommand(session, screens, code);
+  }
+}
+
+int runReader(Session& session, const Screens& screens, std::span<const std::string> arguments, bool baseOpen) {
+  switch (startUp(session, screens, arguments, baseOpen)) {
+    case StartOutcome::usage: return 1;
+    case StartOutcome::leave: return orderlyExit(session);
+    case StartOutcome::read: break;
+  }
+  runMainLoop(session, screens);
+  return orderlyExit(session);
+}
+
+}  // namespace reader

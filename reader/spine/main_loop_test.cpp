@@ -1,0 +1,186 @@
+#include "reader/spine/main_loop.h"
+
+#include <gtest/gtest.h>
+
+#include "msgbase/message_index.h"
+#include "reader/testing/spine_test_fixture.h"
+
+namespace reader {
+namespace {
+
+using testing::AreaChoice;
+using testing::keys;
+using testing::play;
+using testing::Script;
+
+class MainLoopTest : public testing::SpineTest {};
+
+TEST_F(MainLoopTest, MovesWithinTheArea) {
+  addMessages(1, 5);
+  struct Case {
+    const char* name;
+    int code;
+    int16_t from;
+    Script typed;
+    int16_t replyTo, nextReply;
+    int16_t expected;
+    bool beeps;
+  } cases[] = {
+      {"next", 'N', 2, {}, 0, 0, 3, false},
+      {"previous", 'P', 2, {}, 0, 0, 1, false},
+      {"previous at the first", 'P', 0, {}, 0, 0, 0, true},
+      {"first", '<', 3, {}, 0, 0, 0, false},
+      {"last", '>', 1, {}, 0, 0, 4, false},
+      {"next reply", '+', 1, {}, 0, 3, 3, false},
+      {"no next reply", '+', 1, {}, 0, 0, 1, true},
+      {"next reply purged away", '+', 1, {}, 0, 9, 1, true},
+      {"reply to", '-', 3, {}, 1, 0, 1, false},
+      {"reply to beyond the area", '-', 3, {}, 5, 0, 3, true},
+      {"go to a number", 'G', 0, keys("3\r"), 0, 0, 3, false},
+      {"go to the count", 'G', 1, keys("5\r"), 0, 0, 1, true},
+      {"go to a negative number", 'G', 1, keys("-2\r"), 0, 0, 1, true},
+      {"go to, cancelled", 'G', 1, keys("3\x1b"), 0, 0, 1, false},
+      {"an unknown code", 'Z', 2, {}, 0, 0, 2, true},
+      {"reply, not yet", 'R', 2, {}, 0, 0, 2, true},
+      {"new message, not yet", 'I', 2, {}, 0, 0, 2, true},
+      {"change, not yet", 'M', 2, {}, 0, 0, 2, true},
+      {"forward, not yet", 'F', 2, {}, 0, 0, 2, true},
+      {"setup, not yet", 'U', 2, {}, 0, 0, 2, true},
+      {"nothing", 0, 2, {}, 0, 0, 2, false},
+  };
+  for (const Case& c : cases) {
+    readArea(1, c.from);
+    session.state.currentIndex = {};
+    session.state.currentIndex.replyTo = c.replyTo;
+    session.state.currentIndex.nextReply = c.nextReply;
+    play(screen.backend, c.typed);
+    const int bells = screen.backend.bellCount();
+    performCommand(session, screens, commandOf(c.code));
+    EXPECT_EQ(session.state.currentMessage, c.expected) << c.name;
+    EXPECT_EQ(screen.backend.bellCount() > bells, c.beeps) << c.name;
+    EXPECT_TRUE(screen.backend.scriptEnded()) << c.name;
+    EXPECT_EQ(session.state.currentArea, 1) << c.name;
+  }
+  EXPECT_TRUE(screenShows("Please insert message number: "));
+}
+
+TEST_F(MainLoopTest, DeleteGoesOnUnlessAtTheLastAndLockStays) {
+  addMessages(1, 3);
+  readArea(1, 1);
+  performCommand(session, screens, commandOf('D'));
+  EXPECT_EQ(session.state.currentMessage, 2);
+  performCommand(session, screens, commandOf('D'));
+  EXPECT_EQ(session.state.currentMessage, 2);
+  performCommand(session, screens, commandOf('K'));
+  EXPECT_EQ(session.state.currentMessage, 2);
+  EXPECT_EQ(msgbase::readIndexRecord(base, 1, 0).status & msgbase::kStatusDeleted, 0);
+  EXPECT_NE(msgbase::readIndexRecord(base, 1, 1).status & msgbase::kStatusDeleted, 0);
+  EXPECT_EQ(msgbase::readIndexRecord(base, 1, 2).status & (msgbase::kStatusDeleted | msgbase::kStatusLocked),
+            msgbase::kStatusDeleted | msgbase::kStatusLocked);
+  EXPECT_EQ(out.text(), "");  // quietly
+}
+
+TEST_F(MainLoopTest, TheLastMessageLeadsOnByTheAreaChangeMode) {
+  addMessages(1, 2);
+  writeLastRead();
+  struct Case {
+    const char* name;
+    uint8_t mode;
+    Script answer;
+    bool changes;
+    bool beeps;
+  } cases[] = {
+      {"never change", 2, {}, false, true},
+      {"next area at once", 1, {}, true, false},
+      {"ask, yes", 0, keys("\r"), true, false},
+      {"ask, no", 0, keys("n"), false, false},
+  };
+  for (const Case& c : cases) {
+    choices.clear();
+    setLastReadEntry(0, 1, 0);
+    screen.config.areaChangeMode = c.mode;
+    readArea(1, 1);
+    play(screen.backend, c.answer);
+    const int bells = screen.backend.bellCount();
+    performCommand(session, screens, commandOf('N'));
+    EXPECT_EQ(screen.backend.bellCount() > bells, c.beeps) << c.name;
+    EXPECT_TRUE(screen.backend.scriptEnded()) << c.name;
+    if (c.changes) {
+      EXPECT_EQ(choices, (std::vector<AreaChoice>{{true, false, 2}})) << c.name;
+      EXPECT_EQ(lastReadEntry(0, 1), 1) << c.name;
+    } else {
+      EXPECT_TRUE(choices.empty()) << c.name;
+      EXPECT_EQ(lastReadEntry(0, 1), 0) << c.name;
+    }
+  }
+}
+
+TEST_F(MainLoopTest, AreaListShellKludgesAndStop) {
+  addMessages(2, 4);
+  writeLastRead();
+  readArea(2, 3);
+  performCommand(session, screens, commandOf('A'));
+  EXPECT_EQ(choices, (std::vector<AreaChoice>{{true, false, 3}}));
+  EXPECT_EQ(lastReadEntry(0, 2), 3);
+
+  performCommand(session, screens, commandOf('T'));
+  EXPECT_EQ(lists, 1);
+
+  screen.config.language = 1;
+  performCommand(session, screens, commandOf('J'));
+  EXPECT_EQ(shells, std::vector<int>{1});
+
+  const uint8_t kludges = screen.config.showKludges;
+  performCommand(session, screens, commandOf('!'));
+  EXPECT_NE(screen.config.showKludges != 0, kludges != 0);
+  performCommand(session, screens, commandOf('!'));
+  EXPECT_EQ(screen.config.showKludges != 0, kludges != 0);
+
+  session.state.currentMessage = 1;
+  performCommand(session, screens, commandOf('S'));
+  EXPECT_TRUE(session.state.quitRequested);
+  EXPECT_EQ(lastReadEntry(0, 2), 1);
+}
+
+TEST_F(MainLoopTest, PointersAndScanNeedAKnownUser) {
+  addMessages(1, 3);
+  writeLastRead();
+  for (int16_t user : {int16_t(-1), int16_t(8)}) {
+    for (Command code : {Command::lastRead, Command::personalMail}) {
+      readArea(1, 1);
+      session.state.currentUser = user;
+      play(screen.backend, keys(" "));
+      performCommand(session, screens, code);
+      EXPECT_TRUE(screenShows("User not enabled to this option! - Press any key.")) << int(code);
+      EXPECT_TRUE(screen.backend.scriptEnded());
+      EXPECT_EQ(session.state.currentMessage, 1);
+    }
+  }
+  readArea(1, 1);
+  session.state.userKnown = false;
+  performCommand(session, screens, commandOf('S'));  // no user, no pointer written
+  EXPECT_EQ(lastReadEntry(0, 1), 0);
+}
+
+TEST_F(MainLoopTest, BackToTheLastReadMessageStaysInsideTheArea) {
+  addMessages(1, 4);
+  writeLastRead();
+  for (auto [stored, expected] : {std::pair<int16_t, int16_t>{2, 2}, {4, 3}, {300, 3}, {-7, 0}}) {
+    readArea(1, 0);
+    setLastReadEntry(0, 1, stored);
+    performCommand(session, screens, Command::lastRead);
+    EXPECT_EQ(session.state.currentMessage, expected) << stored;
+    EXPECT_EQ(session.state.messageCount, 4);
+  }
+}
+
+TEST_F(MainLoopTest, TheLoopShowsWhatIsCurrentUntilStop) {
+  addMessages(1, 3);
+  readArea(1, 0);
+  codes = {'N', 'N', 'P', '>', 'S'};
+  runMainLoop(session, screens);
+  EXPECT_EQ(viewed, (std::vector<std::pair<int, int>>{{1, 0}, {1, 1}, {1, 2}, {1, 1}, {1, 2}}));
+}
+
+}  // namespace
+}  // namespace reader

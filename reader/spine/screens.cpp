@@ -1,0 +1,21 @@
+#include "reader/session/screens.h"
+
+#include "reader/reading/area_selection.h"
+#include "reader/outside/dos_shell.h"
+#include "reader/outside/export.h"
+#include "reader/reading/message_list.h"
+#include "reader/reading/viewer.h"
+
+namespace reader {
+
+Screens readerScreens() {
+  Screens screens;
+  screens.viewMessage = viewMessage;
+  screens.messageList = messageList;
+  screens.selectArea = selectArea;
+  screens.exportMessage = exportMessage;
+  screens.dosShell = dosShell;
+  return screens;
+}
+
+}  // namespace reader

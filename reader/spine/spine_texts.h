@@ -1,0 +1,19 @@
+// The English and Italian texts of the spine, in CP437.
+#pragma once
+
+#include "reader/config/bilingual.h"
+
+namespace reader::texts {
+
+// Main loop.
+inline constexpr Bilingual kUserNotEnabled{"User not enabled to this option! - Press any key.",
+                                             "Utente non abilitato - premere un tasto"};
+inline constexpr Bilingual kChangeAreaAtEnd{
+    "No more messages in this area - change area?",
+    "Messaggi finiti in quest'area - cambio area?"};
+
+// Start-up and exit.
+inline constexpr Bilingual kAreaDoesNotExist{"Selected area does not exist!", "L'area selezionata non esiste"};
+inline constexpr Bilingual kFarewell{"Thank You for using Vellumor\n", "Grazie per avere usato Vellumor\n"};
+
+}  // namespace reader::texts

@@ -1,0 +1,47 @@
+#include "reader/toolkit/help_pages.h"
+
+#include <initializer_list>
+
+#include "reader/toolkit/help_texts.h"
+
+namespace reader {
+namespace {
+
+void showPage(ScreenContext& ctx, HelpPageId id) {
+  const HelpText& page = helpText(id, ctx.italian());
+  clearScreen(ctx);
+  cursorHidden(ctx);
+  useColours(ctx, ColourEntry::R, ColourEntry::A);
+  ctx.console.write(page.title);
+  ctx.console.write("\r\n\r\n");
+  useColours(ctx, ColourEntry::S, ColourEntry::A);
+  for (std::string_view line : page.lines) {
+    ctx.console.write(line);
+    ctx.console.write("\r\n");
+  }
+  useColours(ctx, ColourEntry::T, ColourEntry::A);
+  for (int i = 0; i < page.blankLinesBeforePrompt; ++i) ctx.console.write("\r\n");
+  ctx.console.write(ctx.italian() ? kHelpPromptItalian : kHelpPromptEnglish);
+  waitKeyOrClick(ctx);
+}
+
+void showPages(ScreenContext& ctx, std::initializer_list<HelpPageId> pages) {
+  ScreenSave saved(ctx.console);
+  saved.save();
+  for (HelpPageId id : pages) showPage(ctx, id);
+  ctx.console.setTextColour(ctx.config.colour(ColourEntry::D));
+  cursorBlock(ctx);
+  saved.restore();
+}
+
+}  // namespace
+
+void helpViewer(ScreenContext& ctx) { showPages(ctx, {HelpPageId::viewer}); }
+void helpMessageList(ScreenContext& ctx) { showPages(ctx, {HelpPageId::messageList}); }
+void helpAreaSelection(ScreenContext& ctx) { showPages(ctx, {HelpPageId::areaSelection}); }
+void helpComposition(ScreenContext& ctx) {
+  showPages(ctx, {HelpPageId::compositionKeys, HelpPageId::compositionFlags});
+}
+void helpEditor(ScreenContext& ctx) { showPages(ctx, {HelpPageId::editor}); }
+
+}  // namespace reader

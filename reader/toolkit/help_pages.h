@@ -1,0 +1,17 @@
+// The help page of each interactive screen. A page covers the whole screen,
+// waits for a key or a click and puts back exactly what it covered, so the
+// calling screen goes on without redrawing.
+#pragma once
+
+#include "reader/toolkit/screen_toolkit.h"
+
+namespace reader {
+
+void helpViewer(ScreenContext& ctx);
+void helpMessageList(ScreenContext& ctx);
+void helpAreaSelection(ScreenContext& ctx);
+// Two pages: the form's keys, then the message flags.
+void helpComposition(ScreenContext& ctx);
+void helpEditor(ScreenContext& ctx);
+
+}  // namespace reader

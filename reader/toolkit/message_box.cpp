@@ -1,0 +1,133 @@
+#include "reader/toolkit/message_box.h"
+
+#include <algorithm>
+#include <string>
+
+#include "platform/keys.h"
+#include "platform/ascii_case.h"
+#include "reader/toolkit/toolkit_texts.h"
+
+namespace reader {
+namespace {
+
+// Single-line box characters of the PC code page.
+constexpr char kTopLeft = '\xDA';
+constexpr char kHorizontal = '\xC4';
+constexpr char kTopRight = '\xBF';
+constexpr char kVertical = '\xB3';
+constexpr char kBottomLeft = '\xC0';
+constexpr char kBottomRight = '\xD9';
+
+constexpr int kBoxColumn = 2;
+constexpr int kBoxInside = 75;
+
+std::string boxLine(char left, char fill, char right) {
+  return left + std::string(kBoxInside, fill) + right;
+}
+
+// A box from column 2 with `middleLines` lines between its borders.
+void drawBox(ScreenContext& ctx, int top, int middleLines) {
+  ctx.console.gotoXY(kBoxColumn, top);
+  ctx.console.write(boxLine(kTopLeft, kHorizontal, kTopRight));
+  for (int i = 1; i <= middleLines; ++i) {
+    ctx.console.gotoXY(kBoxColumn, top + i);
+    ctx.console.write(boxLine(kVertical, ' ', kVertical));
+  }
+  ctx.console.gotoXY(kBoxColumn, top + middleLines + 1);
+  ctx.console.write(boxLine(kBottomLeft, kHorizontal, kBottomRight));
+}
+
+void writeAt(ScreenContext& ctx, int column, int row, std::string_view text) {
+  ctx.console.gotoXY(std::max(column, 1), row);
+  ctx.console.write(text);
+}
+
+// Yes/no dialog positions.
+constexpr int kQuestionRow = 11;
+constexpr int kAnswerRow = 12;
+constexpr int kYesColumn = 36;
+constexpr int kNoColumn = 43;
+// Clicks left of this pixel column mean yes.
+constexpr int kYesHalfEnd = 320;
+
+void writeAnswer(ScreenContext& ctx, bool yes) {
+  if (yes)
+    writeAt(ctx, kYesColumn, kAnswerRow, pick(ctx, texts::kYesAnswer));
+  else
+    writeAt(ctx, kNoColumn, kAnswerRow, "NO");
+}
+
+}  // namespace
+
+void messageBox(ScreenContext& ctx, std::string_view text, int length, int row) {
+  useColours(ctx, ColourEntry::K, ColourEntry::L);
+  drawBox(ctx, row, 1);
+  writeAt(ctx, 40 - length / 2, row + 1, text);
+}
+
+void messageBoxCentre(ScreenContext& ctx, std::string_view text, int length) {
+  messageBox(ctx, text, length, 12);
+}
+
+void centredField(ScreenContext& ctx, int column, int row, std::string_view text, int width) {
+  const int length = int(text.size());
+  const int split = (length + width) / 2;
+  const int lead = std::max(split - length, 0);
+  writeBlanks(ctx, column, row, lead);
+  writeGlyphs(ctx, column + lead, row, text);
+  writeBlanks(ctx, column + lead + length, row, width - split);
+}
+
+bool askYesNo(ScreenContext& ctx, std::string_view question, bool defaultYes) {
+  cursorHidden(ctx);
+  hideMouse(ctx);
+  useColours(ctx, ColourEntry::K, ColourEntry::L);
+  drawBox(ctx, 10, 2);
+  writeAt(ctx, 40 - int(question.size()) / 2, kQuestionRow, question);
+  if (defaultYes) {
+    writeAt(ctx, 35, kAnswerRow, pick(ctx, texts::kYesChosen));
+    writeAt(ctx, 43, kAnswerRow, "No");
+  } else {
+    writeAt(ctx, 36, kAnswerRow, pick(ctx, texts::kYesUnchosen));
+    writeAt(ctx, 42, kAnswerRow, ">NO<");
+  }
+
+  // The pointer is shown on every pass: the driver counts hides, and shows
+  // past the count do not pile up.
+  while (!ctx.console.keyWaiting() && !mouseButtonDown(ctx, 3)) {
+    showMouse(ctx);
+    showClock(ctx);
+  }
+  useColours(ctx, ColourEntry::D, ColourEntry::A);
+  hideMouse(ctx);
+
+  if (ctx.console.keyWaiting()) {
+    bool answer = defaultYes;
+    const int key = ctx.console.readKey();
+    switch (platform::upperAscii(key)) {
+      case platform::keys::escape:
+      case 'N':
+        answer = false;
+        break;
+      case 'Y':
+      case 'S':
+      case 'O':
+        answer = true;
+        break;
+      case 0:
+        ctx.console.readKey();  // the scan code of an extended key
+        break;
+      default:
+        break;
+    }
+    writeAnswer(ctx, answer);
+    return answer;
+  }
+
+  const bool yes = mouseX(ctx) < kYesHalfEnd;
+  writeAnswer(ctx, yes);
+  waitButtonsUp(ctx, true);
+  return yes;
+}
+
+}  // namespace reader

@@ -1,0 +1,27 @@
+// Framed notices, the yes/no dialog and the centred fields of the button rows.
+#pragma once
+
+#include <string_view>
+
+#include "reader/toolkit/screen_toolkit.h"
+
+namespace reader {
+
+// A box of 77 columns from column 2, rows `row` to `row` + 2, in the dialog
+// colours, with `text` on its middle line at column 40 - length / 2. `length`
+// is the caller's and is not measured. The colours stay and the cursor stays
+// right after the text, so a caller can open an input line there.
+void messageBox(ScreenContext& ctx, std::string_view text, int length, int row);
+// The same at row 12.
+void messageBoxCentre(ScreenContext& ctx, std::string_view text, int length);
+
+// `text` centred in a field of `width` columns at (column, row) in the current
+// colours: right-aligned in the first (length + width) / 2 columns, blanks in
+// the rest. A text longer than the field is not cut.
+void centredField(ScreenContext& ctx, int column, int row, std::string_view text, int width);
+
+// The yes/no dialog: true for yes. Enter and any key without a meaning take
+// the default; a click in the left half of the screen means yes.
+bool askYesNo(ScreenContext& ctx, std::string_view question, bool defaultYes);
+
+}  // namespace reader

@@ -1,0 +1,215 @@
+// The installer on a real terminal, in a scratch copy of the package: an
+// Italian and an English run with scripted answers, the files they make
+// checked byte for byte, then the reader opened on the new point.
+#include <gtest/gtest.h>
+
+#include <filesystem>
+#include <string>
+
+#include "install/point_files.h"
+#include "platform/testing/scratch_dir.h"
+#include "tmux_session.h"
+
+namespace vellumor_tests {
+namespace {
+
+using platform::testing::readHostFile;
+using platform::testing::ScratchDir;
+using platform::testing::writeHostFile;
+
+#define ASSERT_SHOWN(session, text) ASSERT_TRUE((session).waitFor(text)) << (session).screen()
+#define EXPECT_SHOWN(session, text) EXPECT_TRUE((session).waitFor(text)) << (session).screen()
+
+// The package as a user unpacks it: the three programs and the mailer's two
+// language files.
+void unpackPackage() {
+  namespace fs = std::filesystem;
+  fs::create_directory("package");
+  for (const char* program : {INSTALL_PROGRAM, QUORVEX_PROGRAM, VELLUMOR_PROGRAM})
+    fs::copy_file(program, fs::path("package") / fs::path(program).filename());
+  writeHostFile("package/binkley.eng", "english texts\n");
+  writeHostFile("package/binkley.ita", "testi italiani\n");
+}
+
+struct Answers {
+  bool italian;
+  std::string user;      // typed in lower case, stored capitalised
+  std::string stored;
+  std::string banner;    // quotes, $ and backticks, stored as data
+  std::string system;
+  std::string password;  // eight characters: the nodelist field has no terminator
+};
+
+void ctrlY(TmuxSession& s) { s.sendKeys({"C-y"}); }
+void enter(TmuxSession& s, int times = 1) {
+  for (int i = 0; i < times; ++i) s.sendKeys({"Enter"});
+}
+void typeField(TmuxSession& s, const std::string& text) {
+  ctrlY(s);
+  s.sendText(text);
+  enter(s);
+}
+
+// Goes through every step with the answers; returns when the run has ended.
+void install(TmuxSession& s, const Answers& a) {
+  ASSERT_SHOWN(s, "Press E for english language, I for Italian");
+  s.sendText(a.italian ? "i" : "e");
+  ASSERT_SHOWN(s, a.italian ? "[S/N]" : "[Y/N]");
+  s.sendText(a.italian ? "s" : "y");
+
+  // Modem: speed 38400, locked, tone dialing.
+  ASSERT_SHOWN(s, "Port         : COM1");
+  enter(s);
+  typeField(s, "38400");
+  typeField(s, a.italian ? "s" : "y");
+  enter(s, 2);
+  typeField(s, "t");
+  ASSERT_SHOWN(s, a.italian ? "OK a continuare? [S/n]" : "OK to continue? [Y/n]");
+  s.sendText(a.italian ? "s" : "y");
+
+  // Address 2:332/100.7@fidonet and the names.
+  ASSERT_SHOWN(s, "This is your network address");
+  for (const char* part : {"2", "332", "100", "7"}) typeField(s, part);
+  enter(s);
+  s.sendText(a.user);
+  enter(s);
+  typeField(s, a.banner);
+  s.sendText(a.system);
+  enter(s);
+  s.sendText("+39 02 1234567");
+  enter(s);
+  s.sendText(a.password);
+  enter(s, 2);
+  ASSERT_SHOWN(s, a.italian ? "OK a continuare? [S/n]" : "OK to continue? [Y/n]");
+  s.sendText("y");
+
+  // Gateway and directories as proposed, the packer ARJ with "a -e".
+  ASSERT_SHOWN(s, "UUCP gateway zone");
+  enter(s, 5);
+  typeField(s, "arj.exe");
+  typeField(s, "a -e");
+  ASSERT_SHOWN(s, a.italian ? "OK a continuare? [S/n]" : "OK to continue? [Y/n]");
+  s.sendText("y");
+
+  // One echomail area, number 5.
+  ASSERT_SHOWN(s, a.italian ? "Premi un tasto per continuare" : "Press any key to continue");
+  s.sendText(" ");
+  ASSERT_SHOWN(s, "63: Bad Messages");
+  s.sendText("5");
+  enter(s);
+  ASSERT_SHOWN(s, "Area        : 5");
+  s.sendText("Linux in italiano");
+  enter(s);
+  s.sendText("linux.ita");
+  enter(s, 3);
+  ASSERT_SHOWN(s, "05: Linux in italiano");
+  enter(s);
+
+  ASSERT_SHOWN(s, a.italian ? "dal setup di vellumor (lanciate Vellumor /C)." : "run vellumor /C");
+  s.sendText(" ");
+  ASSERT_SHOWN(s, "EXIT=");
+}
+
+std::string mailerConfig(const Answers& a) {
+  return "; Configuration file created by SEFRIN\r\n"
+         "; Written by the point installer of the vellumor package\r\n"
+         "Port 1\r\nBaud 38400\r\nCarrier 80\r\nLockBaud\r\n"
+         "Init ATX1V1Q0E0S0=0|\r\nTerminit ATX1V1Q0E1S0=0|\r\nPrefix ATDT\r\n"
+         "PreDial `\r\nPreInit |v``^``\r\nStatusLog Point.Log\r\nLogLevel 5\r\nGong\r\nDownloads In\r\n"
+         "System " + a.system + "\r\nSysop " + a.stored + "\r\nBanner " + a.banner + "\r\n"
+         "Address 2:332/100.7@fidonet\r\nBoss 2:332/100.0@fidonet\r\nBossPhone +39 02 1234567\r\n"
+         "BossPwd " + a.password + "\r\n"
+         "Version6\r\nNoZones\r\nNetfile In\r\nHold Out\r\nReader Vellumor\r\n"
+         "Janusbaud 2400\r\nJanusOK /Rel\r\nJanusOK /Arq/V32\r\nJanusOK /V32\r\nBoxType 2\r\n";
+}
+
+std::string nodelistData(const Answers& a) {
+  std::string fixed(128, '\0');
+  fixed.replace(0, 12, std::string("\xff\xff\x06\x00\x00\x00Sefrin", 12));
+  std::string boss(128, '\0');
+  boss.replace(0, 13, std::string("\x4c\x01\x64\x00\x01\x00My Boss", 13));
+  boss.replace(40, 14, "+39 02 1234567");
+  boss.replace(80, 9, "Somewhere");
+  boss.replace(110, 8, a.password);
+  boss[118] = 1;
+  boss[122] = char(128);
+  boss[124] = 0x10;
+  return fixed + boss;
+}
+
+void checkPoint(TmuxSession& s, const Answers& a) {
+  const std::string screen = s.screen();
+  EXPECT_NE(screen.find(a.italian ? "Tutto OK - sei pronto per usare il point" : "All right - now you can run it!"),
+            std::string::npos)
+      << screen;
+  // Only export may fail, while this quorvex cannot write packets.
+  const bool failed = screen.find("  export: ") != std::string::npos;
+  EXPECT_NE(screen.find(failed ? "EXIT=1" : "EXIT=0"), std::string::npos) << screen;
+
+  EXPECT_EQ(readHostFile("package/Binkley.Cfg"), mailerConfig(a));
+  EXPECT_EQ(readHostFile("package/nodelist.idx"), std::string("\x06\x00\xff\xff\x64\x00\x4c\x01", 8));
+  EXPECT_EQ(readHostFile("package/nodelist.dat"), nodelistData(a));
+  // The reader's configuration, whose bytes its unit test pins, in the run's language.
+  EXPECT_EQ(readHostFile("package/vellumor.cfg"),
+            install::readerConfig(a.italian ? install::Language::italian : install::Language::english));
+  EXPECT_EQ(readHostFile("package/binkley.lng"), a.italian ? "testi italiani\n" : "english texts\n");
+  for (const char* gone : {"vellumor-install", "binkley.eng", "binkley.ita", "msgtmp"})
+    EXPECT_FALSE(std::filesystem::exists(std::string("package/") + gone)) << gone;
+  EXPECT_TRUE(std::filesystem::is_directory("package/in"));
+  EXPECT_TRUE(std::filesystem::is_directory("package/out"));
+
+  // The answers are stored as typed: the banner as origin 0, the name as user 0.
+  EXPECT_EQ(readHostFile("package/msg/Origins.Vyn").substr(0, a.banner.size() + 1), a.banner + '\0');
+  EXPECT_NE(readHostFile("package/NodeInfo.Cfg").find(a.stored + '\0'), std::string::npos);
+  const std::string log = readHostFile("package/inspoint.log");
+  EXPECT_TRUE(log.starts_with("Writing NodeInfo.Cfg...\nCreating MSG\\BaseDesc.Vyn...\n")) << log;
+  EXPECT_NE(log.find("Area #5 has new echotag LINUX.ITA\n"), std::string::npos) << log;
+  EXPECT_EQ(log.find(a.password), std::string::npos) << log;
+  EXPECT_TRUE(readHostFile("package/quorvex.doc").starts_with("QUORVEX - "));
+}
+
+// The reader on the new point shows the two messages of the installation.
+void readFirstMessages(const Answers& a) {
+  TmuxSession reader("cd package && ./vellumor; echo FINISHED; sleep 60");
+  ASSERT_SHOWN(reader, "0: Matrix (or Netmail)");
+  reader.sendKeys({"Enter"});
+  ASSERT_SHOWN(reader, "installation succesful");
+  EXPECT_SHOWN(reader, "Hi, I'm installed also here, at " + a.stored + "'s point!");
+  EXPECT_SHOWN(reader, "Point Keeper");
+  reader.sendText("n");
+  ASSERT_SHOWN(reader, "Areafix");
+  EXPECT_SHOWN(reader, a.password + " -l");
+  EXPECT_SHOWN(reader, "LINUX.ITA");
+  reader.sendText("s");
+  EXPECT_SHOWN(reader, "FINISHED");
+}
+
+class InstallerTerminal : public ::testing::Test {
+ protected:
+  void SetUp() override {
+    if (!TmuxSession::available()) GTEST_SKIP() << "tmux is not installed";
+    unpackPackage();
+  }
+  void runAndCheck(const Answers& a) {
+    {
+      TmuxSession session("cd package && ./vellumor-install; echo EXIT=$?; sleep 60");
+      ASSERT_NO_FATAL_FAILURE(install(session, a));
+      checkPoint(session, a);
+    }
+    readFirstMessages(a);
+  }
+  ScratchDir dir;
+};
+
+TEST_F(InstallerTerminal, AnItalianPoint) {
+  runAndCheck({true, "giulia ferri", "Giulia Ferri", "Da \"casa\" mia: $HOME `uname` ;-)", "Il point di Giulia",
+               "p$`\"'x;9"});
+}
+
+TEST_F(InstallerTerminal, AnEnglishPoint) {
+  runAndCheck({false, "mario rossi", "Mario Rossi", "It's \"$PATH\" and `date`; & so on", "Mario's $(id) point",
+               "SECRET12"});
+}
+
+}  // namespace
+}  // namespace vellumor_tests
