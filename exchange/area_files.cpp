@@ -96,10 +96,7 @@ void AreaAppender::rewindText(int area, int64_t offset) {
   if (a && offset >= 0 && offset < a->nextOffset) a->nextOffset = offset;
 }
 
-AreaAppender::Result AreaAppender::append(int area, const StoredMessage& m) {
-  OpenArea* a = open(area);
-  if (!a) return {-1, StoreRefusal::writeFailed};
-  if (a->count >= msgbase::kMaxMessagesPerArea) return {-1, StoreRefusal::areaFull};
+StoreRefusal AreaAppender::write(OpenArea& a, int number, const StoredMessage& m, msgbase::IndexRecord entry) {
   std::string bytes(kMessageHeaderSize, '\0');
   m.header.store(reinterpret_cast<uint8_t*>(bytes.data()));
   appendField(bytes, m.date, kStoredDateMax);
@@ -108,21 +105,34 @@ AreaAppender::Result AreaAppender::append(int area, const StoredMessage& m) {
   appendField(bytes, m.subject, kStoredSubjectMax);
   msgbase::packText(m.text, bytes);
   bytes.append(2, '\0');
-  if (a->nextOffset + int64_t(bytes.size()) > std::numeric_limits<int32_t>::max())
-    return {-1, StoreRefusal::tooLarge};
-  if (!a->text.seek(a->nextOffset) || !a->text.write(bytes.data(), bytes.size()) || !a->text.flush())
-    return {-1, StoreRefusal::writeFailed};
+  if (a.nextOffset + int64_t(bytes.size()) > std::numeric_limits<int32_t>::max()) return StoreRefusal::tooLarge;
+  if (!a.text.seek(a.nextOffset) || !a.text.write(bytes.data(), bytes.size()) || !a.text.flush())
+    return StoreRefusal::writeFailed;
   stepDone();
-  msgbase::IndexRecord entry = m.index;
-  entry.textOffset = int32_t(a->nextOffset);
+  entry.textOffset = int32_t(a.nextOffset);
   std::array<uint8_t, kIndexRecordSize> entryBytes;
   entry.store(entryBytes.data());
-  if (!a->index.seek(int64_t(a->count) * int64_t(kIndexRecordSize)) ||
-      !a->index.write(entryBytes.data(), entryBytes.size()) || !a->index.flush())
-    return {-1, StoreRefusal::writeFailed};
-  a->nextOffset += int64_t(bytes.size()) - 2;
+  if (!a.index.seek(int64_t(number) * int64_t(kIndexRecordSize)) ||
+      !a.index.write(entryBytes.data(), entryBytes.size()) || !a.index.flush())
+    return StoreRefusal::writeFailed;
+  a.nextOffset += int64_t(bytes.size()) - 2;
   stepDone();
+  return StoreRefusal::none;
+}
+
+AreaAppender::Result AreaAppender::append(int area, const StoredMessage& m) {
+  OpenArea* a = open(area);
+  if (!a) return {-1, StoreRefusal::writeFailed};
+  if (a->count >= msgbase::kMaxMessagesPerArea) return {-1, StoreRefusal::areaFull};
+  StoreRefusal refusal = write(*a, a->count, m, m.index);
+  if (refusal != StoreRefusal::none) return {-1, refusal};
   return {a->count++, StoreRefusal::none};
+}
+
+bool AreaAppender::replace(int area, int message, const StoredMessage& m) {
+  auto entry = indexRecord(area, message);
+  OpenArea* a = open(area);
+  return entry && a && write(*a, message, m, *entry) == StoreRefusal::none;
 }
 
 std::optional<msgbase::IndexRecord> AreaAppender::indexRecord(int area, int message) {
@@ -150,11 +160,13 @@ bool AreaAppender::setLinks(int area, int message, int16_t replyTo, int16_t next
   return ok;
 }
 
-bool AreaAppender::flush() {
+bool AreaAppender::flush(bool toDisk) {
   bool ok = true;
   for (auto& [area, a] : areas_) {
-    ok = syncFile(a.text) && ok;
-    ok = syncFile(a.index) && ok;
+    if (toDisk) {
+      ok = syncFile(a.text) && ok;
+      ok = syncFile(a.index) && ok;
+    }
     ok = a.text.close() && ok;
     ok = a.index.close() && ok;
   }

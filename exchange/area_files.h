@@ -59,13 +59,17 @@ class AreaAppender {
   // Writes the next text record at `offset` (not beyond the current end),
   // over what a stopped append left there.
   void rewindText(int area, int64_t offset);
+  // Gives message `message` a new text record with the message as given,
+  // keeping its number, links and status; the old record stays in the file
+  // with nothing pointing at it. False when it cannot be written.
+  bool replace(int area, int message, const StoredMessage& m);
   // Rewrites the links of one index record (a reply found later, say).
   bool setLinks(int area, int message, int16_t replyTo, int16_t nextReply);
   // Index record of a message, or nothing.
   std::optional<msgbase::IndexRecord> indexRecord(int area, int message);
-  // Flushes every open area file to the disk and closes it; false when a
-  // write failed.
-  bool flush();
+  // Flushes every open area file (to the disk too unless `toDisk` is false)
+  // and closes it; false when a write failed.
+  bool flush(bool toDisk = true);
 
  private:
   struct OpenArea {
@@ -74,6 +78,8 @@ class AreaAppender {
     int64_t nextOffset = 0;
   };
   OpenArea* open(int area);
+  // Appends the text record of `m` and writes `entry`, pointing at it, as index record `number`.
+  StoreRefusal write(OpenArea& a, int number, const StoredMessage& m, msgbase::IndexRecord entry);
   void stepDone() {
     if (afterEachWrite_) afterEachWrite_();
   }

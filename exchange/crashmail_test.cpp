@@ -127,7 +127,7 @@ TEST_F(CrashmailTest, OurEchomailAndNetmailTossedByCrashmailKeepEveryByte) {
   // Our text, byte for byte, after the control lines the export adds.
   size_t at = theirs.text.find(ours.text);
   ASSERT_NE(at, std::string::npos) << theirs.text;
-  EXPECT_EQ(theirs.text.substr(0, 8), "\x01MSGID: ");
+  EXPECT_EQ(ours.text.substr(0, 8), "\x01MSGID: ");
   EXPECT_NE(theirs.text.find("\x01" "CHRS: CP437 2\r"), std::string::npos);
 
   const StoredMessage ourNetmail = *AreaReader(base, 0).read(0);

@@ -17,6 +17,7 @@
 #include "msgbase/area_table.h"
 #include "msgbase/base.h"
 #include "msgbase/log.h"
+#include "msgbase/pack.h"
 #include "platform/format.h"
 
 namespace exchange {
@@ -56,15 +57,10 @@ msgbase::AddressEntry akaFor(const Base& base, const NetAddress& to) {
   return base.node.akas[0];
 }
 
-// Kludges the text lacks: a MSGID with a new serial, the CHRS of the base.
-std::string withExportKludges(Base& base, MsgIdSerials& serials, const msgbase::AddressEntry& aka,
-                              const std::string& text) {
-  std::string added;
-  if (!controlValue(text, "MSGID:")) {
-    if (uint32_t serial = serials.next()) added += "\x01MSGID: " + msgidValue(base, aka, serial) + "\r";
-  }
-  if (!controlValue(text, "CHRS:")) added += "\x01" "CHRS: " + std::string(kBaseChrs) + "\r";
-  return added + text;
+// The CHRS line of the base's code page, when the text has none.
+std::string withChrs(const std::string& text) {
+  if (controlValue(text, "CHRS:")) return text;
+  return "\x01" "CHRS: " + std::string(kBaseChrs) + "\r" + text;
 }
 
 // "SEEN-BY: 332/100 101 333/1" for the nodes among the linked friends.
@@ -87,10 +83,12 @@ std::string seenByLine(const std::vector<const Peer*>& linked) {
 class Exporter {
  public:
   Exporter(Base& base, const ExportSettings& settings)
-      : base_(base), settings_(settings), peers_(loadPeers(base)), serials_(base) {}
+      : base_(base), settings_(settings), peers_(loadPeers(base)), serials_(base), appender_(base) {}
 
   ExportSummary run() {
     for (int area = 0; area < base_.node.areaCount; ++area) exportArea(area);
+    // Marking the messages sent puts these files on the disk, after the packets.
+    if (!appender_.flush(false)) msgbase::logLine(base_, '!', "cannot write the MSGIDs given to the base", 3);
     finishAll();
     return summary_;
   }
@@ -115,6 +113,10 @@ class Exporter {
       if (reader.indexRecord(n).status & (msgbase::kStatusDeleted | msgbase::kStatusSent)) continue;
       std::optional<StoredMessage> m = reader.read(n);
       if (!m || !isNewLocalMail(*m)) continue;
+      if (!giveMsgid(area, n, *m, aka)) {
+        ++summary_.failed;
+        continue;
+      }
       const bool kill = (m->header.attributes & msgbase::kAttrKillSent) && !(m->index.status & msgbase::kStatusLocked);
       if (netmail) {
         any |= exportNetmail(area, n, *m, aka, kill);
@@ -126,6 +128,20 @@ class Exporter {
       showProgress();
     }
     if (any) ++summary_.areas;
+  }
+
+  // A message without a MSGID gets one in the base before it goes out: replies
+  // to it then find it, and a run stopped before its packet is complete sends
+  // it again under the same MSGID, which the other side takes for a dupe.
+  bool giveMsgid(int area, int n, StoredMessage& m, const msgbase::AddressEntry& aka) {
+    if (controlValue(m.text, "MSGID:")) return true;
+    uint32_t serial = serials_.next();
+    if (!serial) return false;
+    m.text = "\x01MSGID: " + msgidValue(base_, aka, serial) + "\r" + m.text;
+    if (m.text.size() > msgbase::kMaxUnpackedText) return true;  // too long to keep it: it goes without one
+    if (appender_.replace(area, n, m)) return true;
+    msgbase::logLine(base_, '!', format("message %d of area %d: cannot store its MSGID", n, area), 3);
+    return false;
   }
 
   bool exportNetmail(int area, int n, const StoredMessage& m, const msgbase::AddressEntry& aka, bool kill) {
@@ -147,7 +163,7 @@ class Exporter {
     p.destNet = m.header.destNet;
     p.attributes = uint16_t(m.header.attributes & kTransitAttributes);
     fillTexts(p, m);
-    p.text = withExportKludges(base_, serials_, aka, m.text);
+    p.text = withChrs(m.text);
     add(*via, flavourOf(m.header.attributes, via->record.flags), p, {area, n, kill});
     return true;
   }
@@ -162,7 +178,7 @@ class Exporter {
     p.destNet = peer.record.address.net;
     p.attributes = uint16_t(m.header.attributes & kTransitAttributes);
     fillTexts(p, m);
-    std::string text = withExportKludges(base_, serials_, aka, m.text);
+    std::string text = withChrs(m.text);
     if (!text.empty() && text.back() != '\r') text += '\r';
     p.text = "AREA:" + tag + "\r" + text + seenByLine(linked);
     add(peer, flavourOf(m.header.attributes, peer.record.flags), p, {area, n, kill});
@@ -304,6 +320,7 @@ class Exporter {
   ExportSettings settings_;
   std::vector<Peer> peers_;
   MsgIdSerials serials_;
+  AreaAppender appender_;
   std::map<std::pair<int, int>, std::unique_ptr<Outgoing>> outgoing_;
   ExportSummary summary_;
   uint32_t stampOffset_ = 0;

@@ -68,7 +68,8 @@ TEST_F(ExportTest, NewLocalMailOfLinkedAreasAndNetmailBecomesAPacketForTheBoss) 
   EXPECT_EQ(netmail.toName, "Boss Sysop");
   EXPECT_EQ(netmail.attributes, msgbase::kAttrPrivate);  // local and the rest stay here
   EXPECT_EQ(netmail.destNode, 100);
-  EXPECT_EQ(netmail.text.substr(0, 9), "\x01MSGID: 2");
+  EXPECT_EQ(netmail.text.substr(0, 15), "\x01" "CHRS: CP437 2\r");
+  EXPECT_TRUE(controlValue(netmail.text, "MSGID:"));
   EXPECT_NE(netmail.text.find("\x01" "FMPT 7\r"), std::string::npos);
 
   const PackedMessage& echo = mail[1];
@@ -82,6 +83,11 @@ TEST_F(ExportTest, NewLocalMailOfLinkedAreasAndNetmailBecomesAPacketForTheBoss) 
   EXPECT_EQ(originAddress(echo.text), kPoint);
   EXPECT_NE(controlValue(mail[2].text, "MSGID:"), controlValue(echo.text, "MSGID:"));
   EXPECT_EQ(controlValue(mail[2].text, "REPLY:"), std::optional<std::string_view>("2:332/100 12345678"));
+
+  // The MSGID it went out with is kept in the base, for the replies to find it.
+  EXPECT_EQ(controlValue(stored(1, 0).text, "MSGID:"), msgid);
+  EXPECT_EQ(stored(1, 0).text.substr(stored(1, 0).text.find('\r') + 1), "Ciao a tutti\r\r--- Quorvex 1.03\r" +
+            echo.text.substr(echo.text.find(" * Origin: "), echo.text.find("SEEN-BY") - echo.text.find(" * Origin: ")));
 
   // Marked sent; a second run sends nothing more.
   EXPECT_TRUE(stored(1, 0).index.status & msgbase::kStatusSent);
