@@ -18,7 +18,6 @@
 #include "exchange/testing/exchange_point.h"
 #include "exchange/toss.h"
 #include "msgbase/message_fetch.h"
-#include "msgbase/message_writer.h"
 
 namespace exchange {
 namespace {
@@ -85,34 +84,14 @@ TEST(BinkdSession, OurOutboundReachesTheBossAndItsMailReachesUs) {
   base.out = base.err = stderr;
   const std::string home = fs::current_path().string();
   const std::string boss = home + "/boss";
-  for (const char* d : {"in", "insecure", "out", "pkt", "tmp", "w", "msg/itchat", "msg/bad", "msg/net"})
-    fs::create_directories(boss + "/" + d);
   const int port = freeLoopbackPort();
 
   // Our side: one echomail message, exported.
-  writeHostFile("body.txt", "Andata via binkp\n");
-  msgbase::MessageToWrite m;
-  m.area = 1;
-  m.textFile = "body.txt";
-  m.fromName = "Mario Rossi";
-  m.toName = "All";
-  m.subject = "Via binkd";
-  m.quiet = true;
-  msgbase::postMessage(base, m);
+  postAtPoint(base, 1, "Andata via binkp\n", "Via binkd");
   ASSERT_EQ(exportMail(base, {}).packets, 1);
 
   // The boss's side: crashmail with a message for the point waiting in the outbound.
-  {
-    std::ofstream prefs(boss + "/prefs");
-    prefs << "SYSOP \"Boss Sysop\"\nLOGFILE \"" << boss << "/crashmail.log\"\nLOGLEVEL 6\nDUPEFILE \"" << boss
-          << "/dupes\" 200\nDEFAULTZONE 2\nINBOUND \"" << boss << "/in\"\nOUTBOUND \"" << boss << "/out\"\n"
-          << "TEMPDIR \"" << boss << "/tmp\"\nCREATEPKTDIR \"" << boss << "/tmp\"\nPACKETDIR \"" << boss << "/pkt\"\n"
-          << "PACKER \"ZIP\" \"/usr/bin/zip -j %a %f\" \"/usr/bin/unzip -j %a\" \"PK\"\n"
-          << "AKA 2:332/100.0\nDOMAIN \"fidonet\"\nNODE 2:332/100.7 \"ZIP\" \"" << kSessionPassword << "\"\n"
-          << "ROUTE \"*:*/*.*\" \"2:332/100.7\" 2:332/100.0\nNETMAIL \"NETMAIL\" 2:332/100.0 MSG \"" << boss
-          << "/msg/net\"\nAREA \"BAD\" 2:332/100.0 MSG \"" << boss << "/msg/bad\"\nAREA \"IT.CHAT\" 2:332/100.0 MSG \""
-          << boss << "/msg/itchat\"\nEXPORT 2:332/100.7\n";
-  }
+  makeCrashmailSystem(boss, "2:332/100.0", "2:332/100.7", "ZIP", kSessionPassword);
   writeHostFile(boss + "/text.txt", "Ritorno via binkp\r");
   ASSERT_EQ(runIn(boss, {"/usr/bin/crashwrite", "DIR", boss + "/w", "FROMNAME", "Boss Sysop", "FROMADDR", "2:332/100",
                          "AREA", "IT.CHAT", "ORIGIN", "Boss BBS", "SUBJECT", "Ritorno", "TEXT", boss + "/text.txt"})

@@ -8,7 +8,6 @@
 #include "exchange/bundle.h"
 #include "exchange/control_lines.h"
 #include "exchange/testing/exchange_point.h"
-#include "msgbase/message_writer.h"
 
 namespace exchange {
 namespace {
@@ -28,17 +27,7 @@ class ExportTest : public ::testing::Test {
   }
   int post(int area, const std::string& body, uint16_t attributes = 0, msgbase::NetAddress to = {},
            const std::string& toName = "All") {
-    writeHostFile("body.txt", body);
-    msgbase::MessageToWrite m;
-    m.area = area;
-    m.textFile = "body.txt";
-    m.fromName = "Mario Rossi";
-    m.toName = toName;
-    m.subject = "Prova";
-    m.attributes = attributes;
-    m.destination = to;
-    m.quiet = true;
-    return msgbase::postMessage(base, m);
+    return postAtPoint(base, area, body, "Prova", toName, to, attributes);
   }
   StoredMessage stored(int area, int n) { return *AreaReader(base, area).read(n); }
 
