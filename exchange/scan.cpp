@@ -273,6 +273,11 @@ class Exporter {
     std::string end;
     appendPacketEnd(end);
     bool ok = out.ok && out.file.write(end.data(), end.size()) && syncFile(out.file) && out.file.close();
+    // The mailer may be sending this destination's files: they are changed only under its busy flag.
+    BusyFlag busy(out.place, settings_.busyPatienceSeconds);
+    if (ok && !busy.held())
+      msgbase::logLine(base_, '!', addressText(out.peer->record.address) + " is busy; its mail stays for the next run", 3);
+    ok = ok && busy.held();
     if (ok) ok = out.peer->record.packer.empty() ? placeRawPacket(out, part) : placeBundle(out, part);
     std::remove(part.c_str());
     if (ok)

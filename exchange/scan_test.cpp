@@ -95,7 +95,9 @@ TEST_F(ExportTest, FlavoursComeFromTheMessageFirstThenFromTheFriend) {
                  Case{msgbase::kFriendHoldMail, 0, "014c0064.hut"},
                  Case{msgbase::kFriendHoldMail, msgbase::kAttrCrash, "014c0064.cut"}}) {
     fs::remove_all("out");
-    make({.friendFlags = c.friendFlags});
+    PointOptions options;
+    options.friendFlags = c.friendFlags;
+    make(options);
     post(0, "x\n", c.attributes, kBoss);
     exportMail(base, {});
     EXPECT_TRUE(fs::exists(std::string("out/") + c.file)) << c.file << " " << c.friendFlags << " " << c.attributes;
@@ -152,6 +154,19 @@ TEST_F(ExportTest, KillSentMessagesAreDeletedUnlessLockedAndTossedMailNeverLeave
   EXPECT_TRUE(stored(0, 0).index.status & msgbase::kStatusDeleted);
   EXPECT_FALSE(stored(0, 1).index.status & msgbase::kStatusDeleted);
   EXPECT_FALSE(stored(0, 2).index.status & msgbase::kStatusSent);
+}
+
+TEST_F(ExportTest, DestinationBusyWithTheMailerKeepsItsMailForTheNextRun) {
+  make();
+  post(1, "wait\n");
+  writeHostFile("out/014c0064.bsy", "1\n");
+  ExportSummary s = exportMail(base, {.busyPatienceSeconds = 0});
+  EXPECT_EQ(s.failed, 1);
+  EXPECT_FALSE(stored(1, 0).index.status & msgbase::kStatusSent);
+  EXPECT_FALSE(fs::exists("out/014c0064.out"));
+  fs::remove("out/014c0064.bsy");
+  EXPECT_EQ(exportMail(base, {}).packets, 1);
+  EXPECT_FALSE(fs::exists("out/014c0064.bsy"));
 }
 
 TEST_F(ExportTest, NetmailWithNoFriendToGoThroughStaysForTheNextRun) {

@@ -141,7 +141,9 @@ TEST_F(TossTest, MailNoAreaTakesGoesToTheBadAreaAsItCame) {
 TEST(TossWithoutBadArea, PacketWithMailForNoAreaIsKeptAside) {
   platform::testing::ScratchDir scratch;
   msgbase::Base base;
-  makePoint(base, {.badArea = false});
+  PointOptions withoutBadArea;
+  withoutBadArea.badArea = false;
+  makePoint(base, withoutBadArea);
   std::string bytes = packetBytes({echomailFrom("IT.CHAT", "a\r"), echomailFrom("NO.SUCH.AREA", "b\r")});
   writeHostFile("in/00000001.pkt", bytes);
   msgbase::testing::CapturedStream err;
