@@ -1,5 +1,6 @@
 #include "exchange/area_files.h"
 
+#include <sys/stat.h>
 #include <unistd.h>
 
 #include <array>
@@ -83,17 +84,34 @@ AreaAppender::OpenArea* AreaAppender::open(int area) {
 
 int AreaAppender::messageCount(int area) {
   OpenArea* a = open(area);
-  return a ? a->count : 0;
+  if (!a) return 0;
+  refresh(*a);
+  return a->count;
+}
+
+void AreaAppender::refresh(OpenArea& a) {
+  struct stat index {}, text {};
+  if (::fstat(::fileno(a.index.stream()), &index) != 0 || ::fstat(::fileno(a.text.stream()), &text) != 0) return;
+  int count = int(std::min<int64_t>(index.st_size / int64_t(kIndexRecordSize), INT32_MAX));
+  if (count != a.count) a.count = count;
+  if (!a.rewound && text.st_size != a.nextOffset + 2) a.nextOffset = nextRecordOffset(a.text);
 }
 
 int64_t AreaAppender::nextTextOffset(int area) {
   OpenArea* a = open(area);
-  return a ? a->nextOffset : 0;
+  if (!a) return 0;
+  refresh(*a);
+  return a->nextOffset;
 }
 
 void AreaAppender::rewindText(int area, int64_t offset) {
   OpenArea* a = open(area);
-  if (a && offset >= 0 && offset < a->nextOffset) a->nextOffset = offset;
+  if (!a) return;
+  refresh(*a);
+  if (offset >= 0 && offset < a->nextOffset) {
+    a->nextOffset = offset;
+    a->rewound = true;
+  }
 }
 
 StoreRefusal AreaAppender::write(OpenArea& a, int number, const StoredMessage& m, msgbase::IndexRecord entry) {
@@ -116,6 +134,7 @@ StoreRefusal AreaAppender::write(OpenArea& a, int number, const StoredMessage& m
       !a.index.write(entryBytes.data(), entryBytes.size()) || !a.index.flush())
     return StoreRefusal::writeFailed;
   a.nextOffset += int64_t(bytes.size()) - 2;
+  a.rewound = false;
   stepDone();
   return StoreRefusal::none;
 }
@@ -123,6 +142,7 @@ StoreRefusal AreaAppender::write(OpenArea& a, int number, const StoredMessage& m
 AreaAppender::Result AreaAppender::append(int area, const StoredMessage& m) {
   OpenArea* a = open(area);
   if (!a) return {-1, StoreRefusal::writeFailed};
+  refresh(*a);
   if (a->count >= msgbase::kMaxMessagesPerArea) return {-1, StoreRefusal::areaFull};
   StoreRefusal refusal = write(*a, a->count, m, m.index);
   if (refusal != StoreRefusal::none) return {-1, refusal};

@@ -76,7 +76,10 @@ class AreaAppender {
     platform::File index, text;
     int count = 0;
     int64_t nextOffset = 0;
+    bool rewound = false;  // nextOffset was set back on purpose for the next append
   };
+  // Takes up what another program (the reader, say) appended since.
+  void refresh(OpenArea& a);
   OpenArea* open(int area);
   // Appends the text record of `m` and writes `entry`, pointing at it, as index record `number`.
   StoreRefusal write(OpenArea& a, int number, const StoredMessage& m, msgbase::IndexRecord entry);

@@ -1,5 +1,7 @@
 #include "exchange/toss.h"
 
+#include <sys/file.h>
+
 #include <algorithm>
 #include <cstdio>
 #include <filesystem>
@@ -79,6 +81,11 @@ class Tosser {
       throw platform::ProgramExit(1, format("quorvex import: the inbound directory %s does not exist\n", inbound_.c_str()));
     if (inbound_.back() != '/') inbound_ += '/';
     work_ = inbound_ + kWorkDirectory + "/";
+    // One import at a time on an inbound; the lock goes with the process, however it ends.
+    platform::File lock = platform::File::openHost(inbound_ + kWorkDirectory + ".lock", platform::FileMode::append);
+    if (!lock || ::flock(::fileno(lock.stream()), LOCK_EX | LOCK_NB) != 0)
+      throw platform::ProgramExit(
+          1, "quorvex import: another import is working on this inbound; nothing was done, try again later\n");
     std::error_code error;
     fs::create_directories(work_, error);
     processWorkDirectory();  // what a stopped run left
@@ -146,7 +153,7 @@ class Tosser {
         if (!fs::exists(path.substr(0, path.size() - 9), error)) fs::remove(path, error);
       } else if (isPacketName(name)) {
         tossPacket(path, displayName(name));
-      } else {
+      } else if (fs::is_regular_file(path, error) && isBundleName(displayName(name))) {
         unpackBundle(path, name);
       }
     }
