@@ -84,6 +84,12 @@ std::optional<int64_t> fileSize(std::string_view dosName) {
   return int64_t(st.st_size);
 }
 
+std::optional<FileStamp> fileStamp(std::string_view dosName) {
+  struct stat st;
+  if (::stat(hostPath(dosName).c_str(), &st) != 0 || S_ISDIR(st.st_mode)) return std::nullopt;
+  return FileStamp{int64_t(st.st_mtim.tv_sec), int64_t(st.st_mtim.tv_nsec), int64_t(st.st_size)};
+}
+
 bool removeFile(std::string_view dosName) { return std::remove(hostPath(dosName).c_str()) == 0; }
 
 bool renameFile(std::string_view fromDosName, std::string_view toDosName) {

@@ -66,6 +66,18 @@ class File {
 bool fileExists(std::string_view dosName);
 // The length of a file, or nothing when it cannot be found.
 std::optional<int64_t> fileSize(std::string_view dosName);
+
+// What tells two versions of a file apart without reading it: its modification
+// time at the file system's full resolution and its length.
+struct FileStamp {
+  int64_t modifiedSeconds = 0;
+  int64_t modifiedNanoseconds = 0;
+  int64_t size = 0;
+
+  friend bool operator==(const FileStamp&, const FileStamp&) = default;
+};
+// The stamp of a file, or nothing when it cannot be found.
+std::optional<FileStamp> fileStamp(std::string_view dosName);
 bool removeFile(std::string_view dosName);
 bool renameFile(std::string_view fromDosName, std::string_view toDosName);
 bool makeDirectory(std::string_view dosName);

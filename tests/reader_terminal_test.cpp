@@ -1,6 +1,6 @@
 // The reader on a real terminal: a session over the demo point from the first
-// run to the farewell, a message full of escape bytes, a crash, and a directory
-// without a base.
+// run to the farewell, a message full of escape bytes, a crash, the setup
+// entered from the command line, and a directory without a base.
 #include <gtest/gtest.h>
 
 #include <signal.h>
@@ -48,6 +48,16 @@ std::vector<std::string> screenRows(TmuxSession& session) {
 #define EXPECT_SHOWN(session, text) EXPECT_TRUE((session).waitFor(text)) << (session).screen()
 #define ASSERT_SHOWN(session, text) ASSERT_TRUE((session).waitFor(text)) << (session).screen()
 
+// The first run asks the language and the editor: English, the built-in editor.
+void answerFirstRun(TmuxSession& session) {
+  EXPECT_SHOWN(session, "(press E) speaking?");
+  session.sendText("e");
+  EXPECT_SHOWN(session, "text editor:");
+  session.sendKeys({"Enter"});
+  EXPECT_SHOWN(session, "Press any key to continue");
+  session.sendText(" ");
+}
+
 class ReaderTerminal : public ::testing::Test {
  protected:
   void SetUp() override {
@@ -60,13 +70,7 @@ class ReaderTerminal : public ::testing::Test {
 
 TEST_F(ReaderTerminal, ReadsTheDemoPointAndSaysGoodbye) {
   TmuxSession session(readerThenCheck("point"));
-  // The first run asks the language and the editor.
-  ASSERT_SHOWN(session, "(press E) speaking?");
-  session.sendText("e");
-  ASSERT_SHOWN(session, "text editor:");
-  session.sendKeys({"Enter"});
-  ASSERT_SHOWN(session, "Press any key to continue");
-  session.sendText(" ");
+  answerFirstRun(session);
 
   // No area configured: the selection starts on area 0.
   ASSERT_SHOWN(session, "Select area with cursor keys");
@@ -173,6 +177,40 @@ TEST_F(ReaderTerminal, ACrashGivesTheTerminalBack) {
     EXPECT_NE(session.screen().find(c.exit), std::string::npos) << session.screen();
     expectSaneTerminal(session, "point/stty.txt");
   }
+}
+
+TEST_F(ReaderTerminal, TheSetupFromTheCommandLineChangesLanguageAndColours) {
+  TmuxSession session(readerThenCheck("point", "/C"));
+  answerFirstRun(session);
+
+  ASSERT_SHOWN(session, "[G] language      : English");
+  session.sendText("g");
+  ASSERT_SHOWN(session, "[G] lingua        : Italiano");
+  session.sendText("l");
+  ASSERT_SHOWN(session, "Colori usati da Vellumor");
+  session.sendText("a");  // the background from black to blue, shown in blue
+  ASSERT_SHOWN(session, "[A] sfondo       : Blu ");
+  EXPECT_NE(session.screen(true).find("\x1b[44mBlu "), std::string::npos) << session.screen(true);
+  session.sendText("x");
+  ASSERT_SHOWN(session, "Seleziona:");
+  session.sendText("x");
+  ASSERT_SHOWN(session, "Salvo le modifiche?");
+  session.sendText("y");
+
+  // The reader starts again in Italian, on the new background.
+  ASSERT_SHOWN(session, "Seleziona l'area con i tasti di cursore");
+  session.sendKeys({"Down", "Enter"});
+  ASSERT_SHOWN(session, "?:AIUT");
+  EXPECT_NE(session.screen(true).find("\x1b[44m"), std::string::npos) << session.screen(true);
+  session.sendText("s");
+  ASSERT_SHOWN(session, "FINISHED");
+  EXPECT_NE(session.screen().find("Grazie per avere usato Vellumor"), std::string::npos) << session.screen();
+
+  const std::string saved = readHostFile("point/Vellumor.Cfg");
+  ASSERT_EQ(saved.size(), 1024u);
+  EXPECT_EQ(saved[676], 1);  // language
+  EXPECT_EQ(saved[655], 1);  // colour A
+  EXPECT_EQ(saved.substr(1021), std::string("\x01\x05\x00", 3));
 }
 
 TEST_F(ReaderTerminal, ADirectoryWithoutABaseEndsWithCodeTwo) {

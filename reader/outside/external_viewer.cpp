@@ -1,21 +1,15 @@
 #include "reader/outside/external_viewer.h"
 
+#include "msgbase/area_files.h"
 #include "platform/child_program.h"
-#include "platform/dos_path.h"
 #include "reader/outside/export.h"
 #include "reader/toolkit/message_box.h"
 #include "reader/outside/outside_program.h"
 #include "reader/outside/outside_texts.h"
 
 namespace reader {
-namespace {
-
-bool blank(std::string_view text) { return text.find_first_not_of(" \t") == std::string_view::npos; }
-
-}  // namespace
-
 std::string viewerCommandLine(std::string_view viewerCommand) {
-  return std::string(viewerCommand) + " " + platform::shellWord(platform::hostPath(kViewerFile));
+  return commandLineForFile(viewerCommand, kViewerFile);
 }
 
 void externalViewer(Session& session) {
@@ -23,7 +17,7 @@ void externalViewer(Session& session) {
   platform::Console& console = ctx.console;
   clearScreen(ctx);
   const std::string command = session.config.viewerCommand.str();
-  if (session.config.viewerUse == 0 || blank(command)) {
+  if (session.config.viewerUse == 0 || blankCommand(command)) {
     console.write("\r\nYou didn't set the External Viewer\r\n");
     beep(ctx);
     console.write("Press any key to continue");
@@ -40,9 +34,9 @@ void externalViewer(Session& session) {
     messageBoxCentre(ctx, pick(ctx, texts::kCannotOpenOutputFile),
                      40);
     waitKeyOrClick(ctx);
-  } else if (!blank(command)) {
-    // Never without a command: the file's name would then be run as one.
+  } else if (!blankCommand(command)) {
     runOutsideCommand(ctx, viewerCommandLine(command));
+    msgbase::noteAreaFilesChanged(session.base);
   }
 
   console.setScreenSize(console.screenWidth(), console.screenLength());

@@ -12,6 +12,7 @@
 #include "reader/outside/dos_shell.h"
 #include "reader/outside/export.h"
 #include "reader/session/session.h"
+#include "reader/testing/watching_backend.h"
 
 namespace reader {
 namespace {
@@ -21,21 +22,6 @@ using msgbase::testing::TestMessage;
 
 constexpr int kChat = 1;
 constexpr bool kWaitedForKey = true;
-
-// A headless backend that keeps every screen it was asked to show, so a test
-// can see a notice that was on screen while the program waited for a key.
-class WatchingBackend : public platform::HeadlessBackend {
- public:
-  void present(const platform::ScreenBuffer& cells, const platform::CursorState& cursor) override {
-    HeadlessBackend::present(cells, cursor);
-    if (console == nullptr) return;
-    std::string all;
-    for (const std::string& row : platform::screenRows(*console)) all += row + "\n";
-    shown += all;
-  }
-  const platform::Console* console = nullptr;
-  std::string shown;  // every screen shown, one after the other
-};
 
 class OutsideProgramTest : public msgbase::testing::SampleBaseTest {
  protected:
@@ -69,7 +55,7 @@ class OutsideProgramTest : public msgbase::testing::SampleBaseTest {
     return platform::testing::readHostFile("expected.txt");
   }
 
-  WatchingBackend backend;
+  testing::WatchingBackend backend;
   ReaderConfig config = defaultReaderConfig();
   platform::Console console{backend};
   Session session{base, console, config};

@@ -5,6 +5,7 @@
 #include <vector>
 
 #include "platform/cp437.h"
+#include "platform/dos_path.h"
 #include "platform/format.h"
 #include "reader/outside/outside_texts.h"
 
@@ -83,6 +84,14 @@ std::vector<std::string> failureLines(std::string_view errorOutput, size_t maxLi
   if (lines.back().empty()) lines.pop_back();
   if (lines.size() > maxLines) lines.erase(lines.begin(), lines.end() - std::ptrdiff_t(maxLines));
   return lines;
+}
+
+bool blankCommand(std::string_view command) {
+  return command.find_first_not_of(" \t") == std::string_view::npos;
+}
+
+std::string commandLineForFile(std::string_view command, std::string_view dosName) {
+  return std::string(command) + " " + platform::shellWord(platform::hostPath(dosName));
 }
 
 bool runOutsideCommand(ScreenContext& ctx, std::string_view line) {

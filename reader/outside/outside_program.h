@@ -2,7 +2,9 @@
 // given back for the run, and a run that failed is not lost in a flash.
 #pragma once
 
+#include <string>
 #include <string_view>
+#include <vector>
 
 #include "platform/child_program.h"
 #include "reader/toolkit/screen_toolkit.h"
@@ -15,6 +17,14 @@ namespace reader {
 // output and how it ended, and waits for a key or a click; the caller draws its
 // screen again afterwards either way. True when the command succeeded.
 bool runOutsideCommand(ScreenContext& ctx, std::string_view line);
+
+// True when a configured command holds nothing but blanks: such a command is
+// never run, since the file's name alone would then be run as a command.
+bool blankCommand(std::string_view command);
+
+// A configured command line for a file the reader wrote: the command, a blank
+// and the host name of the file as one word for the interpreter.
+std::string commandLineForFile(std::string_view command, std::string_view dosName);
 
 // The interactive command interpreter, the same way; its result as it ran.
 platform::ChildResult runOutsideShell(ScreenContext& ctx);

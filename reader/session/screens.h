@@ -21,6 +21,8 @@ struct Screens {
   std::function<void(Session&, platform::File& out, bool forwardMark)> exportMessage;
   // An interactive command interpreter; 0 when it ran.
   std::function<int(Session&, int language)> dosShell;
+  // The setup menus, with the settings file closed before and reloaded after.
+  std::function<void(Session&)> setup;
 };
 
 // The reader's own screens.

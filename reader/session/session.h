@@ -8,6 +8,7 @@
 
 #include <cstdint>
 #include <string>
+#include <vector>
 
 #include "msgbase/base.h"
 #include "msgbase/message_index.h"
@@ -43,6 +44,7 @@ struct Session {
   ScreenContext screen;  // console, configuration, mouse registers
   ReaderState state;
   platform::File configFile;  // "Vellumor.Cfg", kept open between start-up and exit
+  std::vector<std::string> arguments;  // the command line, applied again after every setup
 
   platform::Console& console() { return screen.console; }
   // The name of the current user, or empty when the user is not known.

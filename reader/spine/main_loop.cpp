@@ -140,24 +140,26 @@ void performCommand(Session& session, const Screens& screens, Command code) {
     case Command::exportMessage: return exportCommand(session, screens);
     case Command::toggleKludges: session.config.showKludges = session.config.showKludges ? 0 : 1; return;
     case Command::shell: return dosShell(session, screens);
+    case Command::setup: setupAndStartAgain(session, screens); return;
     case Command::stop:
       storeLastRead(session);
       state.quitRequested = true;
       return;
-    // Reply, new message, change, forward and the setup come with the
-    // composition and the setup menus; until then they are refused.
+    // Reply, new message, change and forward come with the composition;
+    // until then they are refused.
     case Command::reply:
     case Command::newMessage:
     case Command::change:
-    case Command::forward:
-    case Command::setup: break;
-    // The viewer keeps these for itself.
+    case Command::forward: break;
+    // The viewer and the lists keep these for themselves.
     case Command::lineDown:
     case Command::lineUp:
     case Command::pageDown:
     case Command::pageUp:
     case Command::help:
-    case Command::externalView: break;
+    case Command::externalView:
+    case Command::open:
+    case Command::leave: break;
   }
   beep(session.screen);
 }

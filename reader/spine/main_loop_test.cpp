@@ -45,7 +45,6 @@ TEST_F(MainLoopTest, MovesWithinTheArea) {
       {"new message, not yet", 'I', 2, {}, 0, 0, 2, true},
       {"change, not yet", 'M', 2, {}, 0, 0, 2, true},
       {"forward, not yet", 'F', 2, {}, 0, 0, 2, true},
-      {"setup, not yet", 'U', 2, {}, 0, 0, 2, true},
       {"nothing", 0, 2, {}, 0, 0, 2, false},
   };
   for (const Case& c : cases) {
@@ -62,6 +61,32 @@ TEST_F(MainLoopTest, MovesWithinTheArea) {
     EXPECT_EQ(session.state.currentArea, 1) << c.name;
   }
   EXPECT_TRUE(screenShows("Please insert message number: "));
+}
+
+TEST_F(MainLoopTest, SetupRunsTheStartUpPassAgain) {
+  addMessages(1, 5);
+  addMessages(3, 2);
+  writeLastRead();
+  setLastReadEntry(0, 1, 1);
+  readArea(1, 4);
+  duringSetup = [](Session& s) { s.config.language = 1; };
+  performCommand(session, screens, Command::setup);
+  EXPECT_EQ(setups, 1);
+  EXPECT_TRUE(session.state.setupDone);
+  // The area stays, the message is the last-read one again, and the settings
+  // are those the setup left.
+  EXPECT_EQ(session.state.currentArea, 1);
+  EXPECT_EQ(session.state.currentMessage, 1);
+  EXPECT_EQ(session.config.language, 1);
+  EXPECT_TRUE(base.areas.file.isOpen());
+
+  // Every "U" runs the setup, and the command line names the area again.
+  session.arguments = {"3"};
+  performCommand(session, screens, Command::setup);
+  EXPECT_EQ(setups, 2);
+  EXPECT_EQ(session.state.currentArea, 3);
+  EXPECT_EQ(session.state.messageCount, 2);
+  EXPECT_FALSE(session.state.quitRequested);
 }
 
 TEST_F(MainLoopTest, DeleteGoesOnUnlessAtTheLastAndLockStays) {

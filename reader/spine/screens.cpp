@@ -5,6 +5,7 @@
 #include "reader/outside/export.h"
 #include "reader/reading/message_list.h"
 #include "reader/reading/viewer.h"
+#include "reader/setup/setup.h"
 
 namespace reader {
 
@@ -15,6 +16,7 @@ Screens readerScreens() {
   screens.selectArea = selectArea;
   screens.exportMessage = exportMessage;
   screens.dosShell = dosShell;
+  screens.setup = runReaderSetup;
   return screens;
 }
 

@@ -45,16 +45,19 @@ StartOutcome startUp(Session& session, const Screens& screens, std::span<const s
     msgbase::openBase(session.base, msgbase::kWholeBase);
   }
   state.exportName.clear();
-  session.configFile.close();
-  loadReaderConfigAtStart(ctx.console, session.config, session.configFile);
+  // After a setup, the configuration is the one its reload left.
+  if (!state.setupDone) {
+    session.configFile.close();
+    loadReaderConfigAtStart(ctx.console, session.config, session.configFile);
+  }
 
+  session.arguments.assign(arguments.begin(), arguments.end());
   const CommandLine line = parseCommandLine(arguments);
   if (line.usage) {
     printUsage(session);
     return StartOutcome::usage;
   }
-  // The setup menus come with a later version: until then /C is refused.
-  if (line.setup && !state.setupDone) beep(ctx);
+  if (line.setup && !state.setupDone) return setupAndStartAgain(session, screens);
 
   ctx.console.setDirectVideo(session.config.directVideo != 0);
   setUpScreen(ctx);
@@ -81,6 +84,15 @@ StartOutcome startUp(Session& session, const Screens& screens, std::span<const s
   if (session.config.tearlineStyle == 0)
     session.base.node.tearline.assign(platform::format("& Vellumor %d.%02d", kReaderVersionMajor, kReaderVersionMinor));
   return StartOutcome::read;
+}
+
+StartOutcome setupAndStartAgain(Session& session, const Screens& screens) {
+  screens.setup(session);
+  session.state.setupDone = true;
+  const std::vector<std::string> arguments = session.arguments;
+  const StartOutcome outcome = startUp(session, screens, arguments, false);
+  if (outcome == StartOutcome::leave) session.state.quitRequested = true;
+  return outcome;
 }
 
 int orderlyExit(Session& session) {

@@ -28,6 +28,10 @@ enum class StartOutcome {
 StartOutcome startUp(Session& session, const Screens& screens, std::span<const std::string> arguments,
                      bool baseOpen);
 
+// The setup, then the start-up pass again over the same command line. When
+// that pass leaves, the run ends as after the stop command.
+StartOutcome setupAndStartAgain(Session& session, const Screens& screens);
+
 // Writes back a changed area-table window, closes the configuration file,
 // clears the screen and says goodbye on standard output. Returns exit code 0.
 int orderlyExit(Session& session);

@@ -69,6 +69,29 @@ TEST_F(StartupTest, CommandLineAndConfigurationChooseAreaAndUser) {
   EXPECT_TRUE(session.configFile.isOpen() == false);  // closed after the usage text
 }
 
+TEST_F(StartupTest, SwitchCRunsTheSetupOnceAndThePassAgain) {
+  addMessages(3, 2);
+  writeConfig(-1, 0);
+  // The setup leaves its settings in force even where the file is gone: the
+  // pass after it must not ask the first-run questions again.
+  duringSetup = [](Session& s) {
+    s.config.language = 1;
+    s.config.initialArea = 3;
+    platform::removeFile("Vellumor.Cfg");
+  };
+  EXPECT_EQ(start({"/C", "/c"}), StartOutcome::read);
+  EXPECT_EQ(setups, 1);
+  EXPECT_TRUE(session.state.setupDone);
+  EXPECT_EQ(session.config.language, 1);
+  EXPECT_EQ(session.state.currentArea, 3);
+  EXPECT_TRUE(screen.backend.scriptEnded());
+  EXPECT_TRUE(choices.empty());
+
+  // A later pass leaves /C alone.
+  EXPECT_EQ(start({"/C", "3"}), StartOutcome::read);
+  EXPECT_EQ(setups, 1);
+}
+
 TEST_F(StartupTest, UsageTextAndExitCode) {
   writeConfig(1, 0);
   EXPECT_EQ(runReader(session, screens, Args{"/M="}, true), 1);

@@ -4,6 +4,7 @@
 #pragma once
 
 #include <deque>
+#include <functional>
 #include <string>
 #include <vector>
 
@@ -41,6 +42,10 @@ class SpineTest : public msgbase::testing::SampleBaseTest {
     screens.dosShell = [this](Session&, int language) {
       shells.push_back(language);
       return 0;
+    };
+    screens.setup = [this](Session& s) {
+      ++setups;
+      if (duringSetup) duringSetup(s);
     };
   }
 
@@ -80,6 +85,8 @@ class SpineTest : public msgbase::testing::SampleBaseTest {
   int areaToChoose = -1;                      // what the selection picks; -1 leaves it
   int lists = 0;
   std::vector<int> shells;
+  int setups = 0;
+  std::function<void(Session&)> duringSetup;  // what the setup's stand-in does
 };
 
 }  // namespace reader::testing
