@@ -5,6 +5,7 @@
 #include <filesystem>
 #include <map>
 #include <memory>
+#include <set>
 
 #include "exchange/area_files.h"
 #include "exchange/bundle.h"
@@ -83,12 +84,13 @@ std::string seenByLine(const std::vector<const Peer*>& linked) {
 class Exporter {
  public:
   Exporter(Base& base, const ExportSettings& settings)
-      : base_(base), settings_(settings), peers_(loadPeers(base)), serials_(base), appender_(base) {}
+      : base_(base), settings_(settings), peers_(loadPeers(base)), serials_(base) {}
 
   ExportSummary run() {
     for (int area = 0; area < base_.node.areaCount; ++area) exportArea(area);
-    // Marking the messages sent puts these files on the disk, after the packets.
-    if (!appender_.flush(false)) msgbase::logLine(base_, '!', "cannot write the MSGIDs given to the base", 3);
+    // The MSGIDs are on the disk before the packets that carry them.
+    for (int area : withNewMsgids_)
+      if (!syncAreaFiles(base_, area)) msgbase::logLine(base_, '!', "cannot write the MSGIDs given to the base", 3);
     finishAll();
     return summary_;
   }
@@ -110,7 +112,6 @@ class Exporter {
     AreaReader reader(base_, area);
     bool any = false;
     for (int n = 0; n < reader.count(); ++n) {
-      if (reader.indexRecord(n).status & (msgbase::kStatusDeleted | msgbase::kStatusSent)) continue;
       std::optional<StoredMessage> m = reader.read(n);
       if (!m || !isNewLocalMail(*m)) continue;
       if (!giveMsgid(area, n, *m, aka)) {
@@ -139,7 +140,10 @@ class Exporter {
     if (!serial) return false;
     m.text = "\x01MSGID: " + msgidValue(base_, aka, serial) + "\r" + m.text;
     if (m.text.size() > msgbase::kMaxUnpackedText) return true;  // too long to keep it: it goes without one
-    if (appender_.replace(area, n, m)) return true;
+    if (msgbase::Outcome kept = replaceStoredMessage(base_, area, n, m); kept) {
+      withNewMsgids_.insert(area);
+      return true;
+    }
     msgbase::logLine(base_, '!', format("message %d of area %d: cannot store its MSGID", n, area), 3);
     return false;
   }
@@ -262,10 +266,10 @@ class Exporter {
       std::sort(messages.begin(), messages.end());
       messages.erase(std::unique(messages.begin(), messages.end()), messages.end());
       // The status bit is the base's own mark of an exported message; the headers stay as written.
-      if (!updateMessageFlags(base_, area, messages, msgbase::kStatusSent, 0))
+      if (!setStatusBits(base_, area, messages, msgbase::kStatusSent))
         msgbase::logLine(base_, '!', format("cannot mark the messages of area %d as sent", area), 3);
     }
-    for (auto& [area, messages] : killed) updateMessageFlags(base_, area, messages, msgbase::kStatusDeleted, 0);
+    for (auto& [area, messages] : killed) setStatusBits(base_, area, messages, msgbase::kStatusDeleted);
   }
 
   bool finish(Outgoing& out) {
@@ -325,7 +329,7 @@ class Exporter {
   ExportSettings settings_;
   std::vector<Peer> peers_;
   MsgIdSerials serials_;
-  AreaAppender appender_;
+  std::set<int> withNewMsgids_;  // areas whose messages got a MSGID in this run
   std::map<std::pair<int, int>, std::unique_ptr<Outgoing>> outgoing_;
   ExportSummary summary_;
   uint32_t stampOffset_ = 0;

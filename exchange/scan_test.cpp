@@ -145,11 +145,7 @@ TEST_F(ExportTest, KillSentMessagesAreDeletedUnlessLockedAndTossedMailNeverLeave
   StoredMessage tossed = stored(0, 0);
   tossed.header.attributes = 0;
   tossed.index.status = msgbase::kStatusStored;
-  {
-    AreaAppender appender(base);
-    appender.append(0, tossed);
-    appender.flush();
-  }
+  ASSERT_TRUE(appendStoredMessage(base, 0, tossed, false));
   EXPECT_EQ(exportMail(base, {}).messages, 2);
   EXPECT_TRUE(stored(0, 0).index.status & msgbase::kStatusDeleted);
   EXPECT_FALSE(stored(0, 1).index.status & msgbase::kStatusDeleted);

@@ -91,6 +91,7 @@ TEST_F(TossTest, EchomailGoesToTheAreaOfItsTagAndNetmailForUsToNetmail) {
   ASSERT_EQ(journal.size(), 1u);
   EXPECT_EQ(journal[0].toName.str(), "mario rossi");
   EXPECT_EQ(journal[0].area, 0);
+  EXPECT_EQ(journal[0].message, 0);
   EXPECT_NE(readHostFile("point.log").find("Tossed 0000abcd.pkt from 2:332/100: 2 messages"), std::string::npos);
 }
 

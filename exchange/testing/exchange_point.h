@@ -48,8 +48,8 @@ inline void makePoint(msgbase::Base& base, const PointOptions& options = {}) {
   boss.flags |= options.friendFlags;
   msgbase::testing::writeFriendTable({boss});
   msgbase::openBase(base, msgbase::kWholeBase);
-  for (int area : {1, 2}) msgbase::areaRecord(base, area).setFriendLink(0, true);
-  base.areas.areaDirty = true;
+  for (int area : {1, 2})
+    msgbase::changeAreaRecord(base, area, [](msgbase::AreaRecord& r) { r.setFriendLink(0, true); });
   msgbase::saveAreaTable(base, true);
 }
 
