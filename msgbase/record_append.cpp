@@ -134,12 +134,14 @@ Result<int> appendRecord(Base& base, int area, const EncodedRecord& record, cons
     return cannotWrite(indexFile.name);
   }
 
-  if (Outcome journal = appendJournalRecord(base, record.storedTo, area, *number); !journal) {
-    // An index record that cannot be put back keeps its text record: the
-    // message stays whole, only unnoted in the journal.
-    if (undoWrite(index, entryOffset, {reinterpret_cast<const char*>(oldEntry.data()), oldEntryBytes}, indexSize))
-      undoWrite(text, offset, textOverwritten, textSize);
-    return journal.refusal();
+  if (place.noteInJournal) {
+    if (Outcome journal = appendJournalRecord(base, record.storedTo, area, *number); !journal) {
+      // An index record that cannot be put back keeps its text record: the
+      // message stays whole, only unnoted in the journal.
+      if (undoWrite(index, entryOffset, {reinterpret_cast<const char*>(oldEntry.data()), oldEntryBytes}, indexSize))
+        undoWrite(text, offset, textOverwritten, textSize);
+      return journal.refusal();
+    }
   }
   // Everything went out with the flushes; closing has nothing left to lose.
   index.close();

@@ -1,7 +1,6 @@
 #include "reader/toolkit/help_pages.h"
 
 #include <initializer_list>
-#include <optional>
 
 #include "reader/toolkit/help_texts.h"
 #include "reader/toolkit/screen_size.h"
@@ -26,28 +25,24 @@ void drawPage(ScreenContext& ctx, HelpPageId id) {
   ctx.console.write(ctx.italian() ? kHelpPromptItalian : kHelpPromptEnglish);
 }
 
-// Whether a page follows the terminal: only over a screen that does, since
-// the screen below must draw itself anew at the size the page leaves.
-enum class Resizes { followed, left };
-
-// Shows the page until a key or a click. A page that follows the terminal is
-// drawn again at once when the screen changes size; the page stays at the
-// top left, where its lines fit any screen of 80 x 25 or more.
-void showPage(ScreenContext& ctx, HelpPageId id, Resizes resizes) {
-  std::optional<SizeWatch> watch;
-  if (resizes == Resizes::followed) watch.emplace(ctx);
+// Shows the page until a key or a click, drawn again at once when the screen
+// changes size; the page stays at the top left, where its lines fit any
+// screen of 80 x 25 or more. Every screen with a help page follows the
+// terminal, so it draws itself anew at the size the page leaves.
+void showPage(ScreenContext& ctx, HelpPageId id) {
+  SizeWatch watch(ctx);
   drawPage(ctx, id);
   waitKeyOrClick(ctx, [&] {
-    if (watch && watch->changed()) drawPage(ctx, id);
+    if (watch.changed()) drawPage(ctx, id);
   });
 }
 
 // The screen below is put back as it was; when a page changed the screen's
 // size, the screen below draws itself anew instead (its own SizeWatch tells it).
-void showPages(ScreenContext& ctx, std::initializer_list<HelpPageId> pages, Resizes resizes) {
+void showPages(ScreenContext& ctx, std::initializer_list<HelpPageId> pages) {
   ScreenSave saved(ctx.console);
   saved.save();
-  for (HelpPageId id : pages) showPage(ctx, id, resizes);
+  for (HelpPageId id : pages) showPage(ctx, id);
   ctx.console.setTextColour(ctx.config.colour(ColourEntry::D));
   cursorBlock(ctx);
   saved.restore();
@@ -55,14 +50,12 @@ void showPages(ScreenContext& ctx, std::initializer_list<HelpPageId> pages, Resi
 
 }  // namespace
 
-void helpViewer(ScreenContext& ctx) { showPages(ctx, {HelpPageId::viewer}, Resizes::followed); }
-void helpMessageList(ScreenContext& ctx) { showPages(ctx, {HelpPageId::messageList}, Resizes::followed); }
-void helpAreaSelection(ScreenContext& ctx) { showPages(ctx, {HelpPageId::areaSelection}, Resizes::followed); }
-// The composition form and the editor do not follow the terminal yet: over
-// them a resize waits until a screen that follows it comes back.
+void helpViewer(ScreenContext& ctx) { showPages(ctx, {HelpPageId::viewer}); }
+void helpMessageList(ScreenContext& ctx) { showPages(ctx, {HelpPageId::messageList}); }
+void helpAreaSelection(ScreenContext& ctx) { showPages(ctx, {HelpPageId::areaSelection}); }
 void helpComposition(ScreenContext& ctx) {
-  showPages(ctx, {HelpPageId::compositionKeys, HelpPageId::compositionFlags}, Resizes::left);
+  showPages(ctx, {HelpPageId::compositionKeys, HelpPageId::compositionFlags});
 }
-void helpEditor(ScreenContext& ctx) { showPages(ctx, {HelpPageId::editor}, Resizes::left); }
+void helpEditor(ScreenContext& ctx) { showPages(ctx, {HelpPageId::editor}); }
 
 }  // namespace reader

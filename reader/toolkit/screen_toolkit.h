@@ -26,10 +26,6 @@ struct ScreenContext {
 };
 
 // The English or the Italian form of a text, by the configured language.
-inline std::string_view pick(const ScreenContext& ctx, std::string_view english,
-                             std::string_view italian) {
-  return ctx.italian() ? italian : english;
-}
 inline std::string_view pick(const ScreenContext& ctx, const Bilingual& text) { return pick(ctx.config, text); }
 
 // Text colour and background from two colour entries of the configuration.
