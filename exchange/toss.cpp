@@ -439,4 +439,14 @@ std::string importSummaryText(const ImportSummary& s) {
                 s.bad, s.packets, s.aside);
 }
 
+bool importUnfinished(Base& base) {
+  const std::string inboundDos = base.node.inboundDir.str();
+  if (inboundDos.empty()) return false;
+  std::string work = platform::hostPath(inboundDos);
+  if (!work.empty() && work.back() != '/') work += '/';
+  work += kWorkDirectory;
+  std::error_code error;
+  return fs::is_directory(work, error) && !fs::is_empty(work, error);
+}
+
 }  // namespace exchange

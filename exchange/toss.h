@@ -46,6 +46,11 @@ struct ImportSettings {
 
 ImportSummary importMail(msgbase::Base& base, const ImportSettings& settings);
 
+// True when an import was stopped and left work for the next one: its
+// journals name positions in the area files, which nothing else may move
+// before it has finished.
+bool importUnfinished(msgbase::Base& base);
+
 // "areas %d, messages in %d, dupes %d, bad %d, packets %d, aside %d".
 std::string importSummaryText(const ImportSummary& summary);
 

@@ -2,6 +2,7 @@
 
 #include <array>
 
+#include "msgbase/purge_commit.h"
 #include "platform/format.h"
 #include "platform/program_exit.h"
 
@@ -47,7 +48,10 @@ std::string baseFile(const Base& base, std::string_view name) { return base.node
 void openBase(Base& base, int kind) {
   if (kind == kWholeBase || kind == kNodeConfigOnly) loadNodeConfig(base);
   if (kind == kWholeBase || kind == kOriginTableOnly) loadOriginTable(base);
-  if (kind == kWholeBase || kind == kAreaTableOnly) openAreaTable(base);
+  if (kind == kWholeBase || kind == kAreaTableOnly) {
+    finishInterruptedPurge(base);
+    openAreaTable(base);
+  }
 }
 
 void saveNodeConfig(Base& base, bool quiet) {

@@ -44,6 +44,8 @@ std::string baseFile(const Base& base, std::string_view name);
 // Loads the parts of the base named by kind, from "NodeInfo.Cfg" in the current
 // directory and the files in baseDir. A missing node configuration or origin
 // table ends the program with exit code 2; area-table errors with 15 or 16.
+// Before the area table is opened, a purge that was stopped after its commit
+// is finished (purge_commit.h).
 void openBase(Base& base, int kind);
 
 // Writes the node configuration to "NodeInfo.Cfg" without truncating it (a longer

@@ -1,6 +1,8 @@
 #include "platform/dos_file.h"
 
+#include <fcntl.h>
 #include <sys/stat.h>
+#include <unistd.h>
 
 #include <cstdio>
 
@@ -66,6 +68,8 @@ int64_t File::size() {
   return int64_t(st.st_size);
 }
 
+bool File::sync() { return stream_ && flush() && ::fsync(::fileno(stream_)) == 0; }
+
 bool File::close() {
   if (!stream_) return true;
   bool ok = std::fclose(stream_) == 0;
@@ -94,6 +98,15 @@ bool removeFile(std::string_view dosName) { return std::remove(hostPath(dosName)
 
 bool renameFile(std::string_view fromDosName, std::string_view toDosName) {
   return std::rename(hostPath(fromDosName).c_str(), hostPath(toDosName).c_str()) == 0;
+}
+
+bool syncDirectory(std::string_view dosName) {
+  std::string path = hostPath(dosName);
+  int fd = ::open(path.empty() ? "." : path.c_str(), O_RDONLY | O_DIRECTORY);
+  if (fd < 0) return false;
+  bool ok = ::fsync(fd) == 0;
+  ::close(fd);
+  return ok;
 }
 
 bool makeDirectory(std::string_view dosName) { return ::mkdir(hostPath(dosName).c_str(), 0777) == 0; }

@@ -53,6 +53,9 @@ class File {
   // The length of the file, keeping the current position.
   int64_t size();
   bool flush() { return std::fflush(stream_) == 0; }
+  // Flushes and asks the system to put the file's data on the disk, so that a
+  // rename that follows cannot reach the disk before the data does.
+  bool sync();
   // Closes the stream; false when buffered data could not be written.
   bool close();
 
@@ -80,6 +83,8 @@ struct FileStamp {
 std::optional<FileStamp> fileStamp(std::string_view dosName);
 bool removeFile(std::string_view dosName);
 bool renameFile(std::string_view fromDosName, std::string_view toDosName);
+// Puts the entries of a directory (renames, new and removed files) on the disk.
+bool syncDirectory(std::string_view dosName);
 bool makeDirectory(std::string_view dosName);
 // True when a directory of that name exists (a "find first" for a directory).
 bool directoryExists(std::string_view dosName);
