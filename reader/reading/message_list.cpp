@@ -1,15 +1,12 @@
 #include "reader/reading/message_list.h"
 
 #include <algorithm>
-#include <array>
 #include <optional>
 #include <string>
 
 #include "msgbase/area_table.h"
-#include "msgbase/log.h"
 #include "msgbase/message_index.h"
-#include "msgbase/message_record.h"
-#include "platform/dos_file.h"
+#include "msgbase/open_area.h"
 #include "platform/format.h"
 #include "platform/keys.h"
 #include "platform/ascii_case.h"
@@ -18,6 +15,7 @@
 #include "reader/toolkit/list_input.h"
 #include "reader/toolkit/pick_list.h"
 #include "reader/reading/reading_texts.h"
+#include "reader/session/command.h"
 
 namespace reader {
 namespace {
@@ -25,24 +23,12 @@ namespace {
 namespace keys = platform::keys;
 
 // Command codes of the list, the viewer's where they mean the same.
-constexpr int kDown = 3;
-constexpr int kUp = 12;
-constexpr int kPageDown = 'C';
-constexpr int kPageUp = 'L';
-constexpr int kToggleDelete = 'D';
-constexpr int kNothing = 0;
 
 // What a row shows of one message.
-struct ListEntry {
-  uint16_t status = 0;
-  std::string fromName;
-  std::string toName;
-  std::string subject;
-  bool deleted() const { return status & msgbase::kStatusDeleted; }
-};
+using ListEntry = msgbase::MessageSummary;
 
 struct ListScreen {
-  explicit ListScreen(Session& s) : session(s), ctx(s.screen) {}
+  ListScreen(Session& s, msgbase::OpenArea&& open) : session(s), ctx(s.screen), messages(std::move(open)) {}
 
   Session& session;
   ScreenContext& ctx;
@@ -50,8 +36,7 @@ struct ListScreen {
   int count = 0;
   int first = 0;  // the message on row 2, a multiple of the page length
   int row = 0;    // the highlight, 0 to page length - 1
-  platform::File index;
-  platform::File texts;
+  msgbase::OpenArea messages;
   std::optional<std::pair<int, int>> lastClick;  // (column, row)
 
   int rows() const { return ctx.console.screenLength(); }
@@ -60,33 +45,10 @@ struct ListScreen {
   int highlighted() const { return first + row; }
 };
 
-void openFiles(ListScreen& list) {
-  msgbase::Base& base = list.session.base;
-  list.index = platform::File::open(msgbase::indexFileName(base, list.area), platform::FileMode::read);
-  list.texts = platform::File::open(msgbase::textFileName(base, list.area), platform::FileMode::read);
-  if (!list.index || !list.texts) msgbase::fatalError(base, "Quorvex corrupted!");
-}
-
 // The status word from the index and the three names from the header; the
 // text itself is not read.
 ListEntry readEntry(ListScreen& list, int message) {
-  msgbase::Base& base = list.session.base;
-  std::array<uint8_t, msgbase::kIndexRecordSize> bytes;
-  if (!list.index.seek(int64_t(message) * int64_t(msgbase::kIndexRecordSize)) ||
-      !list.index.readExact(bytes.data(), bytes.size()))
-    msgbase::fatalError(base, "I can't find the message");
-  msgbase::IndexRecord record;
-  record.load(bytes.data());
-  ListEntry entry;
-  entry.status = record.status;
-  std::array<uint8_t, msgbase::kMessageHeaderSize> header;
-  if (!list.texts.seek(record.textOffset) || !list.texts.readExact(header.data(), header.size())) return entry;
-  std::string date;
-  msgbase::readHeaderText(date, list.texts, msgbase::kDateMax, true);
-  msgbase::readHeaderText(entry.toName, list.texts, msgbase::kNameMax, true);
-  msgbase::readHeaderText(entry.fromName, list.texts, msgbase::kNameMax, true);
-  msgbase::readHeaderText(entry.subject, list.texts, msgbase::kSubjectMax, true);
-  return entry;
+  return msgbase::valueOrExit(list.session.base, list.messages.summary(message));
 }
 
 std::string field(const std::string& text, size_t width) {
@@ -134,7 +96,7 @@ void drawScreen(ListScreen& list) {
   clearScreen(ctx);
   useColours(ctx, ColourEntry::R, ColourEntry::A);
   writeGlyphs(ctx, 1, 1, " msg# From                 To                   Subject");
-  const std::string description = msgbase::areaRecord(list.session.base, list.area).description.str();
+  const std::string description = list.messages.record().description.str();
   writeGlyphs(ctx, 1, list.rows(), platform::format(" Area#%5d : %-37s", list.area, description.c_str()));
   useColours(ctx, ColourEntry::O, ColourEntry::N);
   writeGlyphs(ctx, 53, list.rows(), pick(ctx, texts::kListDeleteButton));
@@ -144,45 +106,49 @@ void drawScreen(ListScreen& list) {
   drawPage(list);
 }
 
-int extendedKeyCode(uint8_t scan) {
+// The list moves by line and by page with the viewer's commands, and its
+// delete command toggles.
+Command extendedKeyCode(uint8_t scan) {
   switch (scan) {
-    case keys::scan::down: return kDown;
-    case keys::scan::up: return kUp;
-    case keys::scan::pageDown: return kPageDown;
-    case keys::scan::pageUp: return kPageUp;
-    case keys::scan::del: return kToggleDelete;
-    default: return kNothing;
+    case keys::scan::down: return Command::lineDown;
+    case keys::scan::up: return Command::lineUp;
+    case keys::scan::pageDown: return Command::pageDown;
+    case keys::scan::pageUp: return Command::pageUp;
+    case keys::scan::del: return Command::deleteMessage;
+    default: return Command::none;
   }
 }
 
 // A click: the buttons of the last row and the paging column give their code;
 // elsewhere a click moves the highlight to its row, and a second click on the
-// same cell with the highlight still there opens the message.
-int clickCode(ListScreen& list, const ListInput& click) {
+// same cell with the highlight still there opens the message. Nothing when
+// the highlight only moved.
+std::optional<Command> clickCode(ListScreen& list, const ListInput& click) {
   const std::pair<int, int> cell{click.column, click.row};
   const bool again = list.lastClick == cell;
   list.lastClick = cell;
   if (click.row >= list.rows()) {
-    if (click.column >= 53 && click.column <= 59) return kToggleDelete;
-    if (click.column >= 60 && click.column <= 66) return keys::escape;
-    if (click.column >= 67 && click.column <= 73) return keys::enter;
-    if (click.column >= 74) return '?';
-    return kNothing;
+    if (click.column >= 53 && click.column <= 59) return Command::deleteMessage;
+    if (click.column >= 60 && click.column <= 66) return Command::leave;
+    if (click.column >= 67 && click.column <= 73) return Command::open;
+    if (click.column >= 74) return Command::help;
+    return Command::none;
   }
-  if (click.column == list.width()) return click.row <= 3 ? kPageUp : kPageDown;
+  if (click.column == list.width()) return click.row <= 3 ? Command::pageUp : Command::pageDown;
   const int target = std::min(std::max(click.row, 2) - 2, list.count - 1 - list.first);
-  if (again && target == list.row) return keys::enter;
+  if (again && target == list.row) return Command::open;
   list.row = target;
-  return -1;  // the highlight moved; nothing else to do
+  return std::nullopt;
 }
 
-int inputCode(ListScreen& list, const ListInput& input) {
+std::optional<Command> inputCode(ListScreen& list, const ListInput& input) {
   switch (input.kind) {
     case ListInput::Kind::extendedKey: return extendedKeyCode(input.code);
     case ListInput::Kind::click: return clickCode(list, input);
     case ListInput::Kind::key: break;
   }
-  return platform::upperAscii(input.code);
+  // Enter opens and Esc leaves: their codes are those commands.
+  return commandOf(platform::upperAscii(input.code));
 }
 
 void moveDown(ListScreen& list) {
@@ -222,15 +188,12 @@ void pageUp(ListScreen& list) {
 void toggleDeleted(ListScreen& list, const ListEntry& entry) {
   msgbase::Base& base = list.session.base;
   const int message = list.highlighted();
-  // The marks go through the library's own handles: the list's index handle
-  // is opened again so that it cannot answer from a stale buffer.
-  list.index.close();
+  // The marks count as a change of the area's files, so the list's handle
+  // reads the new status from files opened anew.
   if (entry.deleted())
     msgbase::markUndeleted(base, list.area, message, true);
   else
     msgbase::markDeleted(base, list.area, message, true);
-  list.index = platform::File::open(msgbase::indexFileName(base, list.area), platform::FileMode::read);
-  if (!list.index) msgbase::fatalError(base, "Quorvex corrupted!");
   writeEntry(list, message, readEntry(list, message), false);
   if (message < list.count - 1) moveDown(list);
 }
@@ -246,14 +209,18 @@ void shellFromList(ListScreen& list) {
 
 void messageList(Session& session) {
   ReaderState& state = session.state;
-  ListScreen list(session);
-  list.area = state.currentArea;
-  list.count = state.messageCount;
-  if (list.count <= 0 || !msgbase::areaExists(session.base, list.area)) {
-    beep(list.ctx);
+  ScreenContext& ctx = session.screen;
+  const int area = state.currentArea;
+  std::optional<msgbase::Result<msgbase::OpenArea>> open;
+  if (state.messageCount > 0) open.emplace(msgbase::OpenArea::open(session.base, area));
+  if (!open || !*open) {
+    beep(ctx);
     return;
   }
-  openFiles(list);
+  ListScreen list(session, std::move(*open).value());
+  list.area = area;
+  list.count = state.messageCount;
+  (void)msgbase::valueOrExit(session.base, list.messages.openFiles());
   const int current = std::clamp<int>(state.currentMessage, 0, list.count - 1);
   list.first = current - current % list.pageLength();
   list.row = current % list.pageLength();
@@ -269,29 +236,28 @@ void messageList(Session& session) {
     drawButtons(list);
     hideMouse(list.ctx);
 
-    switch (inputCode(list, takeListInput(list.ctx))) {
-      case -1: break;
-      case kDown: moveDown(list); break;
-      case kUp: moveUp(list); break;
-      case kPageDown: pageDown(list); break;
-      case kPageUp: pageUp(list); break;
-      case kToggleDelete: toggleDeleted(list, entry); break;
-      case keys::enter:
+    const std::optional<Command> command = inputCode(list, takeListInput(list.ctx));
+    if (!command) continue;  // the highlight moved
+    switch (*command) {
+      case Command::lineDown: moveDown(list); break;
+      case Command::lineUp: moveUp(list); break;
+      case Command::pageDown: pageDown(list); break;
+      case Command::pageUp: pageUp(list); break;
+      case Command::deleteMessage: toggleDeleted(list, entry); break;
+      case Command::open:
         state.currentMessage = int16_t(list.highlighted());
         done = true;
         break;
-      case keys::escape: done = true; break;
-      case '?': helpMessageList(list.ctx); break;
-      case 'J': shellFromList(list); break;
-      case 'S':
+      case Command::leave: done = true; break;
+      case Command::help: helpMessageList(list.ctx); break;
+      case Command::shell: shellFromList(list); break;
+      case Command::stop:
         state.quitRequested = true;
         done = true;
         break;
       default: beep(list.ctx); break;
     }
   }
-  list.index.close();
-  list.texts.close();
   clearScreen(list.ctx);
 }
 

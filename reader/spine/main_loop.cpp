@@ -151,13 +151,15 @@ void performCommand(Session& session, const Screens& screens, Command code) {
     case Command::newMessage:
     case Command::change:
     case Command::forward: break;
-    // The viewer keeps these for itself.
+    // The viewer and the lists keep these for themselves.
     case Command::lineDown:
     case Command::lineUp:
     case Command::pageDown:
     case Command::pageUp:
     case Command::help:
-    case Command::externalView: break;
+    case Command::externalView:
+    case Command::open:
+    case Command::leave: break;
   }
   beep(session.screen);
 }
