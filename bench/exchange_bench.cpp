@@ -17,7 +17,6 @@
 
 #include <chrono>
 #include <filesystem>
-#include <fstream>
 #include <random>
 
 #include "exchange/testing/child_run.h"
@@ -108,23 +107,10 @@ void makePointWith(const std::string& directory, const std::string& packet) {
   fs::current_path("..");
 }
 
-void writeCrashmailPrefs(const std::string& dir, const std::string& aka, const std::string& node,
-                         const std::string& areaType, const std::string& linked) {
-  std::ofstream prefs(dir + "/prefs");
-  prefs << "SYSOP \"Sysop\"\nLOGFILE \"" << dir << "/crashmail.log\"\nLOGLEVEL 1\n"
-        << "DUPEFILE \"" << dir << "/dupes\" 20000\nDUPEMODE BAD\nDEFAULTZONE 2\n"
-        << "INBOUND \"" << dir << "/in\"\nOUTBOUND \"" << dir << "/out\"\nTEMPDIR \"" << dir << "/tmp\"\n"
-        << "CREATEPKTDIR \"" << dir << "/tmp\"\nPACKETDIR \"" << dir << "/pkt\"\nMAXPKTSIZE 0\n"
-        << "AKA " << aka << "\nDOMAIN \"fidonet\"\nNODE " << node << " \"\" \"SeCrEt99\"\n"
-        << "ROUTE \"*:*/*.*\" \"" << node << "\" " << aka << "\n"
-        << "NETMAIL \"NETMAIL\" " << aka << " MSG \"" << dir << "/msg/net\"\n"
-        << "AREA \"BAD\" " << aka << " MSG \"" << dir << "/msg/bad\"\n"
-        << "AREA \"IT.CHAT\" " << aka << " " << areaType << " \"" << dir << "/msg/itchat\"\nEXPORT " << linked << "\n";
-}
-
-void makeCrashmailSide(const std::string& dir) {
+// Crashmail as the point, with the boss as its friend, as our point has it.
+void makeCrashmailSide(const std::string& dir, const std::string& areaType) {
   fs::remove_all(dir);
-  for (const char* d : {"in", "out", "pkt", "tmp", "msg/net", "msg/bad"}) fs::create_directories(dir + "/" + d);
+  exchange::testing::makeCrashmailSystem(dir, "2:332/100.7", "2:332/100.0", "", "SeCrEt99", areaType, 1);
 }
 
 bool haveCrashmail(benchmark::State& state) {
@@ -149,8 +135,7 @@ void BM_ImportCrashmail(benchmark::State& state) {
   if (!haveCrashmail(state)) return;
   const std::string dir = scratch().root + "/crashmail";
   for (auto _ : state) {
-    makeCrashmailSide(dir);
-    writeCrashmailPrefs(dir, "2:332/100.7", "2:332/100.0", "JAM", "2:332/100.0");
+    makeCrashmailSide(dir, "JAM");
     fs::copy_file(packet10k(), dir + "/in/0000abcd.pkt");
     Child c = run(dir, {"/usr/bin/crashmail", "SETTINGS", dir + "/prefs", "TOSS"});
     if (c.exitCode != 0 || fs::exists(dir + "/in/0000abcd.pkt")) state.SkipWithError("crashmail did not toss");
@@ -215,9 +200,7 @@ void BM_ExportCrashmail(benchmark::State& state) {
   std::vector<std::string> bodies;
   for (int i = 0; i < 256; ++i) bodies.push_back(body(random, mailLength(random)) + "--- x\r * Origin: x (2:332/100.7)\r");
   for (auto _ : state) {
-    makeCrashmailSide(dir);
-    fs::create_directories(dir + "/msg/itchat");
-    writeCrashmailPrefs(dir, "2:332/100.7", "2:332/100.0", "MSG", "2:332/100.0");
+    makeCrashmailSide(dir, "MSG");
     for (int i = 0; i < kMessages; ++i)
       writeHostFile(dir + "/msg/itchat/" + std::to_string(i + 2) + ".msg", msgFile(bodies[size_t(i) % bodies.size()], i + 1));
     Child c = run(dir, {"/usr/bin/crashmail", "SETTINGS", dir + "/prefs", "SCAN"});

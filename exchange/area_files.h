@@ -1,21 +1,17 @@
-// The two steps of the mail exchange that touch an area's files: reading a
-// stored message, and appending a finished one as it stands. Both keep the
-// area's files open across messages, since a toss or a scan goes through
-// thousands of them.
-//
-// An append writes the text record first, closing zeros included, and the
-// index record that points at it last: a run stopped between the two leaves a
-// text record that nothing points at, never an index record without its text.
+// The two steps of the mail exchange that touch messages of an area, both
+// through the base's open-area handle: reading a stored message, and
+// appending a finished one as it stands (nothing is added to it). Besides
+// them, the few index changes the handle does not make: the reply links the
+// toss finds and the Sent marks of the export, written in place.
 #pragma once
 
 #include <cstdint>
-#include <functional>
-#include <map>
 #include <optional>
 #include <string>
 #include <vector>
 
 #include "msgbase/message_index.h"
+#include "msgbase/open_area.h"
 #include "platform/dos_file.h"
 
 namespace msgbase {
@@ -24,7 +20,8 @@ struct Base;
 
 namespace exchange {
 
-// A message as the base keeps it.
+// A message as the base keeps it. For netmail the header's net, node and
+// point fields hold the addresses as the reader works them out.
 struct StoredMessage {
   msgbase::MessageHeader header;
   msgbase::IndexRecord index;
@@ -32,80 +29,43 @@ struct StoredMessage {
   std::string text;  // CR line ends
 };
 
-// Why a message could not be stored.
-enum class StoreRefusal { none, areaFull, tooLarge, writeFailed };
-const char* storeRefusalText(StoreRefusal refusal);
+// Appends `message` to `area` as a new message, as it stands; its number, or
+// the refusal (a full area, a failed write). `personal` notes it in the
+// personal-mail journal.
+msgbase::Result<int> appendStoredMessage(msgbase::Base& base, int area, const StoredMessage& message, bool personal);
 
-// Appends finished messages, keeping each area's files open until flush().
-class AreaAppender {
- public:
-  // `afterEachWrite`, when set, is called after each file write of an append.
-  explicit AreaAppender(msgbase::Base& base, std::function<void()> afterEachWrite = {})
-      : base_(base), afterEachWrite_(std::move(afterEachWrite)) {}
-  AreaAppender(const AreaAppender&) = delete;
-  AreaAppender& operator=(const AreaAppender&) = delete;
+// Gives message `message` a new text record, keeping its number, links and
+// status; the old record stays in the file with nothing pointing at it, and
+// the personal-mail journal is left as it is.
+msgbase::Outcome replaceStoredMessage(msgbase::Base& base, int area, int message, const StoredMessage& m);
 
-  // Appends the message to the area (its header, texts and text as given;
-  // index record with the given links and status); its number, or a refusal.
-  struct Result {
-    int number = -1;
-    StoreRefusal refusal = StoreRefusal::none;
-  };
-  Result append(int area, const StoredMessage& message);
-  // The number of messages of an area, as the appender sees it.
-  int messageCount(int area);
-  // Where the next text record of the area goes.
-  int64_t nextTextOffset(int area);
-  // Writes the next text record at `offset` (not beyond the current end),
-  // over what a stopped append left there.
-  void rewindText(int area, int64_t offset);
-  // Rewrites the links of one index record (a reply found later, say).
-  bool setLinks(int area, int message, int16_t replyTo, int16_t nextReply);
-  // Index record of a message, or nothing.
-  std::optional<msgbase::IndexRecord> indexRecord(int area, int message);
-  // Flushes every open area file to the disk and closes it; false when a
-  // write failed.
-  bool flush();
-
- private:
-  struct OpenArea {
-    platform::File index, text;
-    int count = 0;
-    int64_t nextOffset = 0;
-  };
-  OpenArea* open(int area);
-  void stepDone() {
-    if (afterEachWrite_) afterEachWrite_();
-  }
-  msgbase::Base& base_;
-  std::function<void()> afterEachWrite_;
-  std::map<int, OpenArea> areas_;
-};
-
-// Reads the messages of one area, its files held open.
+// Reads the messages of one area through one handle.
 class AreaReader {
  public:
   AreaReader(msgbase::Base& base, int area);
-  int count() const { return int(index_.size()); }
-  const msgbase::IndexRecord& indexRecord(int message) const { return index_[size_t(message)]; }
-  // The message; nothing when its record cannot be read.
+  int count() const { return count_; }
+  // The message; nothing when it cannot be read.
   std::optional<StoredMessage> read(int message);
 
  private:
-  bool load(int64_t offset);  // fills the window from `offset`
-  std::vector<msgbase::IndexRecord> index_;
-  platform::File text_;
-  std::vector<uint8_t> window_;  // bytes of the text file from windowStart_
-  int64_t windowStart_ = -1;
-  size_t windowFilled_ = 0;
+  std::optional<msgbase::OpenArea> area_;
+  int count_ = 0;
 };
 
-// Sets and clears status bits of the index records and attribute bits of the
-// headers of some messages of an area, in place. False when a write failed.
-bool updateMessageFlags(msgbase::Base& base, int area, const std::vector<int>& messages, uint16_t setStatus,
-                        uint16_t setAttributes);
+// The index record of a message, read from the file (nothing when it has none).
+std::optional<msgbase::IndexRecord> readIndexEntry(msgbase::Base& base, int area, int message);
+
+// Rewrites the links of one index record; false when it cannot be written.
+bool setReplyLinks(msgbase::Base& base, int area, int message, int16_t replyTo, int16_t nextReply);
+
+// Sets status bits in the index records of some messages of an area, in one
+// write, and puts the index on the disk. False when a write failed.
+bool setStatusBits(msgbase::Base& base, int area, const std::vector<int>& messages, uint16_t bits);
 
 // Flushes an open file to the disk.
 bool syncFile(platform::File& file);
+
+// Puts an area's files on the disk.
+bool syncAreaFiles(msgbase::Base& base, int area);
 
 }  // namespace exchange

@@ -13,18 +13,6 @@ size_t lineEnd(std::string_view text, size_t from) {
   return from;
 }
 
-// The position of each line start, calling `visit(start, end)`; stops when it returns true.
-template <class Visit>
-void forEachLine(std::string_view text, Visit visit) {
-  size_t start = 0;
-  while (start <= text.size()) {
-    size_t end = lineEnd(text, start);
-    if (visit(start, end)) return;
-    if (end == text.size()) return;
-    start = end + 1;
-  }
-}
-
 bool isControlLine(std::string_view line, std::string_view keyword) {
   return line.size() > keyword.size() && line[0] == '\x01' && line.substr(1, keyword.size()) == keyword;
 }
@@ -32,17 +20,17 @@ bool isControlLine(std::string_view line, std::string_view keyword) {
 }  // namespace
 
 std::optional<std::string_view> controlValue(std::string_view text, std::string_view keyword) {
-  std::optional<std::string_view> value;
-  forEachLine(text, [&](size_t start, size_t end) {
-    std::string_view line = text.substr(start, end - start);
-    if (!isControlLine(line, keyword)) return false;
+  for (size_t at = text.find('\x01'); at != std::string_view::npos; at = text.find('\x01', at + 1)) {
+    if (at > 0 && !isLineEnd(text[at - 1])) continue;
+    size_t end = lineEnd(text, at);
+    std::string_view line = text.substr(at, end - at);
+    if (!isControlLine(line, keyword)) continue;
     std::string_view v = line.substr(1 + keyword.size());
     while (!v.empty() && v.front() == ' ') v.remove_prefix(1);
     while (!v.empty() && v.back() == ' ') v.remove_suffix(1);
-    value = v;
-    return true;
-  });
-  return value;
+    return v;
+  }
+  return std::nullopt;
 }
 
 std::optional<AreaLine> splitAreaLine(std::string_view text) {

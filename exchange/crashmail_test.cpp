@@ -57,22 +57,10 @@ class CrashmailTest : public ::testing::Test {
       GTEST_SKIP() << "crashmail is not installed (scripts/deps.sh installs it)";
     makePoint(base, {.packer = "ZIP"});
     boss = fs::absolute("boss").string();
-    for (const char* d : {"in", "out", "pkt", "tmp", "w", "msg/itchat", "msg/bad", "msg/net"})
-      fs::create_directories(boss + "/" + d);
   }
   void writePrefs(const std::string& packer) {
-    std::ofstream prefs(boss + "/prefs");
-    prefs << "SYSOP \"Boss Sysop\"\nLOGFILE \"" << boss << "/crashmail.log\"\nLOGLEVEL 6\n"
-          << "DUPEFILE \"" << boss << "/dupes\" 200\nDUPEMODE BAD\nDEFAULTZONE 2\n"
-          << "INBOUND \"" << boss << "/in\"\nOUTBOUND \"" << boss << "/out\"\nTEMPDIR \"" << boss << "/tmp\"\n"
-          << "CREATEPKTDIR \"" << boss << "/tmp\"\nPACKETDIR \"" << boss << "/pkt\"\n"
-          << "PACKER \"ZIP\" \"/usr/bin/zip -j %a %f\" \"/usr/bin/unzip -j %a\" \"PK\"\n"
-          << "AKA 2:332/100.0\nDOMAIN \"fidonet\"\n"
-          << "NODE 2:332/100.7 \"" << packer << "\" \"secret99\"\n"  // the packet password, in another case
-          << "ROUTE \"*:*/*.*\" \"2:332/100.7\" 2:332/100.0\n"
-          << "NETMAIL \"NETMAIL\" 2:332/100.0 MSG \"" << boss << "/msg/net\"\n"
-          << "AREA \"BAD\" 2:332/100.0 MSG \"" << boss << "/msg/bad\"\n"
-          << "AREA \"IT.CHAT\" 2:332/100.0 MSG \"" << boss << "/msg/itchat\"\nEXPORT 2:332/100.7\n";
+    // The packet password in another case than the point's.
+    makeCrashmailSystem(boss, "2:332/100.0", "2:332/100.7", packer, "secret99");
   }
   int crashmail(const std::vector<std::string>& arguments) {
     std::vector<std::string> words = {"/usr/bin/crashmail", "SETTINGS", boss + "/prefs"};
@@ -97,20 +85,9 @@ TEST_F(CrashmailTest, OurEchomailAndNetmailTossedByCrashmailKeepEveryByte) {
   writePrefs("");
   makePoint(base, {});  // raw packets this time
   base.out = out.stream();
-  writeHostFile("body.txt", "Ciao a tutti, citt\x85 e perch\x82.\nSeconda riga \xB0\xDB\n");
-  msgbase::MessageToWrite m;
-  m.area = 1;
-  m.textFile = "body.txt";
-  m.fromName = "Mario Rossi";
-  m.toName = "All";
-  m.subject = "Prova di andata";
-  m.quiet = true;
-  msgbase::postMessage(base, m);
-  m.area = 0;
-  m.toName = "Boss Sysop";
-  m.subject = "Netmail per il boss";
-  m.destination = kBoss;
-  msgbase::postMessage(base, m);
+  const std::string body = "Ciao a tutti, citt\x85 e perch\x82.\nSeconda riga \xB0\xDB\n";
+  postAtPoint(base, 1, body, "Prova di andata");
+  postAtPoint(base, 0, body, "Netmail per il boss", "Boss Sysop", kBoss);
   ASSERT_EQ(exportMail(base, {}).messages, 2);
   fs::copy_file("out/014c0064.out", boss + "/in/0badcafe.pkt");
   ASSERT_EQ(crashmail({"TOSS"}), 0);
@@ -127,7 +104,7 @@ TEST_F(CrashmailTest, OurEchomailAndNetmailTossedByCrashmailKeepEveryByte) {
   // Our text, byte for byte, after the control lines the export adds.
   size_t at = theirs.text.find(ours.text);
   ASSERT_NE(at, std::string::npos) << theirs.text;
-  EXPECT_EQ(theirs.text.substr(0, 8), "\x01MSGID: ");
+  EXPECT_EQ(ours.text.substr(0, 8), "\x01MSGID: ");
   EXPECT_NE(theirs.text.find("\x01" "CHRS: CP437 2\r"), std::string::npos);
 
   const StoredMessage ourNetmail = *AreaReader(base, 0).read(0);

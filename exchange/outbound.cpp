@@ -1,5 +1,9 @@
 #include "exchange/outbound.h"
 
+#include <fcntl.h>
+#include <unistd.h>
+
+#include <cerrno>
 #include <ctime>
 #include <filesystem>
 
@@ -77,6 +81,26 @@ std::optional<std::string> newBundleName(const std::string& directory, uint32_t 
     if (!platform::fileExists(directory + name)) return name;
   }
   return std::nullopt;
+}
+
+BusyFlag::BusyFlag(const OutboundPlace& place, int patienceSeconds) : path_(place.directory + place.stem + ".bsy") {
+  for (int tries = 0;; ++tries) {
+    int fd = ::open(path_.c_str(), O_WRONLY | O_CREAT | O_EXCL, 0644);
+    if (fd >= 0) {
+      // Who holds it, for a person looking at a flag left behind.
+      std::string pid = std::to_string(::getpid()) + "\n";
+      if (::write(fd, pid.data(), pid.size()) < 0) pid.clear();
+      ::close(fd);
+      held_ = true;
+      return;
+    }
+    if (errno != EEXIST || tries >= patienceSeconds * 10) return;
+    ::usleep(100 * 1000);
+  }
+}
+
+BusyFlag::~BusyFlag() {
+  if (held_) ::unlink(path_.c_str());
 }
 
 bool appendFlowLine(const std::string& flowFile, const std::string& file) {

@@ -22,11 +22,13 @@ uint16_t swapBytes(uint16_t v) { return uint16_t((v << 8) | (v >> 8)); }
 
 void appendText(std::string& out, std::string_view text, size_t max) {
   size_t kept = 0;
-  for (char c : text) {
-    if (kept == max) break;
-    if (c == '\0') continue;
-    out.push_back(c);
-    ++kept;
+  while (!text.empty() && kept < max) {
+    // Runs without a zero byte are copied whole.
+    size_t run = std::min(text.find('\0'), text.size());
+    run = std::min(run, max - kept);
+    out.append(text.data(), run);
+    kept += run;
+    text.remove_prefix(std::min(text.size(), run + 1));
   }
   out.push_back('\0');
 }

@@ -5,6 +5,7 @@
 #include <filesystem>
 #include <map>
 #include <memory>
+#include <set>
 
 #include "exchange/area_files.h"
 #include "exchange/bundle.h"
@@ -17,6 +18,7 @@
 #include "msgbase/area_table.h"
 #include "msgbase/base.h"
 #include "msgbase/log.h"
+#include "msgbase/pack.h"
 #include "platform/format.h"
 
 namespace exchange {
@@ -56,15 +58,10 @@ msgbase::AddressEntry akaFor(const Base& base, const NetAddress& to) {
   return base.node.akas[0];
 }
 
-// Kludges the text lacks: a MSGID with a new serial, the CHRS of the base.
-std::string withExportKludges(Base& base, MsgIdSerials& serials, const msgbase::AddressEntry& aka,
-                              const std::string& text) {
-  std::string added;
-  if (!controlValue(text, "MSGID:")) {
-    if (uint32_t serial = serials.next()) added += "\x01MSGID: " + msgidValue(base, aka, serial) + "\r";
-  }
-  if (!controlValue(text, "CHRS:")) added += "\x01" "CHRS: " + std::string(kBaseChrs) + "\r";
-  return added + text;
+// The CHRS line of the base's code page, when the text has none.
+std::string withChrs(const std::string& text) {
+  if (controlValue(text, "CHRS:")) return text;
+  return "\x01" "CHRS: " + std::string(kBaseChrs) + "\r" + text;
 }
 
 // "SEEN-BY: 332/100 101 333/1" for the nodes among the linked friends.
@@ -91,6 +88,9 @@ class Exporter {
 
   ExportSummary run() {
     for (int area = 0; area < base_.node.areaCount; ++area) exportArea(area);
+    // The MSGIDs are on the disk before the packets that carry them.
+    for (int area : withNewMsgids_)
+      if (!syncAreaFiles(base_, area)) msgbase::logLine(base_, '!', "cannot write the MSGIDs given to the base", 3);
     finishAll();
     return summary_;
   }
@@ -112,9 +112,12 @@ class Exporter {
     AreaReader reader(base_, area);
     bool any = false;
     for (int n = 0; n < reader.count(); ++n) {
-      if (reader.indexRecord(n).status & (msgbase::kStatusDeleted | msgbase::kStatusSent)) continue;
       std::optional<StoredMessage> m = reader.read(n);
       if (!m || !isNewLocalMail(*m)) continue;
+      if (!giveMsgid(area, n, *m, aka)) {
+        ++summary_.failed;
+        continue;
+      }
       const bool kill = (m->header.attributes & msgbase::kAttrKillSent) && !(m->index.status & msgbase::kStatusLocked);
       if (netmail) {
         any |= exportNetmail(area, n, *m, aka, kill);
@@ -126,6 +129,23 @@ class Exporter {
       showProgress();
     }
     if (any) ++summary_.areas;
+  }
+
+  // A message without a MSGID gets one in the base before it goes out: replies
+  // to it then find it, and a run stopped before its packet is complete sends
+  // it again under the same MSGID, which the other side takes for a dupe.
+  bool giveMsgid(int area, int n, StoredMessage& m, const msgbase::AddressEntry& aka) {
+    if (controlValue(m.text, "MSGID:")) return true;
+    uint32_t serial = serials_.next();
+    if (!serial) return false;
+    m.text = "\x01MSGID: " + msgidValue(base_, aka, serial) + "\r" + m.text;
+    if (m.text.size() > msgbase::kMaxUnpackedText) return true;  // too long to keep it: it goes without one
+    if (msgbase::Outcome kept = replaceStoredMessage(base_, area, n, m); kept) {
+      withNewMsgids_.insert(area);
+      return true;
+    }
+    msgbase::logLine(base_, '!', format("message %d of area %d: cannot store its MSGID", n, area), 3);
+    return false;
   }
 
   bool exportNetmail(int area, int n, const StoredMessage& m, const msgbase::AddressEntry& aka, bool kill) {
@@ -147,7 +167,7 @@ class Exporter {
     p.destNet = m.header.destNet;
     p.attributes = uint16_t(m.header.attributes & kTransitAttributes);
     fillTexts(p, m);
-    p.text = withExportKludges(base_, serials_, aka, m.text);
+    p.text = withChrs(m.text);
     add(*via, flavourOf(m.header.attributes, via->record.flags), p, {area, n, kill});
     return true;
   }
@@ -162,7 +182,7 @@ class Exporter {
     p.destNet = peer.record.address.net;
     p.attributes = uint16_t(m.header.attributes & kTransitAttributes);
     fillTexts(p, m);
-    std::string text = withExportKludges(base_, serials_, aka, m.text);
+    std::string text = withChrs(m.text);
     if (!text.empty() && text.back() != '\r') text += '\r';
     p.text = "AREA:" + tag + "\r" + text + seenByLine(linked);
     add(peer, flavourOf(m.header.attributes, peer.record.flags), p, {area, n, kill});
@@ -246,10 +266,10 @@ class Exporter {
       std::sort(messages.begin(), messages.end());
       messages.erase(std::unique(messages.begin(), messages.end()), messages.end());
       // The status bit is the base's own mark of an exported message; the headers stay as written.
-      if (!updateMessageFlags(base_, area, messages, msgbase::kStatusSent, 0))
+      if (!setStatusBits(base_, area, messages, msgbase::kStatusSent))
         msgbase::logLine(base_, '!', format("cannot mark the messages of area %d as sent", area), 3);
     }
-    for (auto& [area, messages] : killed) updateMessageFlags(base_, area, messages, msgbase::kStatusDeleted, 0);
+    for (auto& [area, messages] : killed) setStatusBits(base_, area, messages, msgbase::kStatusDeleted);
   }
 
   bool finish(Outgoing& out) {
@@ -257,6 +277,11 @@ class Exporter {
     std::string end;
     appendPacketEnd(end);
     bool ok = out.ok && out.file.write(end.data(), end.size()) && syncFile(out.file) && out.file.close();
+    // The mailer may be sending this destination's files: they are changed only under its busy flag.
+    BusyFlag busy(out.place, settings_.busyPatienceSeconds);
+    if (ok && !busy.held())
+      msgbase::logLine(base_, '!', addressText(out.peer->record.address) + " is busy; its mail stays for the next run", 3);
+    ok = ok && busy.held();
     if (ok) ok = out.peer->record.packer.empty() ? placeRawPacket(out, part) : placeBundle(out, part);
     std::remove(part.c_str());
     if (ok)
@@ -304,6 +329,7 @@ class Exporter {
   ExportSettings settings_;
   std::vector<Peer> peers_;
   MsgIdSerials serials_;
+  std::set<int> withNewMsgids_;  // areas whose messages got a MSGID in this run
   std::map<std::pair<int, int>, std::unique_ptr<Outgoing>> outgoing_;
   ExportSummary summary_;
   uint32_t stampOffset_ = 0;

@@ -8,7 +8,6 @@
 #include "exchange/bundle.h"
 #include "exchange/control_lines.h"
 #include "exchange/testing/exchange_point.h"
-#include "msgbase/message_writer.h"
 
 namespace exchange {
 namespace {
@@ -28,17 +27,7 @@ class ExportTest : public ::testing::Test {
   }
   int post(int area, const std::string& body, uint16_t attributes = 0, msgbase::NetAddress to = {},
            const std::string& toName = "All") {
-    writeHostFile("body.txt", body);
-    msgbase::MessageToWrite m;
-    m.area = area;
-    m.textFile = "body.txt";
-    m.fromName = "Mario Rossi";
-    m.toName = toName;
-    m.subject = "Prova";
-    m.attributes = attributes;
-    m.destination = to;
-    m.quiet = true;
-    return msgbase::postMessage(base, m);
+    return postAtPoint(base, area, body, "Prova", toName, to, attributes);
   }
   StoredMessage stored(int area, int n) { return *AreaReader(base, area).read(n); }
 
@@ -68,7 +57,8 @@ TEST_F(ExportTest, NewLocalMailOfLinkedAreasAndNetmailBecomesAPacketForTheBoss) 
   EXPECT_EQ(netmail.toName, "Boss Sysop");
   EXPECT_EQ(netmail.attributes, msgbase::kAttrPrivate);  // local and the rest stay here
   EXPECT_EQ(netmail.destNode, 100);
-  EXPECT_EQ(netmail.text.substr(0, 9), "\x01MSGID: 2");
+  EXPECT_EQ(netmail.text.substr(0, 15), "\x01" "CHRS: CP437 2\r");
+  EXPECT_TRUE(controlValue(netmail.text, "MSGID:"));
   EXPECT_NE(netmail.text.find("\x01" "FMPT 7\r"), std::string::npos);
 
   const PackedMessage& echo = mail[1];
@@ -82,6 +72,11 @@ TEST_F(ExportTest, NewLocalMailOfLinkedAreasAndNetmailBecomesAPacketForTheBoss) 
   EXPECT_EQ(originAddress(echo.text), kPoint);
   EXPECT_NE(controlValue(mail[2].text, "MSGID:"), controlValue(echo.text, "MSGID:"));
   EXPECT_EQ(controlValue(mail[2].text, "REPLY:"), std::optional<std::string_view>("2:332/100 12345678"));
+
+  // The MSGID it went out with is kept in the base, for the replies to find it.
+  EXPECT_EQ(controlValue(stored(1, 0).text, "MSGID:"), msgid);
+  EXPECT_EQ(stored(1, 0).text.substr(stored(1, 0).text.find('\r') + 1), "Ciao a tutti\r\r--- Quorvex 1.03\r" +
+            echo.text.substr(echo.text.find(" * Origin: "), echo.text.find("SEEN-BY") - echo.text.find(" * Origin: ")));
 
   // Marked sent; a second run sends nothing more.
   EXPECT_TRUE(stored(1, 0).index.status & msgbase::kStatusSent);
@@ -100,7 +95,9 @@ TEST_F(ExportTest, FlavoursComeFromTheMessageFirstThenFromTheFriend) {
                  Case{msgbase::kFriendHoldMail, 0, "014c0064.hut"},
                  Case{msgbase::kFriendHoldMail, msgbase::kAttrCrash, "014c0064.cut"}}) {
     fs::remove_all("out");
-    make({.friendFlags = c.friendFlags});
+    PointOptions options;
+    options.friendFlags = c.friendFlags;
+    make(options);
     post(0, "x\n", c.attributes, kBoss);
     exportMail(base, {});
     EXPECT_TRUE(fs::exists(std::string("out/") + c.file)) << c.file << " " << c.friendFlags << " " << c.attributes;
@@ -148,15 +145,24 @@ TEST_F(ExportTest, KillSentMessagesAreDeletedUnlessLockedAndTossedMailNeverLeave
   StoredMessage tossed = stored(0, 0);
   tossed.header.attributes = 0;
   tossed.index.status = msgbase::kStatusStored;
-  {
-    AreaAppender appender(base);
-    appender.append(0, tossed);
-    appender.flush();
-  }
+  ASSERT_TRUE(appendStoredMessage(base, 0, tossed, false));
   EXPECT_EQ(exportMail(base, {}).messages, 2);
   EXPECT_TRUE(stored(0, 0).index.status & msgbase::kStatusDeleted);
   EXPECT_FALSE(stored(0, 1).index.status & msgbase::kStatusDeleted);
   EXPECT_FALSE(stored(0, 2).index.status & msgbase::kStatusSent);
+}
+
+TEST_F(ExportTest, DestinationBusyWithTheMailerKeepsItsMailForTheNextRun) {
+  make();
+  post(1, "wait\n");
+  writeHostFile("out/014c0064.bsy", "1\n");
+  ExportSummary s = exportMail(base, {.busyPatienceSeconds = 0});
+  EXPECT_EQ(s.failed, 1);
+  EXPECT_FALSE(stored(1, 0).index.status & msgbase::kStatusSent);
+  EXPECT_FALSE(fs::exists("out/014c0064.out"));
+  fs::remove("out/014c0064.bsy");
+  EXPECT_EQ(exportMail(base, {}).packets, 1);
+  EXPECT_FALSE(fs::exists("out/014c0064.bsy"));
 }
 
 TEST_F(ExportTest, NetmailWithNoFriendToGoThroughStaysForTheNextRun) {

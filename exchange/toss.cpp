@@ -1,5 +1,9 @@
 #include "exchange/toss.h"
 
+#include <sys/file.h>
+
+#include <unistd.h>
+
 #include <algorithm>
 #include <cstdio>
 #include <filesystem>
@@ -17,6 +21,7 @@
 #include "exchange/toss_message.h"
 #include "msgbase/base.h"
 #include "msgbase/log.h"
+#include "msgbase/message_index.h"
 #include "msgbase/pointers.h"
 #include "platform/ascii_case.h"
 #include "platform/dos_path.h"
@@ -68,7 +73,7 @@ struct AreaThreads {
 class Tosser {
  public:
   Tosser(Base& base, const ImportSettings& settings)
-      : base_(base), settings_(settings), peers_(loadPeers(base)), areas_(loadAreaDirectory(base)), appender_(base, settings.afterEachStep) {}
+      : base_(base), settings_(settings), peers_(loadPeers(base)), areas_(loadAreaDirectory(base)) {}
 
   ImportSummary run() {
     std::string inboundDos = base_.node.inboundDir.str();
@@ -79,6 +84,11 @@ class Tosser {
       throw platform::ProgramExit(1, format("quorvex import: the inbound directory %s does not exist\n", inbound_.c_str()));
     if (inbound_.back() != '/') inbound_ += '/';
     work_ = inbound_ + kWorkDirectory + "/";
+    // One import at a time on an inbound; the lock goes with the process, however it ends.
+    platform::File lock = platform::File::openHost(inbound_ + kWorkDirectory + ".lock", platform::FileMode::append);
+    if (!lock || ::flock(::fileno(lock.stream()), LOCK_EX | LOCK_NB) != 0)
+      throw platform::ProgramExit(
+          1, "quorvex import: another import is working on this inbound; nothing was done, try again later\n");
     std::error_code error;
     fs::create_directories(work_, error);
     processWorkDirectory();  // what a stopped run left
@@ -146,7 +156,7 @@ class Tosser {
         if (!fs::exists(path.substr(0, path.size() - 9), error)) fs::remove(path, error);
       } else if (isPacketName(name)) {
         tossPacket(path, displayName(name));
-      } else {
+      } else if (fs::is_regular_file(path, error) && isBundleName(displayName(name))) {
         unpackBundle(path, name);
       }
     }
@@ -279,14 +289,13 @@ class Tosser {
       if (resume && ordinal < resume->message) continue;
       PreparedMessage p = prepareMessage(base_, areas_, header, *sender, m);
       if (!storeMessage(p, ordinal, resume, journal, stored)) {
-        appender_.flush();
         msgbase::logLine(base_, '!', shownName + ": a message could not be stored; the packet stays for the next run", 3);
         std::fprintf(base_.err, "quorvex import: %s: a message could not be stored; it stays for the next run\n",
                      shownName.c_str());
         return;
       }
     }
-    if (!appender_.flush()) {
+    if (!syncTouched()) {
       ++summary_.failed;
       msgbase::logLine(base_, '!', "cannot flush the base after " + shownName + "; the packet stays", 3);
       return;
@@ -311,11 +320,10 @@ class Tosser {
       if (resumingHere && part < resume->part) continue;
       if (resumingHere && part == resume->part) {
         if (resume->area < 0) return true;  // a dupe
-        if (appender_.messageCount(resume->area) > resume->number) {
+        if (msgbase::messageCountOf(base_, resume->area) > resume->number) {
           afterStore(p, part, resume->area, resume->number, true);
           continue;
         }
-        appender_.rewindText(resume->area, resume->textOffset);
       }
       AreaThreads& threads = threadsOf(p.area);
       if (part == 0 && !p.msgid.empty() && threads.byMsgid.count(p.msgid)) {
@@ -325,18 +333,18 @@ class Tosser {
         return true;
       }
       StoredMessage& message = p.parts[part];
-      int number = appender_.messageCount(p.area);
+      int number = msgbase::messageCountOf(base_, p.area);
       if (part == 0) linkBeforeStore(threads, p, message);
-      if (!journal.record({ordinal, part, int16_t(p.area), int16_t(number), int32_t(appender_.nextTextOffset(p.area))}))
-        return false;
+      if (!journal.record({ordinal, part, int16_t(p.area), int16_t(number)})) return false;
       stepDone();
-      AreaAppender::Result result = appender_.append(p.area, message);
-      if (result.refusal != StoreRefusal::none) {
+      msgbase::Result<int> appended = appendStoredMessage(base_, p.area, message, p.personal && part == 0);
+      if (!appended) {
         ++summary_.failed;
-        msgbase::logLine(base_, '!', format("area %d: %s", p.area, storeRefusalText(result.refusal)), 3);
+        msgbase::logLine(base_, '!', format("area %d: %s", p.area, appended.refusal().text.c_str()), 3);
         return false;
       }
-      afterStore(p, part, p.area, result.number, false);
+      stepDone();
+      afterStore(p, part, p.area, *appended, false);
       ++stored;
       showProgress();
     }
@@ -365,22 +373,29 @@ class Tosser {
         threads.byMsgid.emplace(p.msgid, number);
         auto [first, last] = threads.waitingForParent.equal_range(p.msgid);
         for (auto it = first; it != last; ++it) {
-          auto child = appender_.indexRecord(area, it->second);
-          if (child && child->replyTo == 0 && number > 0) appender_.setLinks(area, it->second, int16_t(number), child->nextReply);
+          auto child = readIndexEntry(base_, area, it->second);
+          if (child && child->replyTo == 0 && number > 0) {
+            setReplyLinks(base_, area, it->second, int16_t(number), child->nextReply);
+            stepDone();
+          }
         }
         threads.waitingForParent.erase(p.msgid);
       }
       if (!p.reply.empty()) {
         auto parent = threads.byMsgid.find(p.reply);
         if (parent != threads.byMsgid.end() && parent->second > 0 && parent->second != number) {
-          auto record = appender_.indexRecord(area, parent->second);
-          if (record && record->nextReply == 0 && number > 0)
-            appender_.setLinks(area, parent->second, record->replyTo, int16_t(number));
+          auto record = readIndexEntry(base_, area, parent->second);
+          if (record && record->nextReply == 0 && number > 0) {
+            setReplyLinks(base_, area, parent->second, record->replyTo, int16_t(number));
+            stepDone();
+          }
         } else {
           threads.waitingForParent.emplace(p.reply, number);
         }
       }
-      if (p.personal && !(again && lastJournalEntryIs(area, number))) {
+      // The store notes mail for our users in the personal-mail journal last;
+      // a run stopped just before that notes it now.
+      if (again && p.personal && !lastJournalEntryIs(area, number)) {
         msgbase::appendDestPtr(base_, p.parts[0].toName, area, number);
         stepDone();
       }
@@ -407,6 +422,14 @@ class Tosser {
     return any && last.area == area && last.message == number;
   }
 
+  // Puts the areas stored into, and the personal-mail journal, on the disk.
+  bool syncTouched() {
+    bool ok = true;
+    for (int area : touched_) ok = syncAreaFiles(base_, area) && ok;
+    platform::File journal = platform::File::open(msgbase::destPtrFileName(base_), platform::FileMode::read);
+    return (!journal || ::fsync(::fileno(journal.stream())) == 0) && ok;
+  }
+
   void showProgress() {
     if (settings_.progress && summary_.messages % 500 == 0) std::fprintf(base_.err, "\rimport: %d", summary_.messages);
   }
@@ -419,7 +442,6 @@ class Tosser {
   ImportSettings settings_;
   std::vector<Peer> peers_;
   AreaDirectory areas_;
-  AreaAppender appender_;
   std::map<int, AreaThreads> threads_;
   std::set<int> touched_;
   ImportSummary summary_;

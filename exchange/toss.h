@@ -15,7 +15,7 @@
 //
 // Messages with a MSGID already in their area are dupes: counted, not stored.
 // The reply links of the index follow MSGID and REPLY within an area, and mail
-// for the station's users is added to the personal-mail journal.
+// for the station's users is noted in the personal-mail journal.
 #pragma once
 
 #include <functional>

@@ -3,6 +3,8 @@
 #include <archive.h>
 #include <archive_entry.h>
 #include <gtest/gtest.h>
+#include <fcntl.h>
+#include <sys/file.h>
 #include <sys/wait.h>
 #include <unistd.h>
 
@@ -13,6 +15,7 @@
 #include "exchange/testing/exchange_point.h"
 #include "msgbase/message_fetch.h"
 #include "msgbase/pointers.h"
+#include "msgbase/testing/refusal.h"
 
 namespace exchange {
 namespace {
@@ -53,7 +56,7 @@ class TossTest : public ::testing::Test {
   static std::vector<std::string> inbound() {
     std::vector<std::string> names;
     for (const auto& e : fs::directory_iterator("in"))
-      if (e.is_regular_file()) names.push_back(e.path().filename().string());
+      if (e.is_regular_file() && e.path().filename().string()[0] != '.') names.push_back(e.path().filename().string());
     std::sort(names.begin(), names.end());
     return names;
   }
@@ -88,6 +91,7 @@ TEST_F(TossTest, EchomailGoesToTheAreaOfItsTagAndNetmailForUsToNetmail) {
   ASSERT_EQ(journal.size(), 1u);
   EXPECT_EQ(journal[0].toName.str(), "mario rossi");
   EXPECT_EQ(journal[0].area, 0);
+  EXPECT_EQ(journal[0].message, 0);
   EXPECT_NE(readHostFile("point.log").find("Tossed 0000abcd.pkt from 2:332/100: 2 messages"), std::string::npos);
 }
 
@@ -141,7 +145,9 @@ TEST_F(TossTest, MailNoAreaTakesGoesToTheBadAreaAsItCame) {
 TEST(TossWithoutBadArea, PacketWithMailForNoAreaIsKeptAside) {
   platform::testing::ScratchDir scratch;
   msgbase::Base base;
-  makePoint(base, {.badArea = false});
+  PointOptions withoutBadArea;
+  withoutBadArea.badArea = false;
+  makePoint(base, withoutBadArea);
   std::string bytes = packetBytes({echomailFrom("IT.CHAT", "a\r"), echomailFrom("NO.SUCH.AREA", "b\r")});
   writeHostFile("in/00000001.pkt", bytes);
   msgbase::testing::CapturedStream err;
@@ -280,6 +286,37 @@ TEST_F(TossTest, RunStoppedAtAnyStepAndStartedAgainStoresEverythingOnce) {
                                          << messagesOf(1).size() << " messages";
     EXPECT_TRUE(inbound().empty()) << "stop " << stop;
   }
+}
+
+// The reader may store a message while a toss runs: neither overwrites the other.
+TEST_F(TossTest, MessageWrittenByAnotherProgramDuringATossIsKept) {
+  writeHostFile("in/00000001.pkt", packetBytes({echomailFrom("IT.CHAT", "first\r"), echomailFrom("IT.CHAT", "second\r")}));
+  bool written = false;
+  settings.afterEachStep = [&] {
+    if (written || !fs::exists("msg/MPTR0001.VYN") || fs::file_size("msg/MPTR0001.VYN") != msgbase::kIndexRecordSize)
+      return;
+    written = true;
+    postAtPoint(base, 1, "from the reader\n");
+  };
+  EXPECT_EQ(toss().messages, 2);
+  ASSERT_TRUE(written);
+  auto m = messagesOf(1);
+  ASSERT_EQ(m.size(), 3u);
+  EXPECT_EQ(m[0].text.substr(0, 6), "first\r");
+  EXPECT_EQ(m[1].text.substr(0, 16), "from the reader\r");
+  EXPECT_EQ(m[2].text.substr(0, 7), "second\r");
+}
+
+TEST_F(TossTest, SecondImportOnTheSameInboundRefusesWhileTheFirstRuns) {
+  writeHostFile("in/00000001.pkt", packetBytes({echomailFrom("IT.CHAT", "a\r")}));
+  int lock = ::open("in/.toss.lock", O_WRONLY | O_CREAT, 0644);
+  ASSERT_EQ(::flock(lock, LOCK_EX), 0);
+  auto refusal = msgbase::testing::refusalOf([&] { toss(); });
+  ASSERT_TRUE(refusal);
+  EXPECT_NE(refusal->text.find("another import"), std::string::npos);
+  EXPECT_EQ(inbound(), std::vector<std::string>{"00000001.pkt"});
+  ::close(lock);
+  EXPECT_EQ(toss().messages, 1);
 }
 
 // Writes a ZIP with hostile members beside a good packet.

@@ -230,13 +230,16 @@ TEST(InstallerSequence, BuildsTheBaseStepByStep) {
   EXPECT_EQ(test.toAddress.address, (msgbase::NetAddress{2, 332, 1, 0}));
   EXPECT_EQ(test.fromAddress.address, (msgbase::NetAddress{2, 332, 100, 7}));
   // The body's last line end, and the CR that closes every body, as a DOS text file gave them.
-  EXPECT_EQ(test.text, "\x01" "FMPT 7\rHi, I'm installed also here, at Mario Rossi's point!\r\r");
+  // The export gave it the MSGID it went out with.
+  EXPECT_EQ(test.text.substr(0, 28), "\x01MSGID: 2:332/100.7@fidonet ");
+  EXPECT_EQ(test.text.substr(test.text.find('\r') + 1),
+            "\x01" "FMPT 7\rHi, I'm installed also here, at Mario Rossi's point!\r\r");
   msgbase::FetchedMessage areafix = msgbase::fetchMessage(base, 0, 1);
   EXPECT_EQ(areafix.fromName, "Mario Rossi");
   EXPECT_EQ(areafix.toName, "Areafix");
   EXPECT_EQ(areafix.subject, "secret -l");
   EXPECT_EQ(areafix.toAddress.address, (msgbase::NetAddress{2, 332, 100, 0}));
-  EXPECT_EQ(areafix.text, "\x01" "FMPT 7\rLINUX.ITA\r---\rthe point installer\r\r");
+  EXPECT_EQ(areafix.text.substr(areafix.text.find('\r') + 1), "\x01" "FMPT 7\rLINUX.ITA\r---\rthe point installer\r\r");
   std::string journal = readHostFile("msg/DestPtr.Vyn");
   ASSERT_EQ(journal.size(), 2 * msgbase::kDestPtrRecordSize);
   EXPECT_EQ(std::string(journal.c_str()), "Point Keeper");

@@ -48,8 +48,8 @@ inline void makePoint(msgbase::Base& base, const PointOptions& options = {}) {
   boss.flags |= options.friendFlags;
   msgbase::testing::writeFriendTable({boss});
   msgbase::openBase(base, msgbase::kWholeBase);
-  for (int area : {1, 2}) msgbase::areaRecord(base, area).setFriendLink(0, true);
-  base.areas.areaDirty = true;
+  for (int area : {1, 2})
+    msgbase::changeAreaRecord(base, area, [](msgbase::AreaRecord& r) { r.setFriendLink(0, true); });
   msgbase::saveAreaTable(base, true);
 }
 
@@ -111,6 +111,56 @@ inline std::vector<PackedMessage> readPacket(const std::string& bytes, PacketHea
   PackedMessage m;
   while (reader.next(m)) messages.push_back(m);
   return messages;
+}
+
+}  // namespace exchange::testing
+
+#include <filesystem>
+#include <fstream>
+
+#include "msgbase/message_writer.h"
+
+namespace exchange::testing {
+
+// Posts a message written at the point, its body from `body` (lines ending
+// with LF, as an editor here writes them); its number.
+inline int postAtPoint(msgbase::Base& base, int area, const std::string& body, const std::string& subject = "Prova",
+                       const std::string& toName = "All", const msgbase::NetAddress& to = {},
+                       uint16_t attributes = 0) {
+  platform::testing::writeHostFile("body.txt", body);
+  msgbase::MessageToWrite m;
+  m.area = area;
+  m.textFile = "body.txt";
+  m.fromName = "Mario Rossi";
+  m.toName = toName;
+  m.subject = subject;
+  m.attributes = attributes;
+  m.destination = to;
+  m.quiet = true;
+  return msgbase::postMessage(base, m);
+}
+
+// A crashmail system in `dir` (absolute): its directories and its settings,
+// "prefs". It has the address `aka` and one friend, `node`, with the packer
+// (empty or "ZIP") and password given; IT.CHAT is an area of `areaType` ("MSG"
+// or "JAM") exported to that friend, beside NETMAIL and BAD (*.MSG). Its log
+// shows what it did at `logLevel` (1 for little, 6 for everything).
+inline void makeCrashmailSystem(const std::string& dir, const std::string& aka, const std::string& node,
+                                const std::string& packer, const std::string& password,
+                                const std::string& areaType = "MSG", int logLevel = 6) {
+  for (const char* d : {"in", "insecure", "out", "pkt", "tmp", "w", "msg/itchat", "msg/bad", "msg/net"})
+    std::filesystem::create_directories(dir + "/" + d);
+  std::ofstream prefs(dir + "/prefs");
+  prefs << "SYSOP \"Sysop\"\nLOGFILE \"" << dir << "/crashmail.log\"\nLOGLEVEL " << logLevel << "\n"
+        << "DUPEFILE \"" << dir << "/dupes\" 20000\nDUPEMODE BAD\nDEFAULTZONE 2\n"
+        << "INBOUND \"" << dir << "/in\"\nOUTBOUND \"" << dir << "/out\"\nTEMPDIR \"" << dir << "/tmp\"\n"
+        << "CREATEPKTDIR \"" << dir << "/tmp\"\nPACKETDIR \"" << dir << "/pkt\"\nMAXPKTSIZE 0\n"
+        << "PACKER \"ZIP\" \"/usr/bin/zip -j %a %f\" \"/usr/bin/unzip -j %a\" \"PK\"\n"
+        << "AKA " << aka << "\nDOMAIN \"fidonet\"\nNODE " << node << " \"" << packer << "\" \"" << password << "\"\n"
+        << "ROUTE \"*:*/*.*\" \"" << node << "\" " << aka << "\n"
+        << "NETMAIL \"NETMAIL\" " << aka << " MSG \"" << dir << "/msg/net\"\n"
+        << "AREA \"BAD\" " << aka << " MSG \"" << dir << "/msg/bad\"\n"
+        << "AREA \"IT.CHAT\" " << aka << " " << areaType << " \"" << dir << "/msg/itchat\"\nEXPORT " << node << "\n";
 }
 
 }  // namespace exchange::testing
