@@ -48,7 +48,7 @@ std::optional<int> number(std::string_view word) {
 
 std::optional<int> month(std::string_view word) {
   for (int m = 0; m < 12; ++m)
-    if (platform::upperAscii(word) == platform::upperAscii(kMonthAbbreviations[m])) return m + 1;
+    if (platform::equalIgnoringAsciiCase(word, kMonthAbbreviations[m])) return m + 1;
   return std::nullopt;
 }
 

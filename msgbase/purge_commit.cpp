@@ -2,6 +2,7 @@
 
 #include <sstream>
 
+#include "msgbase/area_files.h"
 #include "msgbase/base.h"
 #include "msgbase/message_index.h"
 #include "msgbase/pointers.h"
@@ -103,6 +104,7 @@ PurgeFailure commitPurgePlan(Base& base, const PurgePlan& plan) {
 }
 
 PurgeFailure installPurge(Base& base, const PurgePlan& plan, const std::function<void()>& afterEachStep) {
+  noteAreaFilesChanged(base);
   for (int area : plan.areas)
     if (PurgeFailure failure = installArea(base, area, afterEachStep)) return failure;
   if (plan.lastRead)
