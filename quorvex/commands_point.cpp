@@ -48,7 +48,7 @@ void say(Base& base, const std::string& line) {
 
 [[noreturn]] void refuse(Base& base, const char* command, const msgbase::Refusal& refusal, int code) {
   msgbase::logLine(base, '!', std::string(command) + ": " + refusal.text, 1);
-  throw platform::ProgramExit(code, format("quorvex %s: %s\n", command, refusal.text.c_str()));
+  throw platform::ProgramExit(code, refusal.text + "\n");
 }
 
 // binkd takes the parts of files it receives in this directory of the inbound.

@@ -38,6 +38,7 @@ struct Answers {
   std::string banner;    // quotes, $ and backticks, stored as data
   std::string system;
   std::string password;  // eight characters: the nodelist field has no terminator
+  std::string host = "";  // the boss's binkp host; empty: the one proposed
 };
 
 void ctrlY(TmuxSession& s) { s.sendKeys({"C-y"}); }
@@ -80,6 +81,11 @@ void install(TmuxSession& s, const Answers& a) {
   enter(s);
   s.sendText(a.password);
   enter(s, 2);
+  ASSERT_SHOWN(s, "f100.n332.z2.binkp.net");
+  if (a.host.empty())
+    enter(s);
+  else
+    typeField(s, a.host);
   ASSERT_SHOWN(s, a.italian ? "OK a continuare? [S/n]" : "OK to continue? [Y/n]");
   s.sendText("y");
 
@@ -142,8 +148,11 @@ void checkPoint(TmuxSession& s, const Answers& a) {
   EXPECT_NE(screen.find(a.italian ? "Tutto OK - sei pronto per usare il point" : "All right - now you can run it!"),
             std::string::npos)
       << screen;
-  // Only export may fail, while this quorvex cannot write packets.
-  const bool failed = screen.find("  export: ") != std::string::npos;
+  // Only export may fail, while this quorvex cannot write packets, and
+  // binkdconfig, for a password with a quote, which binkd cannot take.
+  const bool quoted = a.password.find('"') != std::string::npos;
+  EXPECT_EQ(screen.find("  binkdconfig: ") != std::string::npos, quoted) << screen;
+  const bool failed = quoted || screen.find("  export: ") != std::string::npos;
   EXPECT_NE(screen.find(failed ? "EXIT=1" : "EXIT=0"), std::string::npos) << screen;
 
   EXPECT_EQ(readHostFile("package/Binkley.Cfg"), mailerConfig(a));
@@ -166,6 +175,17 @@ void checkPoint(TmuxSession& s, const Answers& a) {
   EXPECT_NE(log.find("Area #5 has new echotag LINUX.ITA\n"), std::string::npos) << log;
   EXPECT_EQ(log.find(a.password), std::string::npos) << log;
   EXPECT_TRUE(readHostFile("package/quorvex.doc").starts_with("QUORVEX - "));
+  const std::string binkd = readHostFile("package/binkd.cfg");
+  EXPECT_EQ(binkd.empty(), quoted);
+  if (!quoted) {
+    EXPECT_NE(binkd.find(" " + (a.host.empty() ? "f100.n332.z2.binkp.net:24554" : a.host) + " " + a.password + "\n"),
+              std::string::npos)
+        << binkd;
+  }
+  EXPECT_NE(screen.find(a.italian ? "quorvex poll : esporta la posta, chiama il boss ed importa quel che e' arrivato"
+                                  : "quorvex poll : exports mail, calls the boss and imports what arrived"),
+            std::string::npos)
+      << screen;
 }
 
 // The reader on the new point shows the two messages of the installation.
