@@ -4,26 +4,20 @@
 #include "exchange/testing/exchange_point.h"
 #include "msgbase/testing/program_exit_of.h"
 #include "quorvex/command.h"
+#include "quorvex/command_line_fixture.h"
 
 namespace quorvex {
 namespace {
 
 using platform::testing::readHostFile;
 
-class BinkdConfigCommandTest : public ::testing::Test {
+// The exchange tests' point in place of the sample base.
+class BinkdConfigCommandTest : public testing::CommandLineTest {
  protected:
   void SetUp() override {
     msgbase::Base base;
     exchange::testing::makePoint(base);
   }
-  int run(const Arguments& words) {
-    msgbase::Base base;
-    base.out = out.stream();
-    base.err = err.stream();
-    return runCommandLine(base, words);
-  }
-  platform::testing::ScratchDir scratch;
-  msgbase::testing::CapturedStream out, err;
 };
 
 TEST_F(BinkdConfigCommandTest, WritesTheFileWithoutShowingThePasswordAndRewritesItWithItsHost) {
