@@ -7,6 +7,8 @@
 #include "msgbase/base.h"
 #include "msgbase/config_commands.h"
 #include "msgbase/message_index.h"
+#include "msgbase/purge_commit.h"
+#include "platform/dos_file.h"
 #include "platform/format.h"
 #include "platform/program_exit.h"
 
@@ -102,6 +104,9 @@ void createBase(Base& base, std::string_view directory, std::string_view logFile
   node.gatewayFlags = 0;
   saveNodeConfig(base, false);
 
+  // A purge of an earlier base stopped before its end must not be finished
+  // over this one.
+  platform::removeFile(purgePlanName(base));
   createBaseFile(base, "BaseDesc.Vyn", emptyAreaWindow(), node.areaCount / kWindowAreas);
   createBaseFile(base, "Origins.Vyn", firstOriginTable(), 1);
   createBaseFile(base, "DestPtr.Vyn", {}, 0);
