@@ -37,7 +37,8 @@ bool isNewLocalMail(const StoredMessage& m) {
 
 struct MessageRef {
   int area, message;
-  bool kill;  // Kill/sent and not locked
+  bool kill;                 // Kill/sent and not locked
+  bool unsendable = false;   // its MSGID could not be kept: its packet must not go
 };
 
 // One packet being written for a friend and flavour.
@@ -84,13 +85,12 @@ std::string seenByLine(const std::vector<const Peer*>& linked) {
 class Exporter {
  public:
   Exporter(Base& base, const ExportSettings& settings)
-      : base_(base), settings_(settings), peers_(loadPeers(base)), serials_(base) {}
+      : base_(base), settings_(settings), peers_(loadPeers(base)), serials_(base), appender_(base) {}
 
   ExportSummary run() {
     for (int area = 0; area < base_.node.areaCount; ++area) exportArea(area);
     // The MSGIDs are on the disk before the packets that carry them.
-    for (int area : withNewMsgids_)
-      if (!syncAreaFiles(base_, area)) msgbase::logLine(base_, '!', "cannot write the MSGIDs given to the base", 3);
+    if (!appender_.flush()) msgbase::logLine(base_, '!', "cannot write the MSGIDs given to the base", 3);
     finishAll();
     return summary_;
   }
@@ -114,7 +114,7 @@ class Exporter {
     for (int n = 0; n < reader.count(); ++n) {
       std::optional<StoredMessage> m = reader.read(n);
       if (!m || !isNewLocalMail(*m)) continue;
-      if (!giveMsgid(area, n, *m, aka)) {
+      if (!giveMsgid(n, *m, aka)) {
         ++summary_.failed;
         continue;
       }
@@ -129,23 +129,34 @@ class Exporter {
       showProgress();
     }
     if (any) ++summary_.areas;
+    storeNewMsgids(area);
+  }
+
+  // A message whose MSGID cannot be stored does not go out: a copy sent
+  // again later would carry another one.
+  void storeNewMsgids(int area) {
+    if (newMsgids_.empty()) return;
+    if (!appender_.replaceAll(area, newMsgids_)) {
+      msgbase::logLine(base_, '!', format("area %d: cannot store the MSGIDs of its new messages", area), 3);
+      for (auto& [key, out] : outgoing_)
+        for (MessageRef& r : out->messages)
+          if (r.area == area) r.unsendable = true;
+    }
+    newMsgids_.clear();
   }
 
   // A message without a MSGID gets one in the base before it goes out: replies
   // to it then find it, and a run stopped before its packet is complete sends
   // it again under the same MSGID, which the other side takes for a dupe.
-  bool giveMsgid(int area, int n, StoredMessage& m, const msgbase::AddressEntry& aka) {
+  bool giveMsgid(int n, StoredMessage& m, const msgbase::AddressEntry& aka) {
     if (controlValue(m.text, "MSGID:")) return true;
     uint32_t serial = serials_.next();
     if (!serial) return false;
     m.text = "\x01MSGID: " + msgidValue(base_, aka, serial) + "\r" + m.text;
-    if (m.text.size() > msgbase::kMaxUnpackedText) return true;  // too long to keep it: it goes without one
-    if (msgbase::Outcome kept = replaceStoredMessage(base_, area, n, m); kept) {
-      withNewMsgids_.insert(area);
-      return true;
-    }
-    msgbase::logLine(base_, '!', format("message %d of area %d: cannot store its MSGID", n, area), 3);
-    return false;
+    // Too long for the base with the line: it goes out with it all the same.
+    if (m.text.size() > msgbase::kMaxUnpackedText) return true;
+    newMsgids_.push_back({n, m});  // stored once the area has been read
+    return true;
   }
 
   bool exportNetmail(int area, int n, const StoredMessage& m, const msgbase::AddressEntry& aka, bool kill) {
@@ -221,6 +232,7 @@ class Exporter {
     out->partial = place->directory + format("%08x.pkt", packetStamp());
     out->file = platform::File::openHost(out->partial + ".part", platform::FileMode::create);
     if (!out->file) return nullptr;
+    std::setvbuf(out->file.stream(), nullptr, _IOFBF, 256 * 1024);
     PacketHeader header;
     msgbase::AddressEntry aka = akaFor(base_, peer.record.address);
     header.orig = aka.address;
@@ -249,7 +261,9 @@ class Exporter {
   void finishAll() {
     std::map<int, std::vector<int>> sent, killed;
     for (auto& [key, out] : outgoing_) {
-      bool ok = finish(*out);
+      bool sendable = std::none_of(out->messages.begin(), out->messages.end(),
+                                   [](const MessageRef& r) { return r.unsendable; });
+      bool ok = sendable ? finish(*out) : (std::remove((out->partial + ".part").c_str()), false);
       if (!ok) {
         summary_.failed += int(out->messages.size());
         summary_.messages -= int(out->messages.size());
@@ -329,7 +343,8 @@ class Exporter {
   ExportSettings settings_;
   std::vector<Peer> peers_;
   MsgIdSerials serials_;
-  std::set<int> withNewMsgids_;  // areas whose messages got a MSGID in this run
+  std::vector<AreaAppender::Replacement> newMsgids_;  // of the area being read
+  AreaAppender appender_;
   std::map<std::pair<int, int>, std::unique_ptr<Outgoing>> outgoing_;
   ExportSummary summary_;
   uint32_t stampOffset_ = 0;

@@ -145,7 +145,11 @@ TEST_F(ExportTest, KillSentMessagesAreDeletedUnlessLockedAndTossedMailNeverLeave
   StoredMessage tossed = stored(0, 0);
   tossed.header.attributes = 0;
   tossed.index.status = msgbase::kStatusStored;
-  ASSERT_TRUE(appendStoredMessage(base, 0, tossed, false));
+  {
+    AreaAppender appender(base);
+    ASSERT_TRUE(appender.append(0, tossed, false));
+    ASSERT_TRUE(appender.flush());
+  }
   EXPECT_EQ(exportMail(base, {}).messages, 2);
   EXPECT_TRUE(stored(0, 0).index.status & msgbase::kStatusDeleted);
   EXPECT_FALSE(stored(0, 1).index.status & msgbase::kStatusDeleted);

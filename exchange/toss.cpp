@@ -73,7 +73,7 @@ struct AreaThreads {
 class Tosser {
  public:
   Tosser(Base& base, const ImportSettings& settings)
-      : base_(base), settings_(settings), peers_(loadPeers(base)), areas_(loadAreaDirectory(base)) {}
+      : base_(base), settings_(settings), peers_(loadPeers(base)), areas_(loadAreaDirectory(base)), appender_(base, settings.afterEachStep) {}
 
   ImportSummary run() {
     std::string inboundDos = base_.node.inboundDir.str();
@@ -289,13 +289,14 @@ class Tosser {
       if (resume && ordinal < resume->message) continue;
       PreparedMessage p = prepareMessage(base_, areas_, header, *sender, m);
       if (!storeMessage(p, ordinal, resume, journal, stored)) {
+        appender_.flush();
         msgbase::logLine(base_, '!', shownName + ": a message could not be stored; the packet stays for the next run", 3);
         std::fprintf(base_.err, "quorvex import: %s: a message could not be stored; it stays for the next run\n",
                      shownName.c_str());
         return;
       }
     }
-    if (!syncTouched()) {
+    if (!appender_.flush() || !syncJournal()) {
       ++summary_.failed;
       msgbase::logLine(base_, '!', "cannot flush the base after " + shownName + "; the packet stays", 3);
       return;
@@ -320,10 +321,11 @@ class Tosser {
       if (resumingHere && part < resume->part) continue;
       if (resumingHere && part == resume->part) {
         if (resume->area < 0) return true;  // a dupe
-        if (msgbase::messageCountOf(base_, resume->area) > resume->number) {
+        if (appender_.messageCount(resume->area) > resume->number) {
           afterStore(p, part, resume->area, resume->number, true);
           continue;
         }
+        appender_.rewindText(resume->area, resume->textOffset);
       }
       AreaThreads& threads = threadsOf(p.area);
       if (part == 0 && !p.msgid.empty() && threads.byMsgid.count(p.msgid)) {
@@ -333,17 +335,17 @@ class Tosser {
         return true;
       }
       StoredMessage& message = p.parts[part];
-      int number = msgbase::messageCountOf(base_, p.area);
+      int number = appender_.messageCount(p.area);
       if (part == 0) linkBeforeStore(threads, p, message);
-      if (!journal.record({ordinal, part, int16_t(p.area), int16_t(number)})) return false;
+      if (!journal.record({ordinal, part, int16_t(p.area), int16_t(number), int32_t(appender_.nextTextOffset(p.area))}))
+        return false;
       stepDone();
-      msgbase::Result<int> appended = appendStoredMessage(base_, p.area, message, p.personal && part == 0);
+      msgbase::Result<int> appended = appender_.append(p.area, message, p.personal && part == 0);
       if (!appended) {
         ++summary_.failed;
         msgbase::logLine(base_, '!', format("area %d: %s", p.area, appended.refusal().text.c_str()), 3);
         return false;
       }
-      stepDone();
       afterStore(p, part, p.area, *appended, false);
       ++stored;
       showProgress();
@@ -422,12 +424,10 @@ class Tosser {
     return any && last.area == area && last.message == number;
   }
 
-  // Puts the areas stored into, and the personal-mail journal, on the disk.
-  bool syncTouched() {
-    bool ok = true;
-    for (int area : touched_) ok = syncAreaFiles(base_, area) && ok;
+  // Puts the personal-mail journal on the disk.
+  bool syncJournal() {
     platform::File journal = platform::File::open(msgbase::destPtrFileName(base_), platform::FileMode::read);
-    return (!journal || ::fsync(::fileno(journal.stream())) == 0) && ok;
+    return !journal || ::fsync(::fileno(journal.stream())) == 0;
   }
 
   void showProgress() {
@@ -442,6 +442,7 @@ class Tosser {
   ImportSettings settings_;
   std::vector<Peer> peers_;
   AreaDirectory areas_;
+  AreaAppender appender_;
   std::map<int, AreaThreads> threads_;
   std::set<int> touched_;
   ImportSummary summary_;

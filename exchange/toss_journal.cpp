@@ -8,7 +8,7 @@
 namespace exchange {
 
 namespace {
-constexpr size_t kRecordSize = 12;
+constexpr size_t kRecordSize = 14;
 }
 
 TossJournal::TossJournal(const std::string& packetPath) : path_(pathOf(packetPath)) {
@@ -24,6 +24,7 @@ TossJournal::TossJournal(const std::string& packetPath) : path_(pathOf(packetPat
         r.part = platform::loadU16(bytes + 4);
         r.area = platform::loadI16(bytes + 6);
         r.number = platform::loadI16(bytes + 8);
+        r.textOffset = platform::loadI32(bytes + 10);
         last_ = r;
       }
       // A record cut short by a stopped run is dropped, so the next ones stay aligned.
@@ -43,6 +44,7 @@ bool TossJournal::record(const JournalRecord& r) {
   platform::storeU16(bytes + 4, r.part);
   platform::storeI16(bytes + 6, r.area);
   platform::storeI16(bytes + 8, r.number);
+  platform::storeI32(bytes + 10, r.textOffset);
   return file_ && file_.write(bytes, kRecordSize) && file_.flush();
 }
 

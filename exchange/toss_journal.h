@@ -1,16 +1,16 @@
 // The journal of a packet being tossed, beside it as "NAME.progress": one
-// 12-byte record per message part, written and flushed before the part is
+// 14-byte record per message part, written and flushed before the part is
 // stored:
 //    0 uint32 message     its position in the packet, from 0
 //    4 uint16 part        of a message cut into parts
 //    6 int16  area        -1: nothing to store (a dupe)
 //    8 int16  number      the number the part gets in that area
-//   10 uint16 reserved    0
+//   10 int32  textOffset  where its record goes in the area's text file
 // A run stopped at any point is resumed from the last record: the parts
 // before it are done; the last one is done when its area holds its number
-// (its index record is written once its text is complete), and is stored
-// again otherwise. So no part is lost and none is stored twice; a stop inside
-// a store may leave a text record that nothing points at.
+// (the index record is the last step of a store), and is stored again
+// otherwise, over whatever of its text record the stopped run wrote. So no
+// part is lost, none is stored twice, and the files end as one run makes them.
 #pragma once
 
 #include <cstdint>
@@ -26,6 +26,7 @@ struct JournalRecord {
   uint16_t part = 0;
   int16_t area = -1;
   int16_t number = 0;
+  int32_t textOffset = 0;
 };
 
 class TossJournal {

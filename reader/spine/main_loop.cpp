@@ -3,6 +3,7 @@
 #include "msgbase/message_index.h"
 #include "msgbase/pointers.h"
 #include "platform/numbers.h"
+#include "reader/compose/compose_commands.h"
 #include "reader/toolkit/edit_line.h"
 #include "reader/reading/mail_scan.h"
 #include "reader/outside/export_command.h"
@@ -145,12 +146,10 @@ void performCommand(Session& session, const Screens& screens, Command code) {
       storeLastRead(session);
       state.quitRequested = true;
       return;
-    // Reply, new message, change and forward come with the composition;
-    // until then they are refused.
-    case Command::reply:
-    case Command::newMessage:
-    case Command::change:
-    case Command::forward: break;
+    case Command::reply: return composeMessage(session, screens, ComposeKind::reply);
+    case Command::newMessage: return composeMessage(session, screens, ComposeKind::newMessage);
+    case Command::change: return composeMessage(session, screens, ComposeKind::change);
+    case Command::forward: return composeMessage(session, screens, ComposeKind::forward);
     // The viewer and the lists keep these for themselves.
     case Command::lineDown:
     case Command::lineUp:

@@ -2,6 +2,7 @@
 
 #include "reader/reading/area_selection.h"
 #include "reader/outside/dos_shell.h"
+#include "reader/editor/edit_message_text.h"
 #include "reader/outside/export.h"
 #include "reader/reading/message_list.h"
 #include "reader/reading/viewer.h"
@@ -16,6 +17,7 @@ Screens readerScreens() {
   screens.selectArea = selectArea;
   screens.exportMessage = exportMessage;
   screens.dosShell = dosShell;
+  screens.editMessageText = editMessageText;
   screens.setup = runReaderSetup;
   return screens;
 }
