@@ -214,9 +214,10 @@ class Purger {
     const std::string textName = replacementName(textFileName(base_, area));
     const std::string indexName = replacementName(indexFileName(base_, area));
     written_.push_back(textName);
+    // Kept records were read from the text file, so it is there when one is.
     File from = File::open(textFileName(base_, area), FileMode::read);
     File to = File::open(textName, FileMode::create);
-    if (!from || !to) return format("cannot write %s", textName.c_str());
+    if (!to) return format("cannot write %s", textName.c_str());
     int64_t written = 0;
     for (size_t n = 0; n < fates.size(); ++n) {
       if (fates[n] != Removal::kept) continue;

@@ -227,6 +227,21 @@ TEST_F(PurgeTest, AnAreaWithAMessageThatCannotBeReadThroughIsLeftAsItIs) {
   EXPECT_EQ(summary.areas[1].area, 3);  // the others are purged all the same
 }
 
+TEST_F(PurgeTest, AnAreaOfDeletedMessagesWithoutItsTextFileEndsEmpty) {
+  std::string index(3 * kIndexRecordSize, '\0');
+  for (int n = 0; n < 3; ++n) {
+    IndexRecord record;
+    record.status = kStatusDeleted;
+    record.store(reinterpret_cast<uint8_t*>(index.data()) + n * kIndexRecordSize);
+  }
+  platform::removeFile(textFileName(base, 2));
+  writeHostFile(platform::hostPath(indexFileName(base, 2)), index);
+  PurgeSummary summary = purgeBase(base, {});
+  ASSERT_FALSE(summary.failure) << *summary.failure;
+  EXPECT_EQ(messageCountOf(base, 2), 0);
+  EXPECT_EQ(file(textFileName(base, 2)), std::string(2, '\0'));
+}
+
 TEST_F(PurgeTest, ABaseChangedWhileThePurgeRunsIsLeftAsItWas) {
   bool written = false;
   PurgeSettings settings;
