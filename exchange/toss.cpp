@@ -39,6 +39,23 @@ namespace {
 
 constexpr const char* kWorkDirectory = ".toss";
 
+// The inbound's import lock (`inbound` ends in "/"), held while the file
+// stays open; nothing when another process holds it.
+std::optional<platform::File> lockInbound(const std::string& inbound) {
+  platform::File lock = platform::File::openHost(inbound + kWorkDirectory + ".lock", platform::FileMode::append);
+  if (!lock || ::flock(::fileno(lock.stream()), LOCK_EX | LOCK_NB) != 0) return std::nullopt;
+  return lock;
+}
+
+// The host path of the inbound, ending in "/"; empty when none is set.
+std::string inboundOf(Base& base) {
+  const std::string inboundDos = base.node.inboundDir.str();
+  if (inboundDos.empty()) return "";
+  std::string inbound = platform::hostPath(inboundDos);
+  if (!inbound.empty() && inbound.back() != '/') inbound += '/';
+  return inbound;
+}
+
 bool endsWith(const std::string& s, const std::string& end) {
   return s.size() >= end.size() && s.compare(s.size() - end.size(), end.size(), end) == 0;
 }
@@ -85,8 +102,8 @@ class Tosser {
     if (inbound_.back() != '/') inbound_ += '/';
     work_ = inbound_ + kWorkDirectory + "/";
     // One import at a time on an inbound; the lock goes with the process, however it ends.
-    platform::File lock = platform::File::openHost(inbound_ + kWorkDirectory + ".lock", platform::FileMode::append);
-    if (!lock || ::flock(::fileno(lock.stream()), LOCK_EX | LOCK_NB) != 0)
+    std::optional<platform::File> lock = lockInbound(inbound_);
+    if (!lock)
       throw platform::ProgramExit(
           1, "quorvex import: another import is working on this inbound; nothing was done, try again later\n");
     std::error_code error;
@@ -463,13 +480,18 @@ std::string importSummaryText(const ImportSummary& s) {
 }
 
 bool importUnfinished(Base& base) {
-  const std::string inboundDos = base.node.inboundDir.str();
-  if (inboundDos.empty()) return false;
-  std::string work = platform::hostPath(inboundDos);
-  if (!work.empty() && work.back() != '/') work += '/';
-  work += kWorkDirectory;
+  const std::string inbound = inboundOf(base);
+  if (inbound.empty()) return false;
   std::error_code error;
+  const std::string work = inbound + kWorkDirectory;
   return fs::is_directory(work, error) && !fs::is_empty(work, error);
+}
+
+std::optional<platform::File> holdImportLock(Base& base) {
+  const std::string inbound = inboundOf(base);
+  std::error_code error;
+  if (inbound.empty() || !fs::is_directory(inbound, error)) return platform::File();
+  return lockInbound(inbound);
 }
 
 }  // namespace exchange

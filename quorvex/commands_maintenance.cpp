@@ -20,6 +20,12 @@ int runPurge(Base& base, const Arguments& arguments) {
     if (!dryRunWord(word)) usageError(*findCommand("purge"));
     settings.dryRun = true;
   }
+  // No import may store mail while the files move.
+  std::optional<platform::File> importLock = exchange::holdImportLock(base);
+  if (!importLock) {
+    std::fprintf(base.err, "quorvex purge: an import is running; try again when it has ended\n");
+    return 1;
+  }
   if (exchange::importUnfinished(base)) {
     std::fprintf(base.err, "quorvex purge: an import was stopped half-way; run quorvex import first\n");
     return 1;
@@ -53,8 +59,8 @@ int runPurge(Base& base, const Arguments& arguments) {
   "and the next program that opens the base finishes a purge that was stopped during its renames. An area with a " \
   "message that cannot be read through is left as it is. With --dry-run (or -n) it only says what it would do. "   \
   "Prints a line for each area that changes and one in all: areas, messages, removed, kept, bytes freed, left as "  \
-  "they are. Exit code 0; 3 when an area was left as it is; 1 when nothing could be changed (an import stopped "    \
-  "half-way must be finished first)."
+  "they are. Exit code 0; 3 when an area was left as it is; 1 when nothing could be changed (no import may run "    \
+  "meanwhile, and one stopped half-way must be finished first)."
 
 const Command kMaintenanceCommands[] = {
     {"purge", "[--dry-run]", PURGE_EFFECT, 0, 1, true, runPurge},

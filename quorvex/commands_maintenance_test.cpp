@@ -1,6 +1,7 @@
 #include <gtest/gtest.h>
 
 #include "exchange/testing/exchange_point.h"
+#include "exchange/toss.h"
 #include "msgbase/testing/program_exit_of.h"
 #include "msgbase/testing/purge_base.h"
 #include "platform/dos_path.h"
@@ -45,15 +46,21 @@ TEST_F(PurgeCommandTest, SaysWhatItWouldDoThenDoesIt) {
             std::pair(1, std::string("usage: quorvex purge [--dry-run]\n")));
 }
 
-TEST_F(PurgeCommandTest, WaitsForAnImportThatWasStopped) {
+TEST_F(PurgeCommandTest, WaitsForAnImportThatRunsOrWasStopped) {
   {
     msgbase::Base base;
     exchange::testing::makePoint(base);
+    std::optional<platform::File> running = exchange::holdImportLock(base);
+    ASSERT_TRUE(running);
+    EXPECT_EQ(run({"purge"}), 1);
+    EXPECT_EQ(err.text(), "quorvex purge: an import is running; try again when it has ended\n");
   }
+  EXPECT_EQ(run({"purge"}), 0);
   platform::testing::makeHostDir("in/.toss");
   platform::testing::writeHostFile("in/.toss/0001-00000001.pkt", "half");
   EXPECT_EQ(run({"purge"}), 1);
-  EXPECT_EQ(err.text(), "quorvex purge: an import was stopped half-way; run quorvex import first\n");
+  EXPECT_NE(err.text().find("quorvex purge: an import was stopped half-way; run quorvex import first\n"),
+            std::string::npos);
 }
 
 }  // namespace
