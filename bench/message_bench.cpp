@@ -8,6 +8,11 @@
 // plain file. BM_FetchMessages reads the 10,000 messages back whole, with their
 // addresses; BM_ReadCopies reads the same bytes back from the plain file, one
 // message at a time. Items are messages, so the rates compare directly.
+//
+// BM_FetchFullArea reads every message of an area of 32,767 messages (the most
+// an area numbers) whole, in order; BM_ReadFullAreaBytes reads the same index
+// records and the same record bytes from the same files with plain stdio,
+// nothing decoded.
 #include <benchmark/benchmark.h>
 #include <fcntl.h>
 #include <spawn.h>
@@ -25,6 +30,7 @@
 #include "msgbase/message_writer.h"
 #include "msgbase/testing/test_base.h"
 #include "platform/dos_file.h"
+#include "platform/dos_path.h"
 #include "platform/testing/scratch_dir.h"
 
 extern char** environ;
@@ -34,6 +40,9 @@ namespace {
 constexpr int kMessages = 10'000;
 constexpr int kBodyFiles = 256;  // the bodies cycle through these files
 constexpr int kArea = 1;
+constexpr int kFullArea = 2;
+constexpr int kFullAreaMessages = 32767;
+constexpr int kFullAreaRecords = 256;  // distinct records of the full area
 
 std::string body(std::mt19937& random) {
   static const char* const words[] = {"ciao", "a", "tutti", "che", "bella", "giornata", "il", "messaggio", "del",
@@ -56,7 +65,8 @@ std::string body(std::mt19937& random) {
 // A sample base with its body files, in a scratch directory, for the process's life.
 struct Fixture {
   Fixture() {
-    msgbase::testing::writeSampleBase(msgbase::testing::sampleNodeConfig(64), {{kArea, "Italian chat", "IT.CHAT"}});
+    msgbase::testing::writeSampleBase(msgbase::testing::sampleNodeConfig(64),
+                                      {{kArea, "Italian chat", "IT.CHAT"}, {kFullArea, "Full area", "FULL.AREA"}});
     // The bodies lie in a directory of their own, so the home directory holds
     // about as much as a point's: every base file name is looked up in it.
     platform::testing::makeHostDir("bodies");
@@ -71,6 +81,21 @@ struct Fixture {
     platform::testing::writeHostFile("copies.bin", copies);
     totalBytes = int64_t(copies.size());
     msgbase::openBase(base, msgbase::kWholeBase);
+    msgbase::testing::writeTestArea(base, kFullArea, kFullAreaMessages, kFullAreaRecords, fullAreaMessage);
+    for (int r = 0; r < kFullAreaRecords; ++r)
+      fullAreaRecordSizes.push_back(msgbase::testing::testRecordBytes(fullAreaMessage(r)).size());
+  }
+
+  static msgbase::testing::TestMessage fullAreaMessage(int m) {
+    msgbase::testing::TestMessage message;
+    message.to = "All";
+    message.subject = "Re: configurazione";
+    std::mt19937 random(uint32_t(m % kFullAreaRecords));
+    message.text = body(random);
+    for (char& c : message.text)
+      if (c == '\n') c = '\r';
+    message.text += "--- Vellumor 1.05\r * Origin: Casa (2:332/100.7)\r";
+    return message;
   }
 
   void emptyArea() {
@@ -95,6 +120,7 @@ struct Fixture {
   platform::testing::ScratchDir scratch;
   msgbase::Base base;
   std::vector<std::string> names, bodies;
+  std::vector<size_t> fullAreaRecordSizes;
   int64_t totalBytes = 0;
 };
 
@@ -161,6 +187,35 @@ void BM_ReadCopies(benchmark::State& state) {
   count(state);
 }
 
+void BM_FetchFullArea(benchmark::State& state) {
+  Fixture& f = fixture();
+  for (auto _ : state)
+    for (int m = 0; m < kFullAreaMessages; ++m) benchmark::DoNotOptimize(msgbase::fetchMessage(f.base, kFullArea, m));
+  state.SetItemsProcessed(int64_t(state.iterations()) * kFullAreaMessages);
+}
+
+void BM_ReadFullAreaBytes(benchmark::State& state) {
+  Fixture& f = fixture();
+  std::vector<uint8_t> buffer(1 << 16);
+  const std::string indexName = platform::hostPath(msgbase::indexFileName(f.base, kFullArea));
+  const std::string textName = platform::hostPath(msgbase::textFileName(f.base, kFullArea));
+  for (auto _ : state) {
+    std::FILE* index = std::fopen(indexName.c_str(), "rb");
+    std::FILE* text = std::fopen(textName.c_str(), "rb");
+    for (int m = 0; m < kFullAreaMessages; ++m) {
+      ::fseeko(index, off_t(m) * off_t(msgbase::kIndexRecordSize), SEEK_SET);
+      std::fread(buffer.data(), 1, msgbase::kIndexRecordSize, index);
+      msgbase::IndexRecord record;
+      record.load(buffer.data());
+      ::fseeko(text, off_t(record.textOffset), SEEK_SET);
+      benchmark::DoNotOptimize(std::fread(buffer.data(), 1, f.fullAreaRecordSizes[size_t(m % kFullAreaRecords)], text));
+    }
+    std::fclose(index);
+    std::fclose(text);
+  }
+  state.SetItemsProcessed(int64_t(state.iterations()) * kFullAreaMessages);
+}
+
 // Runs a program to its end, its output going nowhere; false when it failed.
 bool runProcess(const std::vector<const char*>& argv) {
   pid_t child;
@@ -209,6 +264,8 @@ BENCHMARK(BM_WriteMessages)->Unit(benchmark::kMillisecond)->UseRealTime();
 BENCHMARK(BM_CopyBodies)->Unit(benchmark::kMillisecond)->UseRealTime();
 BENCHMARK(BM_FetchMessages)->Unit(benchmark::kMillisecond)->UseRealTime();
 BENCHMARK(BM_ReadCopies)->Unit(benchmark::kMillisecond)->UseRealTime();
+BENCHMARK(BM_FetchFullArea)->Unit(benchmark::kMillisecond)->UseRealTime();
+BENCHMARK(BM_ReadFullAreaBytes)->Unit(benchmark::kMillisecond)->UseRealTime();
 BENCHMARK(BM_QuorvexPostProcess)->Unit(benchmark::kMicrosecond)->UseRealTime();
 BENCHMARK(BM_TrueProcess)->Unit(benchmark::kMicrosecond)->UseRealTime();
 

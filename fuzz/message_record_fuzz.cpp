@@ -57,6 +57,8 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
   size_t indexSize = std::min<size_t>(data[0], size - 1);
   writeFile(platform::hostPath(msgbase::indexFileName(base, 1)), data + 1, indexSize);
   writeFile(platform::hostPath(msgbase::textFileName(base, 1)), data + 1 + indexSize, size - 1 - indexSize);
+  // The files were written behind the base: what it holds open is stale.
+  msgbase::noteAreaFilesChanged(base);
 
   int count = msgbase::messageCountOf(base, 1);
   for (int message = 0; message < count; ++message) {

@@ -15,17 +15,15 @@ constexpr size_t kMaxNotes = 79;
 
 bool inBase(const Base& base, int64_t area) { return area >= 0 && area < base.node.areaCount; }
 
-// The record of an area that the caller has checked, marked as changed.
-AreaRecord& changeArea(Base& base, int64_t area) {
-  AreaRecord& record = areaRecord(base, int(area));
-  base.areas.areaDirty = true;
-  return record;
+// Changes the record of an area that the caller has checked.
+void changeArea(Base& base, int64_t area, const std::function<void(AreaRecord&)>& change) {
+  changeAreaRecord(base, int(area), change);
 }
 
 void save(Base& base) { saveAreaTable(base, false); }
 
 void confirmEchotag(Base& base, int64_t area) {
-  AreaRecord& record = areaRecord(base, int(area));
+  const AreaRecord record = areaRecord(base, int(area));
   if (!record.isNetmailOrLocal())
     std::fprintf(base.out, "Area #%d has new echotag %s\n", int(area), record.tag.str().c_str());
 }
@@ -36,7 +34,7 @@ void requireOriginNumber(Base& base, int64_t origin) {
 }
 
 void confirmOrigin(Base& base, int64_t area) {
-  AreaRecord& record = areaRecord(base, int(area));
+  const AreaRecord record = areaRecord(base, int(area));
   std::fprintf(base.out, "Area #%d(%s) has now origin #%d(%s)\n", int(area), record.tag.str().c_str(),
                record.originIndex, base.origins.entries[record.originIndex].str().c_str());
 }
@@ -44,7 +42,7 @@ void confirmOrigin(Base& base, int64_t area) {
 void setFriendLink(Base& base, int64_t area, int64_t j, bool linked) {
   if (j < 0 || j >= kFriendCount) fatalError(base, "Not a valid friend number");
   if (!inBase(base, area)) fatalError(base, "Not a valid area number");
-  changeArea(base, area).setFriendLink(int(j), linked);
+  changeArea(base, area, [&](AreaRecord& r) { r.setFriendLink(int(j), linked); });
   save(base);
 }
 
@@ -58,14 +56,14 @@ void requireAreaNumber(Base& base, int64_t area) {
 void setAreaDescription(Base& base, int64_t area, std::string_view description) {
   requireAreaNumber(base, area);
   requireFits(description, kMaxDescription, "an area description");
-  changeArea(base, area).description.assign(description);
+  changeArea(base, area, [&](AreaRecord& r) { r.description.assign(description); });
   save(base);
 }
 
 void setAreaTag(Base& base, int64_t area, std::string_view tag) {
   requireAreaNumber(base, area);
   requireFits(tag, kMaxTag, "an area tag");
-  changeArea(base, area).tag.assign(upperCase(tag));
+  changeArea(base, area, [&](AreaRecord& r) { r.tag.assign(upperCase(tag)); });
   save(base);
   confirmEchotag(base, area);
 }
@@ -73,15 +71,16 @@ void setAreaTag(Base& base, int64_t area, std::string_view tag) {
 void setAreaNotes(Base& base, int64_t area, std::string_view notes) {
   requireAreaNumber(base, area);
   requireFits(notes, kMaxNotes, "area notes");
-  changeArea(base, area).notes.assign(notes);
+  changeArea(base, area, [&](AreaRecord& r) { r.notes.assign(notes); });
   save(base);
 }
 
 void setAreaLimits(Base& base, int64_t area, int16_t maxMessages, int16_t maxDays) {
   requireAreaNumber(base, area);
-  AreaRecord& record = changeArea(base, area);
-  record.maxMessages = maxMessages;
-  record.maxDays = maxDays;
+  changeArea(base, area, [&](AreaRecord& r) {
+    r.maxMessages = maxMessages;
+    r.maxDays = maxDays;
+  });
   save(base);
 }
 
@@ -91,25 +90,26 @@ void setAreaAddress(Base& base, int64_t area, int64_t akaIndex) {
   // read an address that does not exist.
   if (akaIndex < 0 || akaIndex >= kAkaCount)
     throw platform::ProgramExit(2, "Not a valid aka number (you can have only 10 akas)\a\n");
-  changeArea(base, area).akaIndex = uint8_t(akaIndex);
+  changeArea(base, area, [&](AreaRecord& r) { r.akaIndex = uint8_t(akaIndex); });
   save(base);
 }
 
 void setAreaLevel(Base& base, int64_t area, uint8_t level) {
   requireAreaNumber(base, area);
-  AreaRecord& record = changeArea(base, area);
-  record.readLevel = level;
-  record.writeLevel = level;
+  changeArea(base, area, [&](AreaRecord& r) {
+    r.readLevel = level;
+    r.writeLevel = level;
+  });
   save(base);
 }
 
 void setAreaOrigin(Base& base, int64_t area, int64_t origin) {
   requireOriginNumber(base, origin);
   requireAreaNumber(base, area);
-  AreaRecord& record = areaRecord(base, int(area));
+  const AreaRecord record = areaRecord(base, int(area));
   if (record.tag.empty()) fatalError(base, "", platform::format("area #%d is not defined", int(area)));
   if (record.isNetmailOrLocal()) fatalError(base, "you cannot define an origin for a local or netmail area");
-  changeArea(base, area).originIndex = uint8_t(origin);
+  changeArea(base, area, [&](AreaRecord& r) { r.originIndex = uint8_t(origin); });
   confirmOrigin(base, area);
   save(base);
 }
@@ -126,13 +126,14 @@ void createArea(Base& base, int64_t area, const NewArea& spec) {
     requireOriginNumber(base, *spec.origin);
     if (tag.starts_with('#')) fatalError(base, "you cannot define an origin for a local or netmail area");
   }
-  AreaRecord& record = changeArea(base, area);
-  record.description.assign(spec.description);
-  record.tag.assign(tag);
-  record.maxMessages = spec.maxMessages;
-  record.maxDays = spec.maxDays;
-  record.akaIndex = 0;
-  if (spec.origin) record.originIndex = uint8_t(*spec.origin);
+  changeArea(base, area, [&](AreaRecord& r) {
+    r.description.assign(spec.description);
+    r.tag.assign(tag);
+    r.maxMessages = spec.maxMessages;
+    r.maxDays = spec.maxDays;
+    r.akaIndex = 0;
+    if (spec.origin) r.originIndex = uint8_t(*spec.origin);
+  });
   save(base);
   confirmEchotag(base, area);
   if (spec.origin) confirmOrigin(base, area);

@@ -64,8 +64,8 @@ TEST_F(AreaCommandsTest, EachOperationChangesItsFieldsAndSaves) {
 }
 
 TEST_F(AreaCommandsTest, CreateDefinesAnAreaInOneSave) {
-  areaRecord(base, 5).notes.assign("kept");
-  areaRecord(base, 5).akaIndex = 4;
+  changeAreaRecord(base, 5, [&](AreaRecord& r) { r.notes.assign("kept"); });
+  changeAreaRecord(base, 5, [&](AreaRecord& r) { r.akaIndex = 4; });
   createArea(base, 5, {"Linux", "linux.ita", 100, 14, 1});
   createArea(base, 6, {"Local", "#local", 50, 7, std::nullopt});
   EXPECT_EQ(out.text(), kWriting + "Area #5 has new echotag LINUX.ITA\n" +

@@ -1,7 +1,7 @@
 #include "msgbase/area_record.h"
 
-#include <strings.h>
 
+#include "platform/ascii_case.h"
 #include "platform/le_bytes.h"
 
 namespace msgbase {
@@ -9,7 +9,7 @@ namespace msgbase {
 using platform::loadI16;
 using platform::storeI16;
 
-bool AreaRecord::isNetmail() const { return ::strcasecmp(tag.str().c_str(), "#NETMAIL") == 0; }
+bool AreaRecord::isNetmail() const { return platform::equalIgnoringAsciiCase(tag.str(), "#NETMAIL"); }
 
 bool AreaRecord::friendLinked(int j) const { return (friendLinks[j / 8] >> (j % 8)) & 1; }
 

@@ -56,7 +56,9 @@ void openAreaTable(Base& base) {
   readWindow(table);
 }
 
-AreaRecord& areaRecord(Base& base, int area) {
+namespace {
+
+AreaRecord& windowRecord(Base& base, int area) {
   AreaTable& table = base.areas;
   if (area < table.windowFirst || area > table.windowLast) {
     if (table.areaDirty) writeWindow(table);
@@ -65,6 +67,17 @@ AreaRecord& areaRecord(Base& base, int area) {
     readWindow(table);
   }
   return table.window[area - table.windowFirst];
+}
+
+}  // namespace
+
+const AreaRecord areaRecord(Base& base, int area) { return windowRecord(base, area); }
+
+void changeAreaRecord(Base& base, int area, const std::function<void(AreaRecord&)>& change) {
+  AreaRecord record = windowRecord(base, area);
+  change(record);
+  windowRecord(base, area) = record;
+  base.areas.areaDirty = true;
 }
 
 void saveAreaTable(Base& base, bool quiet) {
@@ -80,11 +93,14 @@ void closeAreaTable(Base& base) {
 }
 
 bool areaExists(Base& base, int area) {
-  return area >= 0 && area < base.node.areaCount && !areaRecord(base, area).description.empty();
+  return area >= 0 && area < base.node.areaCount && !windowRecord(base, area).description.empty();
 }
 
-void requireArea(Base& base, int area) {
-  if (!areaExists(base, area)) fatalError(base, "", platform::format("%d is not a valid area number", area));
+Outcome checkArea(Base& base, int area) {
+  if (!areaExists(base, area)) return refusal(Status::noSuchArea, platform::format("%d is not a valid area number", area));
+  return Done{};
 }
+
+void requireArea(Base& base, int area) { (void)valueOrExit(base, checkArea(base, area)); }
 
 }  // namespace msgbase

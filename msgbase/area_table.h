@@ -7,9 +7,11 @@
 #pragma once
 
 #include <array>
+#include <functional>
 #include <string>
 
 #include "msgbase/area_record.h"
+#include "msgbase/result.h"
 #include "platform/dos_file.h"
 
 namespace msgbase {
@@ -34,10 +36,15 @@ std::string areaTableName(const Base& base);
 // loads the window of areas 0 to 63.
 void openAreaTable(Base& base);
 
-// The record of an area, moving the window first when needed. The reference is
-// valid until the next areaRecord call for an area outside the window. The
-// caller guarantees 0 <= area < areaCount.
-AreaRecord& areaRecord(Base& base, int area);
+// A copy of the record of an area, moving the window first when needed; const,
+// so that a change made to it by mistake does not compile. The caller
+// guarantees 0 <= area < areaCount.
+const AreaRecord areaRecord(Base& base, int area);
+
+// Changes the record of an area in the window and marks the window changed.
+// `change` works on a copy that is stored back afterwards, so a look-up that
+// moves the window inside it cannot make the change land on another area.
+void changeAreaRecord(Base& base, int area, const std::function<void(AreaRecord&)>& change);
 
 // Writes the window back; unless quiet, first prints "Writing <path>...".
 void saveAreaTable(Base& base, bool quiet);
@@ -49,8 +56,10 @@ void closeAreaTable(Base& base);
 // every message operation applies before it touches an area's files.
 bool areaExists(Base& base, int area);
 
-// Refuses an area that does not exist: writes "%d is not a valid area number"
-// and ends the program through fatalError.
+// Refuses an area that does not exist with "%d is not a valid area number".
+Outcome checkArea(Base& base, int area);
+
+// checkArea, ending the program through fatalError on its refusal.
 void requireArea(Base& base, int area);
 
 }  // namespace msgbase

@@ -45,20 +45,32 @@ TEST_F(LargeBaseTest, WindowMovesReadAndWriteTheirOwnPositions) {
   EXPECT_EQ(areaRecord(base, 63).description.str(), "changed behind our back");
 
   // A change to area 5 is written at position 5 * 256 when the window moves to 256-319.
-  areaRecord(base, 5).description.assign("five");
-  base.areas.areaDirty = true;
+  changeAreaRecord(base, 5, [&](AreaRecord& r) { r.description.assign("five"); });
   EXPECT_EQ(areaRecord(base, 300).description.str(), "area 300");
   EXPECT_EQ(base.areas.windowFirst, 256);
   EXPECT_EQ(descriptionOnDisk(5), "five");
   EXPECT_FALSE(base.areas.areaDirty);
 
   // Area 1000 lies at byte 256000.
-  areaRecord(base, 1000).description.assign("thousand");
-  base.areas.areaDirty = true;
+  changeAreaRecord(base, 1000, [&](AreaRecord& r) { r.description.assign("thousand"); });
   saveAreaTable(base, false);
   EXPECT_EQ(readHostFile("msg/BaseDesc.Vyn").substr(256000, 9), std::string("thousand\0", 9));
   EXPECT_EQ(areaRecord(base, 4095).description.str(), "area 4095");
   EXPECT_EQ(out.text(), "Writing MSG\\BaseDesc.Vyn...\n");
+}
+
+TEST_F(LargeBaseTest, AChangeLandsOnItsAreaWhateverItLooksUp) {
+  setDescriptionOnDisk(1000, "area 1000");
+  const AreaRecord held = areaRecord(base, 1);
+  changeAreaRecord(base, 1, [&](AreaRecord& r) {
+    // A look-up inside the change moves the window to 960-1023.
+    r.notes.assign(areaRecord(base, 1000).description.str());
+  });
+  EXPECT_EQ(areaRecord(base, 1).notes.str(), "area 1000");
+  EXPECT_EQ(areaRecord(base, 1000).notes.str(), "");
+  EXPECT_EQ(held.notes.str(), "");  // a copy taken before stays what it was
+  saveAreaTable(base, true);
+  EXPECT_EQ(readHostFile("msg/BaseDesc.Vyn").substr(kAreaRecordSize + 87, 10), std::string("area 1000\0", 10));
 }
 
 TEST_F(SampleBaseTest, CloseWritesOnlyAChangedWindow) {
@@ -67,8 +79,7 @@ TEST_F(SampleBaseTest, CloseWritesOnlyAChangedWindow) {
   EXPECT_EQ(descriptionOnDisk(2), "edited by the mail processor");
 
   openBase(base, kAreaTableOnly);
-  areaRecord(base, 2).notes.assign("SV:EXPORT.TXT");
-  base.areas.areaDirty = true;
+  changeAreaRecord(base, 2, [&](AreaRecord& r) { r.notes.assign("SV:EXPORT.TXT"); });
   closeAreaTable(base);
   AreaRecord reread;
   reread.load(reinterpret_cast<const uint8_t*>(readHostFile("msg/BaseDesc.Vyn").data()) + 2 * kAreaRecordSize);
@@ -89,10 +100,10 @@ TEST_F(SampleBaseTest, KindsOfAreaByTag) {
   EXPECT_TRUE(areaRecord(base, 1).isEchomail());
   EXPECT_TRUE(areaRecord(base, 3).isLocal());
   EXPECT_FALSE(areaRecord(base, 63).isNetmail());
-  areaRecord(base, 4).tag.assign("#netmail");
+  changeAreaRecord(base, 4, [&](AreaRecord& r) { r.tag.assign("#netmail"); });
   EXPECT_TRUE(areaRecord(base, 4).isNetmail());
 
-  AreaRecord& area = areaRecord(base, 1);
+  AreaRecord area = areaRecord(base, 1);
   area.setFriendLink(0, true);
   area.setFriendLink(9, true);
   area.setFriendLink(255, true);
@@ -126,8 +137,7 @@ TEST_F(AreaTableDeathTest, ShortTableAndFailedWritesEndTheProgram) {
   base.node.areaCount = 64;
   EXPECT_EXIT(run([&] {
                 openBase(base, kAreaTableOnly);
-                areaRecord(base, 5).description.assign("lost?");
-                base.areas.areaDirty = true;
+                changeAreaRecord(base, 5, [&](AreaRecord& r) { r.description.assign("lost?"); });
                 saveAreaTable(base, true);
               }),
               ::testing::ExitedWithCode(15), "^Error in area management\a\n$");

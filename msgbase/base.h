@@ -10,6 +10,7 @@
 #include <string>
 #include <string_view>
 
+#include "msgbase/area_files.h"
 #include "msgbase/area_table.h"
 #include "msgbase/log.h"
 #include "msgbase/node_config.h"
@@ -28,6 +29,8 @@ struct Base {
   std::FILE* out = stdout;  // confirmations and listings
   std::FILE* err = stderr;  // warnings
   std::function<std::tm()> now = localTimeNow;
+  uint64_t areaFileChanges = 0;  // counted by noteAreaFilesChanged
+  AreaFiles recentArea;          // the files of the area last read by fetchMessage
 };
 
 // What openBase loads.

@@ -1,11 +1,11 @@
 #include "msgbase/config_commands.h"
 
-#include <strings.h>
 
 #include <string>
 
 #include "msgbase/argument_checks.h"
 #include "msgbase/base.h"
+#include "platform/ascii_case.h"
 #include "platform/format.h"
 #include "platform/program_exit.h"
 
@@ -14,7 +14,7 @@ namespace {
 
 constexpr size_t kMaxPath = 63;  // the 64-byte path fields
 
-bool isNull(std::string_view word) { return word.size() == 4 && ::strncasecmp(word.data(), "NULL", 4) == 0; }
+bool isNull(std::string_view word) { return platform::equalIgnoringAsciiCase(word, "NULL"); }
 
 void setRemoveFlag(Base& base, uint8_t bit, bool set) {
   if (set)

@@ -158,10 +158,10 @@ TEST_F(FriendsTest, WithoutAFriendFileTheListingSaysSo) {
 
 TEST_F(FriendsTest, LinksNameTheFriendsOfEveryDefinedArea) {
   writeFriendTable({definedFriend({2, 332, 100, 0}), definedFriend({2, 332, 1, 0}), definedFriend({1, 2, 3, 4})});
-  areaRecord(base, 1).setFriendLink(0, true);
-  areaRecord(base, 1).setFriendLink(2, true);
-  areaRecord(base, 2).setFriendLink(9, true);  // the table has only three records
-  areaRecord(base, 10).setFriendLink(1, true);  // an area without a tag is not listed
+  changeAreaRecord(base, 1, [&](AreaRecord& r) { r.setFriendLink(0, true); });
+  changeAreaRecord(base, 1, [&](AreaRecord& r) { r.setFriendLink(2, true); });
+  changeAreaRecord(base, 2, [&](AreaRecord& r) { r.setFriendLink(9, true); });  // the table has only three records
+  changeAreaRecord(base, 10, [&](AreaRecord& r) { r.setFriendLink(1, true); });  // an area without a tag is not listed
   listFriendLinks(base);
   EXPECT_EQ(out.text(),
             "    0: #NETMAIL                       \n"

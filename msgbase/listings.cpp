@@ -30,7 +30,7 @@ void listAreas(Base& base, bool details) {
   std::FILE* out = base.out;
   std::fprintf(out, "Message areas:\n");
   for (int a = 0; a < base.node.areaCount; ++a) {
-    const AreaRecord& r = areaRecord(base, a);
+    const AreaRecord r = areaRecord(base, a);
     if (r.description.empty()) continue;
     std::fprintf(out, "%5d : %s (Tag: %s)", a, r.description.str().c_str(), r.tag.str().c_str());
     if (details)
@@ -84,8 +84,10 @@ void listAddresses(Base& base) {
   else
     std::fprintf(out, "No fakenet used\n");
   if (n.gatewayFlags & kGatewayDefined) {
-    std::fprintf(out, "UUCP Outbound Gateway: %d:%d/%d    Inbound: %d:%d/%d\n", n.gatewayOut[0], n.gatewayOut[1],
-                 n.gatewayOut[2], n.gatewayIn[0], n.gatewayIn[1], n.gatewayIn[2]);
+    const NetAddress outbound{n.gatewayOut[0], n.gatewayOut[1], n.gatewayOut[2], 0};
+    const NetAddress inbound{n.gatewayIn[0], n.gatewayIn[1], n.gatewayIn[2], 0};
+    std::fprintf(out, "UUCP Outbound Gateway: %s    Inbound: %s\n", formatNodeAddress(outbound).c_str(),
+                 formatNodeAddress(inbound).c_str());
     std::fprintf(out, "%s\n", n.gatewayFlags & kGhostwriterForInternet ? "Use ghostwriter also in Internet"
                                                                          : "Do not use Ghostwriter in Internet");
   } else {

@@ -11,7 +11,7 @@ namespace {
 class ListingsTest : public testing::SampleBaseTest {};
 
 TEST_F(ListingsTest, Areas) {
-  AreaRecord& chat = areaRecord(base, 1);
+  AreaRecord chat = areaRecord(base, 1);
   chat.killReceived = 1;
   chat.readLevel = 10;
   chat.readFlags = {1, 2, 0xA, 0xF};
@@ -20,6 +20,7 @@ TEST_F(ListingsTest, Areas) {
   chat.originIndex = 2;
   chat.akaIndex = 1;
   chat.notes.assign("SV:chat.txt");
+  changeAreaRecord(base, 1, [&](AreaRecord& r) { r = chat; });
 
   testing::CapturedStream brief;
   base.out = brief.stream();

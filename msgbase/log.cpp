@@ -3,6 +3,7 @@
 #include <string>
 
 #include "msgbase/base.h"
+#include "msgbase/result.h"
 #include "platform/format.h"
 #include "platform/program_exit.h"
 
@@ -62,6 +63,13 @@ void fatalError(Base& base, std::string_view text, std::string_view shownBefore)
   shown += text;
   shown += "\a\n";
   throw platform::ProgramExit(1, shown);
+}
+
+void outOfMemory(Base& base) { fatalError(base, "Not enought memory"); }
+
+void exitOnRefusal(Base& base, const Refusal& refusal) {
+  if (refusal.status == Status::noSuchArea) fatalError(base, "", refusal.text);
+  fatalError(base, refusal.text);
 }
 
 }  // namespace msgbase

@@ -10,7 +10,9 @@
 // nothing, while fatal errors still end the program.
 #pragma once
 
+#include <new>
 #include <string_view>
+#include <utility>
 
 #include "platform/dos_file.h"
 
@@ -35,5 +37,19 @@ void closeLog(Base& base);
 // A message with numbers passes them formatted in shownBefore and an empty text,
 // which is what gets logged. Nothing is written back to the base.
 [[noreturn]] void fatalError(Base& base, std::string_view text, std::string_view shownBefore = {});
+
+// The one way a failed allocation ends the program: the fatal error
+// "Not enought memory".
+[[noreturn]] void outOfMemory(Base& base);
+
+// Runs `work`; an allocation that fails inside it ends the program through outOfMemory.
+template <class Work>
+decltype(auto) whileMemoryLasts(Base& base, Work&& work) {
+  try {
+    return std::forward<Work>(work)();
+  } catch (const std::bad_alloc&) {
+    outOfMemory(base);
+  }
+}
 
 }  // namespace msgbase

@@ -1,13 +1,12 @@
 #include "msgbase/message_fetch.h"
 
-#include <strings.h>
-
 #include "msgbase/area_address.h"
 #include "msgbase/area_table.h"
 #include "msgbase/base.h"
 #include "msgbase/log.h"
 #include "msgbase/message_index.h"
 #include "msgbase/message_record.h"
+#include "platform/ascii_case.h"
 #include "platform/dos_file.h"
 #include "platform/numbers.h"
 
@@ -105,17 +104,23 @@ void echomailSender(const Base& base, std::string_view text, FetchedMessage& fet
 
 }  // namespace
 
-FetchedMessage fetchMessage(Base& base, int area, int message) {
-  requireArea(base, area);
-  File text = File::open(textFileName(base, area), FileMode::read);
-  // Both files must open before the message number is looked at; the index is
-  // opened here only for a negative number, which readIndexRecord would refuse
-  // with the status operations' wording.
-  if (!text || (message < 0 && !File::open(indexFileName(base, area), FileMode::read)))
-    fatalError(base, "Quorvex corrupted!");
-  if (message < 0) fatalError(base, "the message doesn't exist!");
-  IndexRecord index = readIndexRecord(base, area, message);
-  MessageRecord record = readMessageRecord(base, text, index.textOffset);
+Result<FetchedMessage> fetchHeldMessage(Base& base, AreaFiles& files, int area, int message) {
+  if (Outcome exists = checkArea(base, area); !exists) return exists.refusal();
+  // Both files must open before the message number is looked at.
+  Result<File*> textFile = heldTextFile(base, files, area);
+  if (!textFile) return textFile.refusal();
+  if (message < 0) {
+    if (Result<File*> index = heldIndexFile(base, files, area); !index) return index.refusal();
+    return refusal(Status::noSuchMessage, "the message doesn't exist!");
+  }
+  Result<IndexRecord> indexRecord = readHeldIndexRecord(base, files, area, message);
+  if (!indexRecord) return indexRecord.refusal();
+  const IndexRecord& index = *indexRecord;
+  Result<RecordBytes> bytes = heldRecordBytes(base, files, area, index.textOffset);
+  if (!bytes) return bytes.refusal();
+  Result<MessageRecord> stored = decodeRecord(*bytes);
+  if (!stored) return stored.refusal();
+  MessageRecord& record = *stored;
 
   FetchedMessage fetched;
   fetched.date = std::move(record.date);
@@ -128,7 +133,7 @@ FetchedMessage fetchMessage(Base& base, int area, int message) {
   fetched.replyTo = index.replyTo;
   fetched.nextReply = index.nextReply;
 
-  const AreaRecord& areaInfo = areaRecord(base, area);
+  const AreaRecord areaInfo = areaRecord(base, area);
   if (areaInfo.isLocal()) {
     fetched.fromAddress = fetched.toAddress = base.node.akas[0];
   } else if (areaInfo.isNetmail()) {
@@ -142,15 +147,19 @@ FetchedMessage fetchMessage(Base& base, int area, int message) {
     to.point = numberAfter(fetched.text, "\x01TOPT ");
     from.point = numberAfter(fetched.text, "\x01" "FMPT ");
     netmailZones(fetched.text, areaAka(base, area).address.zone, to, from);
-    if (::strcasecmp(fetched.fromName.c_str(), "UUCP") == 0)
+    if (platform::equalIgnoringAsciiCase(fetched.fromName, "UUCP"))
       gatewayLine(fetched.text, "From: ", fetched.fromName, fetched.fromGateway);
-    if (::strcasecmp(fetched.toName.c_str(), "UUCP") == 0)
+    if (platform::equalIgnoringAsciiCase(fetched.toName, "UUCP"))
       gatewayLine(fetched.text, "To: ", fetched.toName, fetched.toGateway);
   } else {
     fetched.toAddress = base.node.akas[0];
     echomailSender(base, fetched.text, fetched);
   }
   return fetched;
+}
+
+FetchedMessage fetchMessage(Base& base, int area, int message) {
+  return valueOrExit(base, fetchHeldMessage(base, base.recentArea, area, message));
 }
 
 }  // namespace msgbase

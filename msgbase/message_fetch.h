@@ -17,7 +17,9 @@
 #include <cstdint>
 #include <string>
 
+#include "msgbase/area_files.h"
 #include "msgbase/net_address.h"
+#include "msgbase/result.h"
 
 namespace msgbase {
 
@@ -39,11 +41,15 @@ struct FetchedMessage {
   std::string toGateway;    // the addressee's Internet address for gateway mail, else empty
 };
 
-// Reads message `message` of `area`. Every failure ends the program: an area
-// that does not exist ("%d is not a valid area number"), area files that cannot
-// be opened ("Quorvex corrupted!"), a negative message number ("the message
-// doesn't exist!"), one at or beyond the count ("I can't find the message"), a
-// text stored in an unknown way ("unknown compression method").
+// Reads message `message` of `area` through files held in `files`. Refusals:
+// an area that does not exist ("%d is not a valid area number"), area files
+// that cannot be opened ("Quorvex corrupted!"), a negative message number
+// ("the message doesn't exist!"), one at or beyond the count ("I can't find the
+// message"), a text stored in an unknown way ("unknown compression method").
+Result<FetchedMessage> fetchHeldMessage(Base& base, AreaFiles& files, int area, int message);
+
+// fetchHeldMessage through the base's files of the area last read, ending the
+// program through fatalError on a refusal.
 FetchedMessage fetchMessage(Base& base, int area, int message);
 
 }  // namespace msgbase

@@ -93,6 +93,8 @@ void changeHeaderAttributes(Base& base, int area, const IndexRecord& record, uin
   header.attributes = uint16_t((header.attributes | setMask) & ~clearMask);
   header.store(bytes.data());
   if (text.seek(record.textOffset)) text.write(bytes.data(), bytes.size());
+  text.close();
+  noteAreaFilesChanged(base);
 }
 
 struct StatusChange {
@@ -101,15 +103,20 @@ struct StatusChange {
   const char* confirmation;               // message number first, then area
 };
 
+bool writeRecordAt(File& index, int message, const IndexRecord& record) {
+  std::array<uint8_t, kIndexRecordSize> bytes;
+  record.store(bytes.data());
+  return index && index.seek(int64_t(message) * int64_t(kIndexRecordSize)) &&
+         index.write(bytes.data(), bytes.size()) && index.close();
+}
+
 void changeStatus(Base& base, int area, int message, bool quiet, const StatusChange& change) {
   File index;
   IndexRecord record = readRecordFrom(base, index, area, message, FileMode::update, "the message doesn't exist");
   record.status = uint16_t((record.status | change.setStatus) & ~change.clearStatus);
-  std::array<uint8_t, kIndexRecordSize> bytes;
-  record.store(bytes.data());
-  if (!index.seek(int64_t(message) * int64_t(kIndexRecordSize)) || !index.write(bytes.data(), bytes.size()) ||
-      !index.close())
-    fatalError(base, "I can't rewrite the message header");
+  const bool written = writeRecordAt(index, message, record);
+  noteAreaFilesChanged(base);
+  if (!written) fatalError(base, "I can't rewrite the message header");
   if (!quiet) std::fprintf(base.out, change.confirmation, message, area);
   if (change.setAttribute || change.clearAttribute)
     changeHeaderAttributes(base, area, record, change.setAttribute, change.clearAttribute);
@@ -124,9 +131,17 @@ void changeAttributes(Base& base, int area, int message, uint16_t setMask, uint1
 
 }  // namespace
 
+Outcome rewriteIndexRecord(Base& base, int area, int message, const IndexRecord& record) {
+  File index = File::open(indexFileName(base, area), FileMode::update);
+  const bool written = writeRecordAt(index, message, record);
+  noteAreaFilesChanged(base);
+  if (!written) return refusal(Status::writeFailure, "I can't rewrite the message header");
+  return Done{};
+}
+
 IndexRecord readIndexRecord(Base& base, int area, int message) {
-  File index;
-  return readRecordFrom(base, index, area, message, FileMode::read, "the message doesn't exist");
+  requireArea(base, area);
+  return valueOrExit(base, readHeldIndexRecord(base, base.recentArea, area, message));
 }
 
 void markDeleted(Base& base, int area, int message, bool quiet) {

@@ -19,6 +19,8 @@
 #include <cstdint>
 #include <string>
 
+#include "msgbase/result.h"
+
 namespace msgbase {
 
 struct Base;
@@ -90,6 +92,10 @@ int messageCountOf(Base& base, int area);
 // that cannot be opened ("Quorvex corrupted!"), a negative message ("the message
 // doesn't exist") and one at or beyond the count ("I can't find the message").
 IndexRecord readIndexRecord(Base& base, int area, int message);
+
+// Writes the index record of a message in place: "I can't rewrite the message
+// header" when the index cannot be opened for update or written.
+Outcome rewriteIndexRecord(Base& base, int area, int message, const IndexRecord& record);
 
 // Status operations: change the status bits of one message in place (and the
 // matching attribute bits in its header), printing the confirmation unless quiet.

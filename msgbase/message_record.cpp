@@ -1,13 +1,41 @@
 #include "msgbase/message_record.h"
 
+#include <algorithm>
 #include <array>
+#include <memory>
+#include <vector>
 
 #include "msgbase/log.h"
 #include "msgbase/pack.h"
 
 namespace msgbase {
+namespace {
 
-int readHeaderText(std::string& text, platform::File& in, size_t count, bool skip) {
+// Bytes asked for first: the header, its texts and most message texts.
+constexpr size_t kFirstRead = 4096;
+
+// Reads a record's bytes one at a time, noting when it runs past them.
+class Cursor {
+ public:
+  explicit Cursor(std::span<const uint8_t> bytes) : bytes_(bytes) {}
+  int getByte() {
+    if (at_ < bytes_.size()) return bytes_[at_++];
+    ranOut_ = true;
+    return -1;
+  }
+  std::span<const uint8_t> rest() const { return bytes_.subspan(at_); }
+  void skip(size_t count) { at_ += count; }
+  bool ranOut() const { return ranOut_; }
+  void setRanOut() { ranOut_ = true; }
+
+ private:
+  std::span<const uint8_t> bytes_;
+  size_t at_ = 0;
+  bool ranOut_ = false;
+};
+
+template <class Source>
+int headerTextFrom(std::string& text, Source& in, size_t count, bool skip) {
   text.clear();
   while (text.size() < count) {
     int c = in.getByte();
@@ -23,26 +51,104 @@ int readHeaderText(std::string& text, platform::File& in, size_t count, bool ski
   return -1;
 }
 
-MessageRecord readMessageRecord(Base& base, platform::File& textFile, int32_t textOffset) {
-  MessageRecord record;
+void readTexts(Cursor& in, RecordHeaderTexts& texts) {
+  headerTextFrom(texts.date, in, kDateMax, true);
+  headerTextFrom(texts.toName, in, kNameMax, true);
+  headerTextFrom(texts.fromName, in, kNameMax, true);
+  headerTextFrom(texts.subject, in, kSubjectMax, true);
+}
+
+// The binary header; a header cut by the end of the bytes reads as zeros
+// where it is missing.
+MessageHeader readHeader(Cursor& in) {
   std::array<uint8_t, kMessageHeaderSize> bytes{};
-  if (textFile.seek(textOffset)) textFile.read(bytes.data(), bytes.size());
-  record.header.load(bytes.data());
-  readHeaderText(record.date, textFile, kDateMax, true);
-  readHeaderText(record.toName, textFile, kNameMax, true);
-  readHeaderText(record.fromName, textFile, kNameMax, true);
-  readHeaderText(record.subject, textFile, kSubjectMax, true);
-  switch (record.header.method) {
-    case kMethodPlain:
-      readHeaderText(record.text, textFile, kPlainTextMax, false);
-      break;
-    case kMethodPacked:
-      record.text = unpackText(textFile);
-      break;
-    default:
-      fatalError(base, "unknown compression method");
+  std::span<const uint8_t> rest = in.rest();
+  const size_t got = std::min(rest.size(), bytes.size());
+  std::copy_n(rest.begin(), got, bytes.begin());
+  in.skip(got);
+  if (got < bytes.size()) in.setRanOut();
+  MessageHeader header;
+  header.load(bytes.data());
+  return header;
+}
+
+// Decodes one record from the bytes that `bytesFrom` gives from its start,
+// asking for more while the decoding runs past them and the file has more.
+template <class Decode>
+auto decodeGrowing(const RecordBytes& bytesFrom, Decode&& decode) {
+  for (size_t wanted = kFirstRead;; wanted *= 2) {
+    std::span<const uint8_t> bytes = bytesFrom(wanted);
+    Cursor in(bytes);
+    auto decoded = decode(in);
+    if (!in.ranOut() || bytes.size() < wanted) return decoded;
   }
-  return record;
+}
+
+}  // namespace
+
+int readHeaderText(std::string& text, platform::File& in, size_t count, bool skip) {
+  return headerTextFrom(text, in, count, skip);
+}
+
+RecordBytes fileBytesFrom(platform::File& file, int32_t textOffset) {
+  auto buffer = std::make_shared<std::vector<uint8_t>>();
+  return [&file, textOffset, buffer](size_t wanted) {
+    buffer->resize(wanted);
+    const size_t got = file.seek(textOffset) ? file.read(buffer->data(), wanted) : 0;
+    return std::span<const uint8_t>(buffer->data(), got);
+  };
+}
+
+RecordHeaderTexts decodeRecordHeaderTexts(const RecordBytes& bytesFrom) {
+  return decodeGrowing(bytesFrom, [](Cursor& in) {
+    RecordHeaderTexts texts;
+    readHeader(in);
+    if (!in.ranOut()) readTexts(in, texts);
+    return texts;
+  });
+}
+
+Result<MessageRecord> decodeRecord(const RecordBytes& bytesFrom) {
+  return decodeGrowing(bytesFrom, [](Cursor& in) -> Result<MessageRecord> {
+    MessageRecord record;
+    record.header = readHeader(in);
+    RecordHeaderTexts texts;
+    readTexts(in, texts);
+    record.date = std::move(texts.date);
+    record.toName = std::move(texts.toName);
+    record.fromName = std::move(texts.fromName);
+    record.subject = std::move(texts.subject);
+    switch (record.header.method) {
+      case kMethodPlain:
+        headerTextFrom(record.text, in, kPlainTextMax, false);
+        break;
+      case kMethodPacked: {
+        std::span<const uint8_t> packed = in.rest();
+        const size_t consumed = unpackText(packed, record.text);
+        // Unpacking that used every byte without reaching the closing zero or
+        // the length limit may have been cut by the end of the bytes.
+        if (consumed == packed.size() && (packed.empty() || packed.back() != 0) &&
+            record.text.size() < kMaxUnpackedText)
+          in.setRanOut();
+        break;
+      }
+      default:
+        return refusal(Status::damaged, "unknown compression method");
+    }
+    return record;
+  });
+}
+
+Result<MessageRecord> readRecordAt(platform::File& textFile, int32_t textOffset) {
+  return decodeRecord(fileBytesFrom(textFile, textOffset));
+}
+
+RecordHeaderTexts readRecordHeaderTexts(platform::File& textFile, int32_t textOffset) {
+  return decodeRecordHeaderTexts(fileBytesFrom(textFile, textOffset));
+}
+
+MessageRecord readMessageRecord(Base& base, platform::File& textFile, int32_t textOffset) {
+  return valueOrExit(base, readRecordAt(textFile, textOffset));
 }
 
 }  // namespace msgbase

@@ -2,9 +2,13 @@
 // four header texts and the text itself, plain or packed.
 #pragma once
 
+#include <cstdint>
+#include <functional>
+#include <span>
 #include <string>
 
 #include "msgbase/message_index.h"
+#include "msgbase/result.h"
 #include "platform/dos_file.h"
 
 namespace msgbase {
@@ -33,10 +37,32 @@ struct MessageRecord {
   std::string text;  // unpacked, at most 29999 characters
 };
 
+// The bytes of a text file from the start of a record: at least `wanted` of
+// them, or all that the file holds from there.
+using RecordBytes = std::function<std::span<const uint8_t>(size_t wanted)>;
+
+// The bytes of `file` from `textOffset`, read anew at each call.
+RecordBytes fileBytesFrom(platform::File& file, int32_t textOffset);
+
+// Decodes the record whose bytes `bytesFrom` gives, as readRecordAt.
+Result<MessageRecord> decodeRecord(const RecordBytes& bytesFrom);
+
 // Reads the record that starts at `textOffset`. A text stored in an unknown
-// method (also what a record beyond the end of the file reads as) ends the
-// program with "unknown compression method". A file shorter than the record
+// method (also what a record beyond the end of the file reads as) is refused as
+// damaged with "unknown compression method". A file shorter than the record
 // claims gives texts that end where the file ends.
+Result<MessageRecord> readRecordAt(platform::File& textFile, int32_t textOffset);
+
+// readRecordAt, ending the program through fatalError on its refusal.
 MessageRecord readMessageRecord(Base& base, platform::File& textFile, int32_t textOffset);
+
+// The date, addressee, sender and subject of the record at `textOffset`,
+// without its text; empty texts when the file ends before the binary header does.
+struct RecordHeaderTexts {
+  std::string date, toName, fromName, subject;
+};
+RecordHeaderTexts readRecordHeaderTexts(platform::File& textFile, int32_t textOffset);
+// The same from the bytes that `bytesFrom` gives.
+RecordHeaderTexts decodeRecordHeaderTexts(const RecordBytes& bytesFrom);
 
 }  // namespace msgbase

@@ -10,9 +10,12 @@
 #include "msgbase/message_index.h"
 #include "msgbase/pack.h"
 #include "msgbase/pointers.h"
+#include "msgbase/record_append.h"
+#include "msgbase/record_encoding.h"
 #include "msgbase/testing/program_exit_of.h"
 #include "msgbase/testing/test_base.h"
 #include "platform/dos_path.h"
+#include "platform/le_bytes.h"
 #include "platform/program_exit.h"
 #include "platform/testing/scratch_dir.h"
 
@@ -113,7 +116,7 @@ TEST_F(MessageWriterTest, EachKindOfAreaRoundTripsThroughTheFetch) {
        0, "Ciao\n",
        [](Base& b, MessageToWrite& m) {
          b.node.akas[1].address = {2, 332, 100, 0};
-         areaRecord(b, 0).akaIndex = 1;
+         changeAreaRecord(b, 0, [&](AreaRecord& r) { r.akaIndex = 1; });
          m.destination = {2, 332, 100, 0};
        },
        "Ciao\r\r", "2:332/100.0@", "2:332/100.0@", "Luca Bianchi", "", 332, 100, 0},
@@ -143,7 +146,7 @@ TEST_F(MessageWriterTest, EachKindOfAreaRoundTripsThroughTheFetch) {
        "2:332/100.7@", "2:332/100.7@"},
       {"echomail with a program tearline and another origin",
        2, "Ciao", [](Base& b, MessageToWrite& m) {
-         areaRecord(b, 2).originIndex = 1;
+         changeAreaRecord(b, 2, [&](AreaRecord& r) { r.originIndex = 1; });
          m.programText = "Vellumor 1.05";
        },
        "Ciao\r--- Vellumor 1.05\r * Origin: Be smart, install Quorvex (2:332/100.7@fidonet)\r",
@@ -183,8 +186,8 @@ TEST_F(MessageWriterTest, EachKindOfAreaRoundTripsThroughTheFetch) {
 
     // Back to the sample configuration for the next case.
     base.node = testing::sampleNodeConfig(64);
-    areaRecord(base, 0).akaIndex = 0;
-    areaRecord(base, 2).originIndex = 0;
+    changeAreaRecord(base, 0, [&](AreaRecord& r) { r.akaIndex = 0; });
+    changeAreaRecord(base, 2, [&](AreaRecord& r) { r.originIndex = 0; });
   }
 }
 
@@ -222,7 +225,7 @@ TEST_F(MessageWriterTest, OriginLinesStayWithinSeventyNineCharacters) {
   };
   for (const Case& c : cases) {
     base.origins.entries[5].assign(c.origin);
-    areaRecord(base, 1).originIndex = 5;
+    changeAreaRecord(base, 1, [&](AreaRecord& r) { r.originIndex = 5; });
     int number = postMessage(base, draft(1, "Ciao"));
     std::string text = fetchMessage(base, 1, number).text;
     std::string line = text.substr(text.rfind(" * Origin:"));
@@ -260,27 +263,33 @@ TEST_F(MessageWriterTest, RefusalsEndTheProgramAndChangeNothing) {
     const char* name;
     std::function<void(MessageToWrite&)> prepare;
     int slot;
+    Status status;
     std::string error;
   } cases[] = {
-      {"area beyond the base", [](MessageToWrite& m) { m.area = 64; }, -1, "64 is not a valid area number\a\n"},
-      {"area without description", [](MessageToWrite& m) { m.area = 5; }, -1, "5 is not a valid area number\a\n"},
-      {"missing text file", [](MessageToWrite& m) { m.textFile = "nothere.txt"; }, -1,
+      {"area beyond the base", [](MessageToWrite& m) { m.area = 64; }, -1, Status::noSuchArea,
+       "64 is not a valid area number\a\n"},
+      {"area without description", [](MessageToWrite& m) { m.area = 5; }, -1, Status::noSuchArea,
+       "5 is not a valid area number\a\n"},
+      {"missing text file", [](MessageToWrite& m) { m.textFile = "nothere.txt"; }, -1, Status::unreadableInput,
        "Unable to open input file\a\n"},
       {"body too long for the added lines",
        [](MessageToWrite&) { writeHostFile("body.txt", std::string(kMaxUnpackedText - 40, 'x')); }, -1,
+       Status::textTooLong,
        "body.txt is too long: a message holds at most 29999 characters, control lines, tearline and origin line "
        "included\a\n"},
       {"body too long by itself",
-       [](MessageToWrite&) { writeHostFile("body.txt", std::string(100000, 'x')); }, -1,
+       [](MessageToWrite&) { writeHostFile("body.txt", std::string(100000, 'x')); }, -1, Status::textTooLong,
        "body.txt is too long: a message holds at most 29999 characters, control lines, tearline and origin line "
        "included\a\n"},
-      {"slot beyond the messages", nullptr, 1, "I can't find the message\a\n"},
-      {"negative slot", nullptr, -2, "the message doesn't exist\a\n"},
+      {"slot beyond the messages", nullptr, 1, Status::noSuchMessage, "I can't find the message\a\n"},
+      {"negative slot", nullptr, -2, Status::noSuchMessage, "the message doesn't exist\a\n"},
   };
   for (const Case& c : cases) {
     MessageToWrite m = draft(1, "Ciao");
     if (c.prepare) c.prepare(m);
     std::string text = textFile(1), index = indexFile(1), journal = readHostFile("msg/DestPtr.Vyn");
+    // As a value the refusal leaves the program running; the old entry point ends it.
+    EXPECT_EQ(storeMessage(base, m, c.slot).status(), c.status) << c.name;
     EXPECT_EQ(programExitOf([&] { writeMessage(base, m, c.slot); }), std::make_pair(1, c.error)) << c.name;
     EXPECT_EQ(textFile(1), text) << c.name;
     EXPECT_EQ(indexFile(1), index) << c.name;
@@ -295,14 +304,15 @@ TEST_F(MessageWriterTest, AreaFilesThatCannotTakeTheMessageAreRefused) {
   struct Case {
     const char* name;
     std::function<void()> prepare;
+    Status status;
     std::string error;
   } cases[] = {
-      {"full area", [] { ASSERT_EQ(::truncate("msg/MPTR0001.VYN", 32767 * 10), 0); },
+      {"full area", [] { ASSERT_EQ(::truncate("msg/MPTR0001.VYN", 32767 * 10), 0); }, Status::areaFull,
        "area 1 is full: an area holds at most 32767 messages\a\n"},
       {"index that cannot be created", [] { platform::testing::makeHostDir("msg/MPTR0002.VYN"); },
-       "I cannot open nor create MSG\\MPTR0002.VYN\a\n"},
+       Status::writeFailure, "I cannot open nor create MSG\\MPTR0002.VYN\a\n"},
       {"text file beyond 32-bit positions", [] { ASSERT_EQ(::truncate("msg/MPKT0003.VYN", (int64_t(1) << 31) + 8), 0); },
-       "MSG\\MPKT0003.VYN is too large to take another message\a\n"},
+       Status::areaFull, "MSG\\MPKT0003.VYN is too large to take another message\a\n"},
   };
   for (int area = 1; area <= 3; ++area) postMessage(base, draft(area, "first"));
   platform::removeFile(textFileName(base, 2));
@@ -310,6 +320,7 @@ TEST_F(MessageWriterTest, AreaFilesThatCannotTakeTheMessageAreRefused) {
   int area = 1;
   for (const Case& c : cases) {
     c.prepare();
+    EXPECT_EQ(storeMessage(base, draft(area, "Ciao"), -1).status(), c.status) << c.name;
     EXPECT_EQ(programExitOf([&] { postMessage(base, draft(area, "Ciao")); }), std::make_pair(1, c.error)) << c.name;
     ++area;
   }
@@ -320,10 +331,60 @@ TEST_F(MessageWriterTest, ATextRecordThatCannotBeWrittenGetsNoIndexRecord) {
   // Writes to this text file fail as on a full disk.
   ASSERT_EQ(::symlink("/dev/full", "msg/MPKT003f.VYN"), 0);
   writeHostFile("msg/MPTR003f.VYN", "");
+  EXPECT_EQ(storeMessage(base, draft(63, "Ciao"), -1).status(), Status::writeFailure);
   EXPECT_EQ(programExitOf([&] { postMessage(base, draft(63, "Ciao")); }),
             std::make_pair(1, std::string("I cannot write MSG\\MPKT003f.VYN\a\n")));
   EXPECT_EQ(indexFile(63), "");
   EXPECT_EQ(readHostFile("msg/DestPtr.Vyn"), "");
+}
+
+TEST_F(MessageWriterTest, ABodyFromMemoryIsStoredAsTheSameBodyFromAFile) {
+  const std::string body = "Ciao\r\nLuca,\nperch\x82 no?\x1A";
+  const int fromFile = postMessage(base, draft(1, body));
+  MessageToWrite m = draft(1, "");
+  Result<CompleteMessage> complete = buildOutgoingMessage(base, m, outgoingBody(body));
+  ASSERT_TRUE(complete.ok());
+  Result<int> fromMemory = appendRecord(base, 1, encodeRecord(*complete));
+  ASSERT_TRUE(fromMemory.ok());
+  const std::string text = textFile(1);
+  const auto recordOf = [&](int message) {
+    const int32_t start = readIndexRecord(base, 1, message).textOffset;
+    const size_t end = message == *fromMemory ? text.size() - 2 : size_t(readIndexRecord(base, 1, message + 1).textOffset);
+    return text.substr(size_t(start), end - size_t(start));
+  };
+  EXPECT_EQ(recordOf(*fromMemory), recordOf(fromFile));
+}
+
+TEST_F(MessageWriterTest, ACompleteMessageIsAppendedWithNothingAdded) {
+  // A tossed echomail message keeps its own tearline, origin and header.
+  CompleteMessage tossed;
+  tossed.header.origNet = 332;
+  tossed.header.origNode = 500;
+  tossed.header.attributes = kAttrPrivate;
+  tossed.date = "01 Jan 95  10:00:00";
+  tossed.toName = "Mario Rossi";
+  tossed.fromName = "Luca Bianchi";
+  tossed.subject = "Prova";
+  tossed.text = "Ciao\r--- Altro 2.0\r * Origin: Altrove (2:332/500)\r";
+  tossed.status = kStatusStored | kStatusReceived;
+  tossed.replyTo = 3;
+  EXPECT_EQ(appendRecord(base, 1, encodeRecord(tossed)).value(), 0);
+
+  testing::TestMessage expected;
+  expected.text = tossed.text;
+  expected.attributes = kAttrPrivate;
+  std::string record = testing::testRecordBytes(expected);
+  platform::storeI16(reinterpret_cast<uint8_t*>(record.data()) + 2, 500);
+  platform::storeI16(reinterpret_cast<uint8_t*>(record.data()) + 6, 332);
+  EXPECT_EQ(textFile(1), record + std::string(2, '\0'));
+  const IndexRecord index = readIndexRecord(base, 1, 0);
+  EXPECT_EQ(index.status, kStatusStored | kStatusReceived);
+  EXPECT_EQ(index.replyTo, 3);
+  DestPtrReader journal(base);
+  DestPtrRecord entry;
+  ASSERT_TRUE(journal.next(entry));
+  EXPECT_EQ(entry.toName.str(), "Mario Rossi");
+  EXPECT_EQ(out.text(), "");
 }
 
 TEST(HasOriginLine, CountsOnlyLinesThatBeginWithIt) {

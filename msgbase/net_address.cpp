@@ -12,6 +12,8 @@ std::string formatAddress(const NetAddress& a) {
   return platform::format("%d:%d/%d.%d", a.zone, a.net, a.node, a.point);
 }
 
+std::string formatNodeAddress(const NetAddress& a) { return platform::format("%d:%d/%d", a.zone, a.net, a.node); }
+
 void AddressEntry::load(const uint8_t* p) {
   address.zone = loadI16(p + 0);
   address.net = loadI16(p + 2);

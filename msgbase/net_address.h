@@ -19,6 +19,8 @@ struct NetAddress {
 
 // "zone:net/node.point", the form every listing and kludge line uses.
 std::string formatAddress(const NetAddress& address);
+// "zone:net/node", the node part alone, as INTL lines and routes give it.
+std::string formatNodeAddress(const NetAddress& address);
 
 // The 28-byte on-disk form of an address with its domain:
 //   0  int16   zone

@@ -81,7 +81,7 @@ int getLastRead(Base& base, int user, int area) {
   return message;
 }
 
-void appendDestPtr(Base& base, std::string_view toName, int area, int message) {
+Outcome appendJournalRecord(Base& base, std::string_view toName, int area, int message) {
   DestPtrRecord record;
   record.toName.assign(toName.substr(0, toName.find('\0')));
   record.area = int16_t(area);
@@ -91,7 +91,12 @@ void appendDestPtr(Base& base, std::string_view toName, int area, int message) {
   std::string name = destPtrFileName(base);
   File file = File::open(name, FileMode::append);
   if (!file || !file.write(bytes, sizeof bytes) || !file.close())
-    fatalError(base, platform::format("I cannot write %s", name.c_str()));
+    return refusal(Status::writeFailure, platform::format("I cannot write %s", name.c_str()));
+  return Done{};
+}
+
+void appendDestPtr(Base& base, std::string_view toName, int area, int message) {
+  (void)valueOrExit(base, appendJournalRecord(base, toName, area, message));
 }
 
 // 4096 records, 176 KiB: a journal of a million records is read in 245 blocks.

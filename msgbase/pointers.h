@@ -21,6 +21,7 @@
 #include <string_view>
 #include <vector>
 
+#include "msgbase/result.h"
 #include "platform/dos_file.h"
 #include "platform/fixed_text.h"
 
@@ -62,7 +63,11 @@ bool setLastRead(Base& base, int user, int area, int message, bool quiet);
 int getLastRead(Base& base, int user, int area);
 
 // Appends one record to "DestPtr.Vyn", creating the file when missing. The name
-// is cut to 35 characters. A record that cannot be written ends the program.
+// is cut to 35 characters. A record that cannot be written is refused with
+// "I cannot write %s".
+Outcome appendJournalRecord(Base& base, std::string_view toName, int area, int message);
+
+// appendJournalRecord, ending the program through fatalError on its refusal.
 void appendDestPtr(Base& base, std::string_view toName, int area, int message);
 
 // Reads "DestPtr.Vyn" from its first record on, in large blocks, for a scan of

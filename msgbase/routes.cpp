@@ -1,12 +1,12 @@
 #include "msgbase/routes.h"
 
-#include <strings.h>
 
 #include <array>
 #include <vector>
 
 #include "msgbase/base.h"
 #include "msgbase/friends.h"
+#include "platform/ascii_case.h"
 #include "platform/format.h"
 #include "platform/le_bytes.h"
 
@@ -49,7 +49,7 @@ void explainDefaultRouting(Base& base, File& friends) {
       if (!record) break;
       const NetAddress& a = record->address;
       if (a.zone == self.zone && a.net == self.net && a.node == self.node && a.point == 0) {
-        std::fprintf(base.out, "%d:%d/%d.0, friend#%d", a.zone, a.net, a.node, j);
+        std::fprintf(base.out, "%s.0, friend#%d", formatNodeAddress(a).c_str(), j);
         return;
       }
     }
@@ -76,8 +76,8 @@ void listRule(Base& base, int k, const RouteRule& rule, File& friends) {
     case kRouteAll: std::fprintf(base.out, "ALL\n"); break;
     case kRouteZone: std::fprintf(base.out, "ZONE %d\n", a.zone); break;
     case kRouteNet: std::fprintf(base.out, "NET %d:%d\n", a.zone, a.net); break;
-    case kRouteHub: std::fprintf(base.out, "HUB %d:%d/%d\n", a.zone, a.net, a.node); break;
-    case kRouteNode: std::fprintf(base.out, "NODE %d:%d/%d\n", a.zone, a.net, a.node); break;
+    case kRouteHub: std::fprintf(base.out, "HUB %s\n", formatNodeAddress(a).c_str()); break;
+    case kRouteNode: std::fprintf(base.out, "NODE %s\n", formatNodeAddress(a).c_str()); break;
     case kRoutePoint: std::fprintf(base.out, "POINT %s\n", formatAddress(a).c_str()); break;
     default: std::fprintf(base.out, "??????????????????\n"); break;
   }
@@ -102,7 +102,7 @@ void RouteRule::store(uint8_t* p) const {
 
 std::optional<uint8_t> routeKindNamed(std::string_view word) {
   for (const KindName& name : kKindNames)
-    if (word.size() == std::string_view(name.word).size() && ::strncasecmp(word.data(), name.word, word.size()) == 0)
+    if (platform::equalIgnoringAsciiCase(word, name.word))
       return name.kind;
   return std::nullopt;
 }

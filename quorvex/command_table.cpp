@@ -1,6 +1,6 @@
-#include <strings.h>
 
 #include "quorvex/command.h"
+#include "platform/ascii_case.h"
 #include "platform/format.h"
 #include "platform/program_exit.h"
 
@@ -16,8 +16,7 @@ std::vector<Command> commandTable() {
 const Command* findCommand(std::string_view word) {
   static const std::vector<Command> table = commandTable();
   for (const Command& command : table)
-    if (word.size() == std::string_view(command.word).size() &&
-        ::strncasecmp(word.data(), command.word, word.size()) == 0)
+    if (platform::equalIgnoringAsciiCase(word, command.word))
       return &command;
   return nullptr;
 }

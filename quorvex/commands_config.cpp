@@ -1,6 +1,5 @@
 // The commands that make the base and change the node configuration and the
 // areas, and the listings of both.
-#include <strings.h>
 
 #include <optional>
 
@@ -8,6 +7,7 @@
 #include "msgbase/base_creation.h"
 #include "msgbase/config_commands.h"
 #include "msgbase/listings.h"
+#include "platform/ascii_case.h"
 #include "platform/numbers.h"
 #include "quorvex/command.h"
 
@@ -315,7 +315,7 @@ int create(Base& base, const Arguments& a) {
 
 int listAreas(Base& base, const Arguments& a) {
   bool details = !a.empty();
-  if (details && ::strcasecmp(a[0].c_str(), "details") != 0) usageError(*findCommand("listareas"));
+  if (details && !platform::equalIgnoringAsciiCase(a[0], "details")) usageError(*findCommand("listareas"));
   msgbase::listAreas(base, details);
   return 0;
 }

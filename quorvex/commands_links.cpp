@@ -1,11 +1,8 @@
 // The reply links between messages, which the mail processor keeps: each
 // message's index record names the message it answers and one that answers it.
-#include <array>
-
 #include "msgbase/area_table.h"
 #include "msgbase/log.h"
 #include "msgbase/message_index.h"
-#include "platform/dos_file.h"
 #include "platform/format.h"
 #include "platform/numbers.h"
 #include "quorvex/command.h"
@@ -31,12 +28,7 @@ int setLinks(Base& base, const Arguments& a) {
   record.replyTo = linkArgument(base, a[2], area, count);
   record.nextReply = linkArgument(base, a[3], area, count);
 
-  std::array<uint8_t, msgbase::kIndexRecordSize> bytes;
-  record.store(bytes.data());
-  platform::File index = platform::File::open(msgbase::indexFileName(base, area), platform::FileMode::update);
-  if (!index || !index.seek(int64_t(message) * int64_t(msgbase::kIndexRecordSize)) ||
-      !index.write(bytes.data(), bytes.size()) || !index.close())
-    msgbase::fatalError(base, "I can't rewrite the message header");
+  (void)msgbase::valueOrExit(base, msgbase::rewriteIndexRecord(base, area, message, record));
   std::fprintf(base.out, "message %d in area %d: reply to %d, next reply %d\n", message, area, record.replyTo,
                record.nextReply);
   return 0;

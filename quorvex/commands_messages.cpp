@@ -1,12 +1,11 @@
 // The commands that store messages, change their status and attribute flags,
 // and set and show the last-read pointers.
-#include <strings.h>
-
 #include "msgbase/log.h"
 #include "msgbase/message_index.h"
 #include "msgbase/message_writer.h"
 #include "msgbase/node_config.h"
 #include "msgbase/pointers.h"
+#include "platform/ascii_case.h"
 #include "platform/format.h"
 #include "platform/numbers.h"
 #include "platform/program_exit.h"
@@ -59,7 +58,7 @@ uint16_t attributeMask(const char* command, const Arguments& a, size_t first, bo
   for (size_t i = first; i < a.size(); ++i) {
     const AttributeWord* found = nullptr;
     for (const AttributeWord& word : kAttributeWords)
-      if ((word.onNewMessages || !onNewMessages) && ::strcasecmp(a[i].c_str(), word.word) == 0) found = &word;
+      if ((word.onNewMessages || !onNewMessages) && platform::equalIgnoringAsciiCase(a[i], word.word)) found = &word;
     if (!found)
       throw ProgramExit(1, format("quorvex %s: \"%s\" is not an attribute word; the words are: %s\n", command,
                                   a[i].c_str(), wordList(onNewMessages).c_str()));
@@ -97,7 +96,7 @@ int storeMessage(Base& base, const Arguments& a, size_t first, int slot, const c
   requireLength("sender", message.fromName, 35);
   requireLength("recipient", message.toName, 35);
   requireLength("subject", message.subject, 71);
-  msgbase::writeMessage(base, message, slot);
+  (void)msgbase::valueOrExit(base, msgbase::storeMessage(base, message, slot));
   return 0;
 }
 

@@ -1,10 +1,10 @@
 #include "quorvex/terminal_text.h"
 
 #include <langinfo.h>
-#include <strings.h>
 
 #include <clocale>
 
+#include "platform/ascii_case.h"
 #include "platform/cp437.h"
 
 namespace quorvex {

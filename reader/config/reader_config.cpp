@@ -1,10 +1,10 @@
 #include "reader/config/reader_config.h"
 
 #include <algorithm>
-#include <cctype>
 #include <cstdio>
 #include <string>
 
+#include "platform/ascii_case.h"
 #include "platform/dos_path.h"
 #include "platform/le_bytes.h"
 
@@ -85,7 +85,7 @@ std::string scratchNameFor(std::string_view dosName) {
 }  // namespace
 
 std::optional<ColourEntry> colourEntryForLetter(char letter) {
-  int upper = std::toupper(static_cast<unsigned char>(letter));
+  int upper = platform::upperAscii(static_cast<unsigned char>(letter));
   if (upper < 'A' || upper > 'T') return std::nullopt;
   return kEntryOfLetter[size_t(upper - 'A')];
 }

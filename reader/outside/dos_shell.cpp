@@ -1,5 +1,6 @@
 #include "reader/outside/dos_shell.h"
 
+#include "msgbase/area_files.h"
 #include "platform/child_program.h"
 #include "platform/format.h"
 #include "reader/outside/outside_program.h"
@@ -8,7 +9,10 @@ namespace reader {
 
 int dosShell(Session& session, int language) {
   ScreenContext& ctx = session.screen;
-  if (runOutsideShell(ctx).started) return 0;
+  const bool started = runOutsideShell(ctx).started;
+  // Whatever ran in the shell may have changed the base's area files.
+  msgbase::noteAreaFilesChanged(session.base);
+  if (started) return 0;
   // A child cannot change this process's current directory, so there is
   // nothing to put back after a run; only a failure is left to tell.
   const bool italian = language == 1;

@@ -1,6 +1,5 @@
 #include "reader/outside/export.h"
 
-#include <new>
 
 #include "msgbase/area_table.h"
 #include "msgbase/log.h"
@@ -40,8 +39,7 @@ std::string withoutKludges(std::string_view text) {
 }
 
 std::string addressLine(std::string_view label, const std::string& name, const msgbase::NetAddress& a) {
-  return platform::format("%.*s%s (%d:%d/%d.%d)\n", int(label.size()), label.data(), name.c_str(), a.zone, a.net,
-                          a.node, a.point);
+  return std::string(label) + name + " (" + msgbase::formatAddress(a) + ")\n";
 }
 
 }  // namespace
@@ -72,13 +70,11 @@ void exportMessage(Session& session, platform::File& out, bool forwardMark) {
   const uint8_t options = session.config.exportOptions;
   msgbase::FetchedMessage message;
   std::string text;
-  try {
+  msgbase::whileMemoryLasts(base, [&] {
     message = msgbase::fetchMessage(base, area, session.state.currentMessage);
     text.reserve(message.text.size() + 1024);
-  } catch (const std::bad_alloc&) {
-    msgbase::fatalError(base, "Not enought memory");
-  }
-  const msgbase::AreaRecord& record = msgbase::areaRecord(base, area);
+  });
+  const msgbase::AreaRecord record = msgbase::areaRecord(base, area);
 
   if (options & kExportSeparator) text += "\n" + std::string(79, '-') + "\n\n";
   text += "Area:" + record.description.str() + " (" + record.tag.str() + ")\n";

@@ -40,7 +40,7 @@ class ExportCommandTest : public testing::SpineTest {
     };
   }
   void setNotes(const char* notes) {
-    msgbase::areaRecord(base, 1).notes.assign(notes);
+    msgbase::changeAreaRecord(base, 1, [&](msgbase::AreaRecord& r) { r.notes.assign(notes); });
   }
   int exports = 0;
 };

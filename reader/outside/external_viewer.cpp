@@ -1,5 +1,6 @@
 #include "reader/outside/external_viewer.h"
 
+#include "msgbase/area_files.h"
 #include "platform/child_program.h"
 #include "reader/outside/export.h"
 #include "reader/toolkit/message_box.h"
@@ -35,6 +36,7 @@ void externalViewer(Session& session) {
     waitKeyOrClick(ctx);
   } else if (!blankCommand(command)) {
     runOutsideCommand(ctx, viewerCommandLine(command));
+    msgbase::noteAreaFilesChanged(session.base);
   }
 
   console.setScreenSize(console.screenWidth(), console.screenLength());

@@ -64,7 +64,7 @@ int selectArea(Session& session, bool setCurrent, bool fromTop, int first) {
   list.lastPageStart = count - pageLength;
   list.prompt = pick(ctx, texts::kSelectArea);
   list.entryText = [&base](int area) {
-    const msgbase::AreaRecord& record = msgbase::areaRecord(base, area);
+    const msgbase::AreaRecord record = msgbase::areaRecord(base, area);
     return platform::format("%5d: %-40s %-30s", area, record.description.str().c_str(),
                             record.tag.str().c_str());
   };

@@ -1,11 +1,11 @@
 #include "reader/reading/mail_scan.h"
 
-#include <array>
 #include <vector>
 
+#include "msgbase/open_area.h"
 #include "msgbase/pointers.h"
-#include "platform/format.h"
 #include "platform/ascii_case.h"
+#include "platform/format.h"
 #include "reader/toolkit/message_box.h"
 #include "reader/reading/reading_texts.h"
 
@@ -14,78 +14,64 @@ namespace {
 
 constexpr size_t kToNameSize = 36;
 
-// The record's addressee equals `upperName` without regard to case. The field
+// The record's addressee equals `name` without regard to case. The field
 // ends at its first zero byte, or after its 36 bytes when it has none.
-bool nameMatches(const uint8_t* record, std::string_view upperName) {
-  const size_t length = upperName.size();
+bool nameMatches(const uint8_t* record, std::string_view name) {
+  const size_t length = name.size();
+  // Most records are told apart by where their field ends.
   if (length > kToNameSize || (length < kToNameSize && record[length] != 0)) return false;
-  for (size_t i = 0; i < length; ++i)
-    if (platform::upperAscii(record[i]) != uint8_t(upperName[i])) return false;
-  return true;
+  return platform::equalIgnoringAsciiCase(std::string_view(reinterpret_cast<const char*>(record), length), name);
 }
 
-// The index files of the areas met during one scan, kept open: a journal
-// holds a record for every message the user ever got, and resolving and
-// opening an index file for each of them would cost more than reading the
-// whole journal.
-class IndexFiles {
+// The areas met during one scan, kept open: a journal holds a record for
+// every message the user ever got, and resolving and opening an index file for
+// each of them would cost more than reading the whole journal.
+class OpenAreas {
  public:
-  explicit IndexFiles(msgbase::Base& base) : base_(base) {}
+  explicit OpenAreas(msgbase::Base& base) : base_(base) {}
 
   // The index record of a message, when its area and the message still exist.
   std::optional<msgbase::IndexRecord> read(int area, int message) {
     if (!msgbase::areaExists(base_, area)) return std::nullopt;
-    Entry& entry = entryFor(area);
-    if (message < 0 || message >= entry.count) return std::nullopt;
-    std::array<uint8_t, msgbase::kIndexRecordSize> bytes;
-    if (!entry.file.seek(int64_t(message) * int64_t(bytes.size())) || !entry.file.readExact(bytes.data(), bytes.size()))
-      return std::nullopt;
-    msgbase::IndexRecord record;
-    record.load(bytes.data());
-    return record;
+    msgbase::OpenArea* open = handleFor(area);
+    if (!open) return std::nullopt;
+    msgbase::Result<msgbase::IndexRecord> record = open->indexRecord(message);
+    if (!record) return std::nullopt;
+    return *record;
   }
 
  private:
   static constexpr size_t kOpenAtMost = 8;
-  struct Entry {
-    int area = -1;
-    int count = 0;  // messages of the area; 0 without an index file
-    platform::File file;
-  };
 
-  Entry& entryFor(int area) {
-    for (Entry& entry : entries_)
-      if (entry.area == area) return entry;
-    Entry fresh;
-    fresh.area = area;
-    fresh.file = platform::File::open(msgbase::indexFileName(base_, area), platform::FileMode::read);
-    if (fresh.file) fresh.count = int(fresh.file.size() / int64_t(msgbase::kIndexRecordSize));
-    if (entries_.size() < kOpenAtMost) return entries_.emplace_back(std::move(fresh));
-    Entry& replaced = entries_[next_];
+  msgbase::OpenArea* handleFor(int area) {
+    for (msgbase::OpenArea& open : handles_)
+      if (open.number() == area) return &open;
+    msgbase::Result<msgbase::OpenArea> fresh = msgbase::OpenArea::open(base_, area);
+    if (!fresh) return nullptr;
+    if (handles_.size() < kOpenAtMost) return &handles_.emplace_back(std::move(fresh).value());
+    msgbase::OpenArea& replaced = handles_[next_];
     next_ = (next_ + 1) % kOpenAtMost;
-    return replaced = std::move(fresh);
+    return &(replaced = std::move(fresh).value());
   }
 
   msgbase::Base& base_;
-  std::vector<Entry> entries_;
+  std::vector<msgbase::OpenArea> handles_;
   size_t next_ = 0;
 };
 
 }  // namespace
 
 std::optional<PersonalMessage> findPersonalMessage(msgbase::Base& base, std::string_view name) {
-  std::string upperName(name);
-  for (char& c : upperName) c = char(platform::upperAscii(uint8_t(c)));
   // A name that cannot be stored never matches; neither does an empty one,
   // which would match every record whose field is empty.
-  if (upperName.empty() || upperName.size() > kToNameSize) return std::nullopt;
+  if (name.empty() || name.size() > kToNameSize) return std::nullopt;
 
   msgbase::DestPtrReader journal(base);
   msgbase::DestPtrRecord record;
-  IndexFiles indexFiles(base);
+  OpenAreas openAreas(base);
   while (journal.next(record)) {
-    if (!nameMatches(record.toName.bytes.data(), upperName)) continue;
-    std::optional<msgbase::IndexRecord> index = indexFiles.read(record.area, record.message);
+    if (!nameMatches(record.toName.bytes.data(), name)) continue;
+    std::optional<msgbase::IndexRecord> index = openAreas.read(record.area, record.message);
     if (index && (index->status & (msgbase::kStatusDeleted | msgbase::kStatusReceived)) == 0)
       return PersonalMessage{record.area, record.message, *index};
   }

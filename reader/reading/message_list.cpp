@@ -1,15 +1,12 @@
 #include "reader/reading/message_list.h"
 
 #include <algorithm>
-#include <array>
 #include <optional>
 #include <string>
 
 #include "msgbase/area_table.h"
-#include "msgbase/log.h"
 #include "msgbase/message_index.h"
-#include "msgbase/message_record.h"
-#include "platform/dos_file.h"
+#include "msgbase/open_area.h"
 #include "platform/format.h"
 #include "platform/keys.h"
 #include "platform/ascii_case.h"
@@ -33,16 +30,10 @@ constexpr int kToggleDelete = 'D';
 constexpr int kNothing = 0;
 
 // What a row shows of one message.
-struct ListEntry {
-  uint16_t status = 0;
-  std::string fromName;
-  std::string toName;
-  std::string subject;
-  bool deleted() const { return status & msgbase::kStatusDeleted; }
-};
+using ListEntry = msgbase::MessageSummary;
 
 struct ListScreen {
-  explicit ListScreen(Session& s) : session(s), ctx(s.screen) {}
+  ListScreen(Session& s, msgbase::OpenArea&& open) : session(s), ctx(s.screen), messages(std::move(open)) {}
 
   Session& session;
   ScreenContext& ctx;
@@ -50,8 +41,7 @@ struct ListScreen {
   int count = 0;
   int first = 0;  // the message on row 2, a multiple of the page length
   int row = 0;    // the highlight, 0 to page length - 1
-  platform::File index;
-  platform::File texts;
+  msgbase::OpenArea messages;
   std::optional<std::pair<int, int>> lastClick;  // (column, row)
 
   int rows() const { return ctx.console.screenLength(); }
@@ -60,33 +50,10 @@ struct ListScreen {
   int highlighted() const { return first + row; }
 };
 
-void openFiles(ListScreen& list) {
-  msgbase::Base& base = list.session.base;
-  list.index = platform::File::open(msgbase::indexFileName(base, list.area), platform::FileMode::read);
-  list.texts = platform::File::open(msgbase::textFileName(base, list.area), platform::FileMode::read);
-  if (!list.index || !list.texts) msgbase::fatalError(base, "Quorvex corrupted!");
-}
-
 // The status word from the index and the three names from the header; the
 // text itself is not read.
 ListEntry readEntry(ListScreen& list, int message) {
-  msgbase::Base& base = list.session.base;
-  std::array<uint8_t, msgbase::kIndexRecordSize> bytes;
-  if (!list.index.seek(int64_t(message) * int64_t(msgbase::kIndexRecordSize)) ||
-      !list.index.readExact(bytes.data(), bytes.size()))
-    msgbase::fatalError(base, "I can't find the message");
-  msgbase::IndexRecord record;
-  record.load(bytes.data());
-  ListEntry entry;
-  entry.status = record.status;
-  std::array<uint8_t, msgbase::kMessageHeaderSize> header;
-  if (!list.texts.seek(record.textOffset) || !list.texts.readExact(header.data(), header.size())) return entry;
-  std::string date;
-  msgbase::readHeaderText(date, list.texts, msgbase::kDateMax, true);
-  msgbase::readHeaderText(entry.toName, list.texts, msgbase::kNameMax, true);
-  msgbase::readHeaderText(entry.fromName, list.texts, msgbase::kNameMax, true);
-  msgbase::readHeaderText(entry.subject, list.texts, msgbase::kSubjectMax, true);
-  return entry;
+  return msgbase::valueOrExit(list.session.base, list.messages.summary(message));
 }
 
 std::string field(const std::string& text, size_t width) {
@@ -134,7 +101,7 @@ void drawScreen(ListScreen& list) {
   clearScreen(ctx);
   useColours(ctx, ColourEntry::R, ColourEntry::A);
   writeGlyphs(ctx, 1, 1, " msg# From                 To                   Subject");
-  const std::string description = msgbase::areaRecord(list.session.base, list.area).description.str();
+  const std::string description = list.messages.record().description.str();
   writeGlyphs(ctx, 1, list.rows(), platform::format(" Area#%5d : %-37s", list.area, description.c_str()));
   useColours(ctx, ColourEntry::O, ColourEntry::N);
   writeGlyphs(ctx, 53, list.rows(), pick(ctx, texts::kListDeleteButton));
@@ -222,15 +189,12 @@ void pageUp(ListScreen& list) {
 void toggleDeleted(ListScreen& list, const ListEntry& entry) {
   msgbase::Base& base = list.session.base;
   const int message = list.highlighted();
-  // The marks go through the library's own handles: the list's index handle
-  // is opened again so that it cannot answer from a stale buffer.
-  list.index.close();
+  // The marks count as a change of the area's files, so the list's handle
+  // reads the new status from files opened anew.
   if (entry.deleted())
     msgbase::markUndeleted(base, list.area, message, true);
   else
     msgbase::markDeleted(base, list.area, message, true);
-  list.index = platform::File::open(msgbase::indexFileName(base, list.area), platform::FileMode::read);
-  if (!list.index) msgbase::fatalError(base, "Quorvex corrupted!");
   writeEntry(list, message, readEntry(list, message), false);
   if (message < list.count - 1) moveDown(list);
 }
@@ -246,14 +210,18 @@ void shellFromList(ListScreen& list) {
 
 void messageList(Session& session) {
   ReaderState& state = session.state;
-  ListScreen list(session);
-  list.area = state.currentArea;
-  list.count = state.messageCount;
-  if (list.count <= 0 || !msgbase::areaExists(session.base, list.area)) {
-    beep(list.ctx);
+  ScreenContext& ctx = session.screen;
+  const int area = state.currentArea;
+  std::optional<msgbase::Result<msgbase::OpenArea>> open;
+  if (state.messageCount > 0) open.emplace(msgbase::OpenArea::open(session.base, area));
+  if (!open || !*open) {
+    beep(ctx);
     return;
   }
-  openFiles(list);
+  ListScreen list(session, std::move(*open).value());
+  list.area = area;
+  list.count = state.messageCount;
+  (void)msgbase::valueOrExit(session.base, list.messages.openFiles());
   const int current = std::clamp<int>(state.currentMessage, 0, list.count - 1);
   list.first = current - current % list.pageLength();
   list.row = current % list.pageLength();
@@ -290,8 +258,6 @@ void messageList(Session& session) {
       default: beep(list.ctx); break;
     }
   }
-  list.index.close();
-  list.texts.close();
   clearScreen(list.ctx);
 }
 

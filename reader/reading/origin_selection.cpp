@@ -31,10 +31,8 @@ PickCommand originKeyCommand(const ListInput& key) {
 }
 
 void setOriginIndex(msgbase::Base& base, int area, int index) {
-  msgbase::AreaRecord& record = msgbase::areaRecord(base, area);
-  if (record.originIndex == index) return;
-  record.originIndex = uint8_t(index);
-  base.areas.areaDirty = true;
+  if (msgbase::areaRecord(base, area).originIndex == index) return;
+  msgbase::changeAreaRecord(base, area, [&](msgbase::AreaRecord& r) { r.originIndex = uint8_t(index); });
 }
 
 int createOrigin(Session& session, int area) {
@@ -50,9 +48,7 @@ int createOrigin(Session& session, int area) {
     waitKeyOrClick(ctx);
     slot = msgbase::kOriginCount - 1;
   }
-  msgbase::AreaRecord& record = msgbase::areaRecord(session.base, area);
-  record.originIndex = uint8_t(slot);
-  session.base.areas.areaDirty = true;
+  msgbase::changeAreaRecord(session.base, area, [&](msgbase::AreaRecord& r) { r.originIndex = uint8_t(slot); });
 
   messageBoxCentre(ctx, platform::format("Origin#%d: ", slot), 74);
   std::string text = entries[size_t(slot)].str();

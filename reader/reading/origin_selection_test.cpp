@@ -21,12 +21,15 @@ class OriginListTest : public testing::PickListTest {
   std::optional<int> origins(int area) {
     return run([&] { return selectOrigin(session, area); });
   }
-  msgbase::AreaRecord& chat() { return msgbase::areaRecord(base, 1); }
+  msgbase::AreaRecord chat() { return msgbase::areaRecord(base, 1); }
+  void setChatOrigin(int index) {
+    msgbase::changeAreaRecord(base, 1, [&](msgbase::AreaRecord& r) { r.originIndex = uint8_t(index); });
+  }
   std::string origin(int index) { return base.origins.entries[size_t(index)].str(); }
 };
 
 TEST_F(OriginListTest, OriginListMovesAndPagesOverTheWholeTable) {
-  chat().originIndex = 30;
+  setChatOrigin(30);
   // 256 entries on pages of 24: the last full page starts at 232.
   struct Case {
     const char* name;
@@ -68,7 +71,7 @@ TEST_F(OriginListTest, ChoosingStoresTheIndexAndEscKeepsIt) {
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.name);
-    chat().originIndex = 0;
+    setChatOrigin(0);
     base.areas.areaDirty = false;
     int before = bells();
     for (const Click& click : c.clicks) screen.backend.click(click.column, click.row);

@@ -1,6 +1,5 @@
 #include "reader/reading/viewer.h"
 
-#include <new>
 #include <optional>
 
 #include "msgbase/area_table.h"
@@ -32,20 +31,18 @@ bool deadLink(int16_t link, int messageCount) { return link != 0 && linkInArea(l
 void openPage(Session& session, ViewerPage& page, int area, int message) {
   msgbase::Base& base = session.base;
   msgbase::requireArea(base, area);
-  const msgbase::AreaRecord& record = msgbase::areaRecord(base, area);
+  const msgbase::AreaRecord record = msgbase::areaRecord(base, area);
   page.area = area;
   page.areaDescription = record.description.str();
   page.netmail = record.isNetmail();
   page.messageNumber = message;
   page.messageCount = session.state.messageCount;
   if (page.messageCount <= 0) return;
-  try {
+  msgbase::whileMemoryLasts(base, [&] {
     page.message = msgbase::fetchMessage(base, area, message);
     page.lines = buildLineTable(page.message.text, session.console().screenWidth(),
                                 session.config.showKludges != 0);
-  } catch (const std::bad_alloc&) {
-    msgbase::fatalError(base, "Not enought memory");
-  }
+  });
   page.hasMessage = true;
   session.state.currentIndex = msgbase::readIndexRecord(base, area, message);
   page.toUser = session.addressedToUser(page.message.toName);

@@ -55,9 +55,7 @@ ColourEntry headerColour(const ViewerPage& page) {
   return page.toUser ? ColourEntry::C : ColourEntry::B;
 }
 
-std::string addressText(const msgbase::NetAddress& a) {
-  return format("%d:%d/%d.%d", a.zone, a.net, a.node, a.point);
-}
+std::string addressText(const msgbase::NetAddress& a) { return msgbase::formatAddress(a); }
 
 std::string fromLine(const ScreenContext& ctx, const msgbase::FetchedMessage& m) {
   const std::string label(pick(ctx, texts::kFromLabel));

@@ -1,11 +1,11 @@
 #include "reader/session/session.h"
 
-#include <strings.h>
 
 #include <algorithm>
 
 #include "msgbase/message_index.h"
 #include "msgbase/pointers.h"
+#include "platform/ascii_case.h"
 
 namespace reader {
 
@@ -16,7 +16,7 @@ std::string Session::userName() const {
 
 bool Session::addressedToUser(const std::string& toName) const {
   std::string name = userName();
-  return !name.empty() && ::strcasecmp(name.c_str(), toName.c_str()) == 0;
+  return !name.empty() && platform::equalIgnoringAsciiCase(name, toName);
 }
 
 

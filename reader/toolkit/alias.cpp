@@ -2,8 +2,8 @@
 
 #include <cstdio>
 
-#include "platform/dos_file.h"
 #include "platform/ascii_case.h"
+#include "platform/dos_file.h"
 
 namespace reader {
 namespace {
@@ -28,9 +28,7 @@ std::string_view withoutLineEnd(std::string_view piece) {
 
 bool matches(std::string_view typed, std::string_view line) {
   if (line.size() < typed.size() + 2) return false;  // the comma and at least one character
-  for (size_t i = 0; i < typed.size(); ++i)
-    if (platform::upperAscii(typed[i]) != platform::upperAscii(line[i])) return false;
-  return line[typed.size()] == ',';
+  return platform::startsWithIgnoringAsciiCase(line, typed) && line[typed.size()] == ',';
 }
 
 }  // namespace

@@ -1,0 +1,48 @@
+#include "msgbase/open_area.h"
+
+#include "msgbase/area_table.h"
+#include "msgbase/base.h"
+#include "msgbase/message_record.h"
+
+namespace msgbase {
+
+Result<OpenArea> OpenArea::open(Base& base, int area) {
+  if (Outcome exists = checkArea(base, area); !exists) return exists.refusal();
+  return OpenArea(base, area);
+}
+
+AreaRecord OpenArea::record() const { return areaRecord(*base_, area_); }
+
+Outcome OpenArea::openFiles() {
+  if (Result<platform::File*> index = heldIndexFile(*base_, files_, area_); !index) return index.refusal();
+  if (Result<platform::File*> text = heldTextFile(*base_, files_, area_); !text) return text.refusal();
+  return Done{};
+}
+
+int OpenArea::messageCount() { return heldMessageCount(*base_, files_, area_); }
+
+Result<IndexRecord> OpenArea::indexRecord(int message) {
+  if (Outcome exists = checkArea(*base_, area_); !exists) return exists.refusal();
+  return readHeldIndexRecord(*base_, files_, area_, message);
+}
+
+Result<MessageSummary> OpenArea::summary(int message) {
+  Result<IndexRecord> index = indexRecord(message);
+  if (!index) return index.refusal();
+  Result<RecordBytes> bytes = heldRecordBytes(*base_, files_, area_, index->textOffset);
+  if (!bytes) return bytes.refusal();
+  RecordHeaderTexts texts = decodeRecordHeaderTexts(*bytes);
+  MessageSummary summary;
+  summary.status = index->status;
+  summary.date = std::move(texts.date);
+  summary.toName = std::move(texts.toName);
+  summary.fromName = std::move(texts.fromName);
+  summary.subject = std::move(texts.subject);
+  return summary;
+}
+
+Result<FetchedMessage> OpenArea::fetch(int message) { return fetchHeldMessage(*base_, files_, area_, message); }
+
+Result<int> OpenArea::append(const EncodedRecord& record) { return appendRecord(*base_, area_, record); }
+
+}  // namespace msgbase

@@ -1,0 +1,123 @@
+#include "msgbase/open_area.h"
+
+#include <gtest/gtest.h>
+
+#include "msgbase/area_table.h"
+#include "msgbase/message_writer.h"
+#include "msgbase/testing/test_base.h"
+#include "platform/dos_path.h"
+
+namespace msgbase {
+namespace {
+
+using testing::appendTestMessage;
+using testing::TestMessage;
+
+class OpenAreaTest : public testing::SampleBaseTest {
+ protected:
+  OpenArea open(int area) { return OpenArea::open(base, area).value(); }
+  TestMessage message(const std::string& subject, uint16_t status = kStatusStored) {
+    TestMessage m;
+    m.subject = subject;
+    m.text = subject + " text\r";
+    m.status = status;
+    return m;
+  }
+};
+
+TEST_F(OpenAreaTest, ReadsCountSummariesAndWholeMessagesAsTheFetchDoes) {
+  appendTestMessage(base, 1, message("one"));
+  appendTestMessage(base, 1, message("two", kStatusStored | kStatusDeleted));
+  OpenArea area = open(1);
+  EXPECT_EQ(area.number(), 1);
+  EXPECT_EQ(area.record().tag.str(), "IT.CHAT");
+  EXPECT_EQ(area.messageCount(), 2);
+
+  Result<MessageSummary> second = area.summary(1);
+  ASSERT_TRUE(second.ok());
+  EXPECT_EQ(second->subject, "two");
+  EXPECT_EQ(second->fromName, "Luca Bianchi");
+  EXPECT_EQ(second->toName, "Mario Rossi");
+  EXPECT_TRUE(second->deleted());
+
+  for (int m = 0; m < 2; ++m) {
+    Result<FetchedMessage> held = area.fetch(m);
+    ASSERT_TRUE(held.ok());
+    FetchedMessage fresh = fetchMessage(base, 1, m);
+    EXPECT_EQ(held->text, fresh.text);
+    EXPECT_EQ(held->subject, fresh.subject);
+    EXPECT_EQ(held->status, fresh.status);
+    EXPECT_EQ(held->fromAddress, fresh.fromAddress);
+    EXPECT_EQ(area.indexRecord(m)->status, fresh.status);
+  }
+}
+
+TEST_F(OpenAreaTest, RefusalsAreValues) {
+  appendTestMessage(base, 1, message("one"));
+  TestMessage unknown = message("odd");
+  unknown.method = 7;
+  appendTestMessage(base, 2, unknown);
+  EXPECT_EQ(OpenArea::open(base, 5).status(), Status::noSuchArea);
+  EXPECT_EQ(OpenArea::open(base, 64).refusal().text, "64 is not a valid area number");
+
+  struct Case {
+    int area, message;
+    Status fetch, summary;
+    std::string text;  // of the fetch
+  } cases[] = {
+      {1, 1, Status::noSuchMessage, Status::noSuchMessage, "I can't find the message"},
+      {1, -1, Status::noSuchMessage, Status::noSuchMessage, "the message doesn't exist!"},
+      {2, 0, Status::damaged, Status::ok, "unknown compression method"},
+      {3, 0, Status::damaged, Status::damaged, "Quorvex corrupted!"},  // no files
+  };
+  for (const Case& c : cases) {
+    OpenArea area = open(c.area);
+    Result<FetchedMessage> fetched = area.fetch(c.message);
+    EXPECT_EQ(fetched.status(), c.fetch) << c.area << "/" << c.message;
+    EXPECT_EQ(fetched.refusal().text, c.text) << c.area << "/" << c.message;
+    EXPECT_EQ(area.summary(c.message).status(), c.summary) << c.area << "/" << c.message;
+  }
+  EXPECT_EQ(open(3).messageCount(), 0);
+}
+
+TEST_F(OpenAreaTest, HeldFilesFollowEveryChangeOfTheBase) {
+  appendTestMessage(base, 1, message("one"));
+  OpenArea area = open(1);
+  ASSERT_FALSE(area.summary(0)->deleted());
+
+  markDeleted(base, 1, 0, true);
+  EXPECT_TRUE(area.summary(0)->deleted());
+
+  MessageToWrite posted;
+  posted.area = 1;
+  posted.textFile = "body.txt";
+  posted.subject = "posted";
+  posted.quiet = true;
+  platform::testing::writeHostFile("body.txt", "Ciao");
+  EXPECT_EQ(postMessage(base, posted), 1);
+  EXPECT_EQ(area.messageCount(), 2);
+  EXPECT_EQ(area.summary(1)->subject, "posted");
+
+  // An outside program replaces the area's files: the reader notes its run.
+  testing::writeTestArea(base, 1, 3, 1, [&](int) { return message("packed"); });
+  noteAreaFilesChanged(base);
+  EXPECT_EQ(area.messageCount(), 3);
+  EXPECT_EQ(area.fetch(2)->subject, "packed");
+}
+
+TEST_F(OpenAreaTest, AppendsAFinishedRecordAsTheNextMessage) {
+  appendTestMessage(base, 1, message("one"));
+  OpenArea area = open(1);
+  CompleteMessage reply;
+  reply.toName = "Luca Bianchi";
+  reply.subject = "Re: one";
+  reply.text = "Grazie\r";
+  Result<int> number = area.append(encodeRecord(reply));
+  ASSERT_TRUE(number.ok());
+  EXPECT_EQ(*number, 1);
+  EXPECT_EQ(area.fetch(1)->text, "Grazie\r");
+  EXPECT_EQ(area.fetch(0)->subject, "one");
+}
+
+}  // namespace
+}  // namespace msgbase
