@@ -108,8 +108,9 @@ RecordHeaderTexts decodeRecordHeaderTexts(const RecordBytes& bytesFrom) {
   });
 }
 
-Result<MessageRecord> decodeRecord(const RecordBytes& bytesFrom) {
-  return decodeGrowing(bytesFrom, [](Cursor& in) -> Result<MessageRecord> {
+Result<MessageRecord> decodeRecord(const RecordBytes& bytesFrom, size_t textLimit) {
+  textLimit = std::min(textLimit, kMaxUnpackedText);
+  return decodeGrowing(bytesFrom, [textLimit](Cursor& in) -> Result<MessageRecord> {
     MessageRecord record;
     record.header = readHeader(in);
     RecordHeaderTexts texts;
@@ -120,15 +121,15 @@ Result<MessageRecord> decodeRecord(const RecordBytes& bytesFrom) {
     record.subject = std::move(texts.subject);
     switch (record.header.method) {
       case kMethodPlain:
-        headerTextFrom(record.text, in, kPlainTextMax, false);
+        headerTextFrom(record.text, in, std::min(kPlainTextMax, textLimit), false);
         break;
       case kMethodPacked: {
         std::span<const uint8_t> packed = in.rest();
-        const size_t consumed = unpackText(packed, record.text);
+        const size_t consumed = unpackText(packed, record.text, textLimit);
         // Unpacking that used every byte without reaching the closing zero or
         // the length limit may have been cut by the end of the bytes.
         if (consumed == packed.size() && (packed.empty() || packed.back() != 0) &&
-            record.text.size() < kMaxUnpackedText)
+            record.text.size() < textLimit)
           in.setRanOut();
         break;
       }
