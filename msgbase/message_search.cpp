@@ -16,19 +16,18 @@ std::optional<SearchHit> hitIn(const MessageRecord& record, const SearchRequest&
   const TextMatcher& matcher = request.matcher;
   const SearchFields& fields = request.fields;
   SearchHit hit;
-  if (fields.sender && matcher.matches(record.fromName)) {
+  if (std::optional<LineMatch> line;
+      fields.text && (line = matcher.findInText(record.text, request.kludgesShown, scratch))) {
+    hit.field = FoundIn::text;
+    hit.lineStart = int32_t(line->lineStart);
+    hit.lineLength = uint16_t(std::min<size_t>(line->lineEnd - line->lineStart, UINT16_MAX));
+    hit.matchColumn = uint16_t(std::min<size_t>(line->at - line->lineStart, UINT16_MAX));
+  } else if (fields.sender && matcher.matches(record.fromName)) {
     hit.field = FoundIn::sender;
   } else if (fields.addressee && matcher.matches(record.toName)) {
     hit.field = FoundIn::addressee;
   } else if (fields.subject && matcher.matches(record.subject)) {
     hit.field = FoundIn::subject;
-  } else if (!fields.text) {
-    return std::nullopt;
-  } else if (std::optional<LineMatch> line = matcher.findInText(record.text, request.kludgesShown, scratch)) {
-    hit.field = FoundIn::text;
-    hit.lineStart = int32_t(line->lineStart);
-    hit.lineLength = uint16_t(std::min<size_t>(line->lineEnd - line->lineStart, UINT16_MAX));
-    hit.matchColumn = uint16_t(std::min<size_t>(line->at - line->lineStart, UINT16_MAX));
   } else {
     return std::nullopt;
   }
@@ -37,9 +36,9 @@ std::optional<SearchHit> hitIn(const MessageRecord& record, const SearchRequest&
 
 }  // namespace
 
-bool searchArea(Base& base, int area, const SearchRequest& request, std::vector<SearchHit>& hits,
-                const SearchGoOn& goOn) {
-  if (!goOn(area, 0)) return false;
+bool searchArea(Base& base, int area, const SearchRequest& request, SearchRun& run, const SearchGoOn& goOn) {
+  auto goingOn = [&](int message) { return goOn({area, message, run.messagesRead, run.hits.size()}); };
+  if (!goingOn(0)) return false;
   Result<OpenArea> opened = OpenArea::open(base, area);
   if (!opened || !request.fields.any() || request.matcher.empty()) return true;
   OpenArea& handle = *opened;
@@ -50,21 +49,22 @@ bool searchArea(Base& base, int area, const SearchRequest& request, std::vector<
   const size_t textLimit = request.fields.text ? kMaxUnpackedText : 0;
   std::string scratch;
   for (int message = 0; message < count; ++message) {
-    if (message > 0 && message % kSearchCheckEvery == 0 && !goOn(area, message)) return false;
+    if (message > 0 && message % kSearchCheckEvery == 0 && !goingOn(message)) return false;
+    ++run.messagesRead;
     Result<MessageRecord> record = handle.record(message, textLimit);
     if (!record) continue;
     if (std::optional<SearchHit> hit = hitIn(*record, request, scratch)) {
       hit->area = int16_t(area);
       hit->message = int16_t(message);
-      hits.push_back(*hit);
+      run.hits.push_back(*hit);
     }
   }
   return true;
 }
 
-bool searchAllAreas(Base& base, const SearchRequest& request, std::vector<SearchHit>& hits, const SearchGoOn& goOn) {
+bool searchAllAreas(Base& base, const SearchRequest& request, SearchRun& run, const SearchGoOn& goOn) {
   for (int area = 0; area < base.node.areaCount; ++area)
-    if (areaExists(base, area) && !searchArea(base, area, request, hits, goOn)) return false;
+    if (areaExists(base, area) && !searchArea(base, area, request, run, goOn)) return false;
   return true;
 }
 

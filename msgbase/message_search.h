@@ -49,18 +49,30 @@ struct SearchRequest {
 // How often a search asks whether to go on: after this many messages.
 inline constexpr int kSearchCheckEvery = 4096;
 
-// Called before the first message of an area and after every
-// kSearchCheckEvery messages with the message about to be read; false stops
-// the search.
-using SearchGoOn = std::function<bool(int area, int message)>;
+// Where a search stands when it asks whether to go on.
+struct SearchProgress {
+  int area = 0;
+  int message = 0;       // the next message of the area to be read
+  int64_t messagesRead = 0;  // in every area searched so far
+  size_t found = 0;
+};
 
-// Appends the messages of `area` that hold the text to `hits`, in number
+// Called before the first message of each area and after every
+// kSearchCheckEvery messages of an area; false stops the search.
+using SearchGoOn = std::function<bool(const SearchProgress&)>;
+
+// What a search has found and read.
+struct SearchRun {
+  std::vector<SearchHit> hits;
+  int64_t messagesRead = 0;
+};
+
+// Adds the messages of `area` that hold the text to the run's hits, in number
 // order. False when `goOn` stopped it. An area without messages, or whose files
 // cannot be opened, holds nothing.
-bool searchArea(Base& base, int area, const SearchRequest& request, std::vector<SearchHit>& hits,
-                const SearchGoOn& goOn);
+bool searchArea(Base& base, int area, const SearchRequest& request, SearchRun& run, const SearchGoOn& goOn);
 
 // Every area of the base in number order, as searchArea.
-bool searchAllAreas(Base& base, const SearchRequest& request, std::vector<SearchHit>& hits, const SearchGoOn& goOn);
+bool searchAllAreas(Base& base, const SearchRequest& request, SearchRun& run, const SearchGoOn& goOn);
 
 }  // namespace msgbase
