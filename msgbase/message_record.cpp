@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <array>
+#include <cstring>
 #include <memory>
 #include <vector>
 
@@ -47,6 +48,37 @@ int headerTextFrom(std::string& text, Source& in, size_t count, bool skip) {
     int c;
     do c = in.getByte();
     while (c > 0);
+  }
+  return -1;
+}
+
+// The same over bytes in memory, a zero found at once rather than byte by
+// byte: every list page and every scan decodes four of these per message.
+int headerTextFrom(std::string& text, Cursor& in, size_t count, bool skip) {
+  const std::span<const uint8_t> rest = in.rest();
+  const size_t window = std::min(rest.size(), count);
+  const auto* chars = reinterpret_cast<const char*>(rest.data());
+  if (const void* zero = window ? std::memchr(chars, 0, window) : nullptr) {
+    const size_t length = size_t(static_cast<const char*>(zero) - chars);
+    text.assign(chars, length);
+    in.skip(length + 1);
+    return 0;
+  }
+  text.assign(chars, window);
+  in.skip(window);
+  if (window < count) {
+    in.setRanOut();
+    return -1;
+  }
+  if (skip) {
+    const std::span<const uint8_t> after = in.rest();
+    const void* zero = after.empty() ? nullptr : std::memchr(after.data(), 0, after.size());
+    if (zero) {
+      in.skip(size_t(static_cast<const uint8_t*>(zero) - after.data()) + 1);
+    } else {
+      in.skip(after.size());
+      in.setRanOut();
+    }
   }
   return -1;
 }
@@ -125,11 +157,14 @@ Result<MessageRecord> decodeRecord(const RecordBytes& bytesFrom, size_t textLimi
         break;
       case kMethodPacked: {
         std::span<const uint8_t> packed = in.rest();
-        const size_t consumed = unpackText(packed, record.text, textLimit);
+        // Only the start of the text is wanted: no more bytes than that are unpacked.
+        const bool start = textLimit < kMaxUnpackedText && packed.size() > textLimit;
+        if (start) packed = packed.first(textLimit);
+        const size_t consumed = unpackText(packed, record.text);
         // Unpacking that used every byte without reaching the closing zero or
         // the length limit may have been cut by the end of the bytes.
-        if (consumed == packed.size() && (packed.empty() || packed.back() != 0) &&
-            record.text.size() < textLimit)
+        if (!start && consumed == packed.size() && (packed.empty() || packed.back() != 0) &&
+            record.text.size() < kMaxUnpackedText)
           in.setRanOut();
         break;
       }

@@ -45,9 +45,10 @@ using RecordBytes = std::function<std::span<const uint8_t>(size_t wanted)>;
 // The bytes of `file` from `textOffset`, read anew at each call.
 RecordBytes fileBytesFrom(platform::File& file, int32_t textOffset);
 
-// Decodes the record whose bytes `bytesFrom` gives, as readRecordAt, with at
-// most `textLimit` characters of its text (the start of the text is enough
-// for what its first lines hold).
+// Decodes the record whose bytes `bytesFrom` gives, as readRecordAt. With a
+// `textLimit` below kMaxUnpackedText only the start of the text is read: at
+// most that many stored bytes of it (the start is enough for what its first
+// lines hold).
 Result<MessageRecord> decodeRecord(const RecordBytes& bytesFrom, size_t textLimit = kMaxUnpackedText);
 
 // Reads the record that starts at `textOffset`. A text stored in an unknown

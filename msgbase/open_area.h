@@ -54,8 +54,8 @@ class OpenArea {
   Result<MessageSummary> summary(int message);
   // The whole message, refused as fetchHeldMessage words it.
   Result<FetchedMessage> fetch(int message);
-  // The record as stored (header, texts, the text unpacked up to `textLimit`
-  // characters), without the addresses a fetch works out: for scans over
+  // The record as stored (header, texts, the text unpacked, or only its start
+  // as decodeRecord reads it), without the addresses a fetch works out: for scans over
   // every message. Refused as summary() words it, or as damaged when stored
   // in an unknown way.
   Result<MessageRecord> record(int message, size_t textLimit = kMaxUnpackedText);

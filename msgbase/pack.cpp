@@ -533,13 +533,9 @@ void packText(std::string_view text, platform::File& out) {
 }
 
 size_t unpackText(std::span<const uint8_t> packed, std::string& text) {
-  return unpackText(packed, text, kMaxUnpackedText);
-}
-
-size_t unpackText(std::span<const uint8_t> packed, std::string& text, size_t limit) {
   text.clear();
   auto sink = [&](const uint8_t* data, size_t size) { text.append(reinterpret_cast<const char*>(data), size); };
-  Expander expander(unpackTable(), std::min(limit, kMaxUnpackedText), sink);
+  Expander expander(unpackTable(), kMaxUnpackedText, sink);
   return expander.feed(packed.data(), packed.size(), true).consumed;
 }
 

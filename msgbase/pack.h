@@ -55,9 +55,6 @@ void packText(std::string_view text, platform::File& out);
 // a zero character: an escape whose value would be zero stores nothing, and an
 // escape followed by 0x00 or by the end of the input ends the text there.
 size_t unpackText(std::span<const uint8_t> packed, std::string& text);
-// The same with at most `limit` characters stored (at most kMaxUnpackedText):
-// the start of a text, for what only its first lines hold.
-size_t unpackText(std::span<const uint8_t> packed, std::string& text, size_t limit);
 // The same, reading from the current position of `in`, which is left just after
 // the last byte consumed. A read error counts as the end of the stream.
 std::string unpackText(platform::File& in);

@@ -8,8 +8,9 @@
 namespace msgbase {
 namespace {
 
-// The MSGID and REPLY lines come first in a text: this much of it is read.
-constexpr size_t kControlLinesRead = 512;
+// The MSGID and REPLY lines come first in a text: this many stored bytes of
+// it are read.
+constexpr size_t kControlLinesRead = 192;
 constexpr size_t kThreadBlockBytes = 1 << 20;
 
 constexpr std::string_view kMsgid = "\x01MSGID: ";
@@ -25,8 +26,8 @@ std::string_view trimmed(std::string_view value) {
 void readControlLines(std::string_view text, ThreadLinks& links) {
   size_t at = 0;
   while (at < text.size() && text[at] == '\x01') {
-    size_t end = text.find_first_of("\r\n\x8D", at);
-    if (end == std::string_view::npos) end = text.size();
+    size_t end = at;
+    while (end < text.size() && text[end] != '\r' && text[end] != '\n' && text[end] != '\x8D') ++end;
     const std::string_view line = text.substr(at, end - at);
     if (line.starts_with(kMsgid)) links.msgid = controlValueDigest(trimmed(line.substr(kMsgid.size())));
     if (line.starts_with(kReply)) links.replyMsgid = controlValueDigest(trimmed(line.substr(kReply.size())));
@@ -47,6 +48,7 @@ uint64_t controlValueDigest(std::string_view value) {
 std::vector<ThreadRow> threadOrder(std::span<const ThreadLinks> links) {
   const int count = int(links.size());
   std::unordered_map<uint64_t, int> byMsgid;
+  byMsgid.reserve(links.size());
   for (int m = 0; m < count; ++m)
     if (links[size_t(m)].msgid) byMsgid.emplace(links[size_t(m)].msgid, m);
 

@@ -106,3 +106,19 @@ TEST_F(ThreadListTest, MovesAndOpensAsThePlainList) {
 
 }  // namespace
 }  // namespace reader
+
+namespace reader {
+namespace {
+
+// The links kept from the last view serve only while the area's files stay as
+// they were: a message that came in since takes its place in the tree.
+TEST_F(ThreadListTest, AMessageThatCameInSinceTheLastViewIsInTheTree) {
+  EXPECT_FALSE(run({}));
+  add("Pia", "Re: Regole", 0, "\x01REPLY: 1:1/1 01\rAnch'io\r");
+  session.state.messageCount = 6;
+  EXPECT_FALSE(run({}));
+  EXPECT_EQ(row(4), padded("    5 Pia                  \xC0\xC4Re: Regole", 60));
+}
+
+}  // namespace
+}  // namespace reader

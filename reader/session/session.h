@@ -17,6 +17,7 @@
 #include "reader/config/reader_config.h"
 #include "reader/session/command.h"
 #include "reader/session/search_memory.h"
+#include "reader/session/thread_memory.h"
 #include "reader/toolkit/screen_toolkit.h"
 
 namespace reader {
@@ -40,6 +41,7 @@ struct ReaderState {
   Command followUp = Command::none;
   bool threadView = false;    // the message list shows the discussions as trees
   SearchMemory search;        // the last search, its results and the one opened
+  ThreadMemory threads;       // the links of the area last seen as discussions
 };
 
 struct Session {
