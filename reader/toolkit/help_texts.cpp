@@ -206,7 +206,7 @@ constexpr std::array kSearchResultsItalian = {
     "Clicca sui bottoni di su e giu', o usa [PgUp] e [PgDn] per vedere il resto."sv,
     "Con [/] o il bottone CERCA cerchi un altro testo."sv,
     "Clicca su ANNULL o premi [Esc] per tornare senza cambiare messaggio."sv,
-    "Con [?] od il bottone AIUTO, otterrai questo schermo; con [S] abbandoni l'editor."sv,
+    "Con [?] o il bottone AIUTO avrai questo schermo; con [S] abbandoni l'editor."sv,
 };
 
 struct HelpTextPair {
