@@ -55,6 +55,12 @@ Result<MessageRecord> OpenArea::record(int message, size_t textLimit) {
   return decodeRecord(stored->second, textLimit);
 }
 
+Result<std::string> OpenArea::textStart(int message, size_t textLimit) {
+  auto stored = recordBytes(message);
+  if (!stored) return stored.refusal();
+  return decodeTextStart(stored->second, textLimit);
+}
+
 void OpenArea::readAheadInBlocksOf(size_t bytes) {
   files_.indexAhead.setBlockBytes(bytes);
   files_.textAhead.setBlockBytes(bytes);

@@ -108,8 +108,7 @@ Result<std::vector<ThreadLinks>> readThreadLinks(Base& base, int area) {
   handle.readAheadInBlocksOf(kThreadBlockBytes);
   for (int m = 0; m < count; ++m) {
     if (Result<IndexRecord> index = handle.indexRecord(m)) links[size_t(m)].replyTo = index->replyTo;
-    if (Result<MessageRecord> record = handle.record(m, kControlLinesRead))
-      readControlLines(record->text, links[size_t(m)]);
+    if (Result<std::string> text = handle.textStart(m, kControlLinesRead)) readControlLines(*text, links[size_t(m)]);
   }
   return links;
 }

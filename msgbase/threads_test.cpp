@@ -47,14 +47,26 @@ TEST_F(ThreadLinksTest, ReadsIndexLinksAndTheControlLinesOfEachText) {
   linked.text = "Testo \x01MSGID: not a control line\r";
   testing::appendTestMessage(base, 1, linked);
 
+  testing::TestMessage plain;  // stored unpacked, answering by its REPLY line
+  plain.method = kMethodPlain;
+  plain.text = "\x01REPLY: 2:332/1 0002\rTesto\r";
+  testing::appendTestMessage(base, 1, plain);
+  testing::TestMessage damaged;  // stored in no known way: only its link counts
+  damaged.method = 7;
+  damaged.replyTo = 3;
+  damaged.text = "\x01MSGID: 2:332/100.7 0001\r";
+  testing::appendTestMessage(base, 1, damaged);
+
   Result<std::vector<ThreadLinks>> links = readThreadLinks(base, 1);
   ASSERT_TRUE(links.ok());
-  ASSERT_EQ(links->size(), 3u);
+  ASSERT_EQ(links->size(), 5u);
   EXPECT_EQ((*links)[0].msgid, controlValueDigest("2:332/100.7 0001"));
   EXPECT_EQ((*links)[1].replyMsgid, (*links)[0].msgid);
   EXPECT_EQ((*links)[2].replyTo, 1);
   EXPECT_EQ((*links)[2].msgid, 0u);
-  EXPECT_EQ(rowsOf(threadOrder(*links)), (std::vector<std::pair<int, int>>{{0, 0}, {1, 1}, {2, 2}}));
+  EXPECT_EQ((*links)[4].msgid, 0u);
+  EXPECT_EQ(rowsOf(threadOrder(*links)),
+            (std::vector<std::pair<int, int>>{{0, 0}, {1, 1}, {2, 2}, {3, 2}, {4, 3}}));
   EXPECT_EQ(readThreadLinks(base, 5).status(), Status::noSuchArea);
 }
 
