@@ -145,8 +145,8 @@ void setFriendAreafix(Base& base, int64_t j, std::string_view password, uint8_t 
     r.areafixLevel = level;
   });
   const NetAddress& a = record.address;
-  std::fprintf(base.out, "Now %s is enable to Areafix with level %d and passowrd %s\n", formatAddress(a).c_str(), level,
-               maskedPassword(record.areafixPassword));
+  std::fprintf(base.out, "Now %s is enable to Areafix with level %d and passowrd %s\n", formatAddress(a).c_str(),
+               level, maskedPassword(record.areafixPassword));
 }
 
 void setFriendSession(Base& base, int64_t j, std::string_view password) {

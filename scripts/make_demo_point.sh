@@ -199,4 +199,11 @@ q setlinks 2 1 0 2
 q setlinks 2 2 1 3
 q setlinks 2 3 2 0
 
+# A FidoNet user list: 62-byte records sorted by "Surname, First names", the
+# address as the last word. The reader looks netmail addresses up in it.
+for person in "Bianchi, Luca:2:332/101" "Neri, Marco:2:332/200" "Verdi, Anna:2:332/102" \
+  "lago, Sysop del:2:332/100"; do
+  printf '%-40s%20s\r\n' "${person%%:*}" "${person#*:}"
+done | LC_ALL=C sort >fidouser.lst
+
 echo "A demo point is ready in $(pwd)"

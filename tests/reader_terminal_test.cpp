@@ -4,6 +4,7 @@
 #include <gtest/gtest.h>
 
 #include <signal.h>
+#include <unistd.h>
 
 #include <cstdlib>
 #include <cstring>
@@ -12,6 +13,7 @@
 #include <sstream>
 
 #include "platform/testing/scratch_dir.h"
+#include "reader/config/reader_config.h"
 #include "tmux_session.h"
 
 namespace vellumor_tests {
@@ -48,11 +50,13 @@ std::vector<std::string> screenRows(TmuxSession& session) {
 #define EXPECT_SHOWN(session, text) EXPECT_TRUE((session).waitFor(text)) << (session).screen()
 #define ASSERT_SHOWN(session, text) ASSERT_TRUE((session).waitFor(text)) << (session).screen()
 
-// The first run asks the language and the editor: English, the built-in editor.
-void answerFirstRun(TmuxSession& session) {
+// The first run asks the language and the editor: English, and the editor
+// command given (empty for the built-in editor).
+void answerFirstRun(TmuxSession& session, const std::string& editor = "") {
   EXPECT_SHOWN(session, "(press E) speaking?");
   session.sendText("e");
   EXPECT_SHOWN(session, "text editor:");
+  if (!editor.empty()) session.sendText(editor);
   session.sendKeys({"Enter"});
   EXPECT_SHOWN(session, "Press any key to continue");
   session.sendText(" ");
@@ -191,6 +195,59 @@ TEST_F(ReaderTerminal, FindsAWordOpensTheResultAndGoesBack) {
   EXPECT_NE(session.screen().find("EXIT=0"), std::string::npos) << session.screen();
 }
 
+// Waits until the screen is `width` x `rows` with its last row ending in
+// `lastRowEnd` at column `endColumn`: the screen laid out at that size.
+bool waitForLayout(TmuxSession& session, size_t rows, const std::string& lastRowEnd, size_t endColumn) {
+  for (int tries = 0; tries < 200; ++tries) {
+    const std::vector<std::string> lines = screenRows(session);
+    if (lines.size() == rows && lines.back().size() == endColumn &&
+        lines.back().compare(endColumn - lastRowEnd.size(), lastRowEnd.size(), lastRowEnd) == 0)
+      return true;
+    usleep(50 * 1000);
+  }
+  return false;
+}
+
+TEST_F(ReaderTerminal, TheScreenFillsTheTerminalAndFollowsItsResizes) {
+  TmuxSession session(readerThenCheck("point"), 120, 40);
+  answerFirstRun(session);
+  ASSERT_SHOWN(session, "Select area with cursor keys");
+  session.sendKeys({"Down", "Enter"});
+  ASSERT_SHOWN(session, "msg#0/19");
+  // The viewer fills the 120 x 40 terminal: the help button ends its last row.
+  ASSERT_TRUE(waitForLayout(session, 40, "?:HELP", 119)) << session.screen();
+  EXPECT_EQ(screenRows(session)[0].back(), 'O');
+
+  // Made larger while reading: the whole screen is drawn again at once at the
+  // new size, on the same message.
+  session.resize(160, 50);
+  ASSERT_TRUE(waitForLayout(session, 50, "?:HELP", 159)) << session.screen();
+  std::vector<std::string> rows = screenRows(session);
+  EXPECT_EQ(rows[0].size(), 160u) << session.screen();
+  EXPECT_EQ(rows[0].back(), 'O');
+  EXPECT_EQ(rows[49].rfind(" pg#1  ", 0), 0u) << session.screen();
+  EXPECT_NE(session.screen().find("msg#0/19"), std::string::npos) << session.screen();
+  EXPECT_NE(session.screen().find("Regole dell'area"), std::string::npos) << session.screen();
+
+  // The message list, made smaller: its buttons end at the new right edge.
+  session.sendText("t");
+  ASSERT_SHOWN(session, "Il raduno di primavera");
+  session.resize(100, 30);
+  ASSERT_TRUE(waitForLayout(session, 30, "?:HELP", 99)) << session.screen();
+  EXPECT_EQ(screenRows(session)[0].rfind(" msg# From", 0), 0u) << session.screen();
+  session.sendKeys({"Escape"});
+  ASSERT_TRUE(waitForLayout(session, 30, "?:HELP", 99)) << session.screen();
+  EXPECT_SHOWN(session, "msg#0/19");
+
+  // Below 80 x 25 the notice says how to leave, and Ctrl-C does.
+  session.resize(70, 20);
+  ASSERT_SHOWN(session, "press Ctrl-C to leave");
+  session.sendKeys({"C-c"});
+  ASSERT_SHOWN(session, "FINISHED");
+  EXPECT_NE(session.screen().find("EXIT=1"), std::string::npos) << session.screen();
+  expectSaneTerminal(session, "point/stty.txt");
+}
+
 // A crash gives the terminal back, and the process still dies of its signal.
 TEST_F(ReaderTerminal, ACrashGivesTheTerminalBack) {
   struct Case {
@@ -245,6 +302,99 @@ TEST_F(ReaderTerminal, TheSetupFromTheCommandLineChangesLanguageAndColours) {
   EXPECT_EQ(saved[676], 1);  // language
   EXPECT_EQ(saved[655], 1);  // colour A
   EXPECT_EQ(saved.substr(1021), std::string("\x01\x05\x00", 3));
+}
+
+void stopReading(TmuxSession& session) {
+  session.sendText("s");
+  ASSERT_SHOWN(session, "FINISHED");
+  EXPECT_NE(session.screen().find("EXIT=0"), std::string::npos) << session.screen();
+}
+
+TEST_F(ReaderTerminal, ARepliedMessageIsTypedWrappedPostedAndReadBack) {
+  TmuxSession session(readerThenCheck("point"));
+  answerFirstRun(session);
+  ASSERT_SHOWN(session, "Select area with cursor keys");
+  session.sendKeys({"Down", "Enter"});
+  ASSERT_SHOWN(session, "msg#0/19");
+
+  session.sendText("r");
+  ASSERT_SHOWN(session, "Moderatore");
+  EXPECT_SHOWN(session, "M> Regole: niente pubblicit\u00E0");
+  for (int i = 0; i < 3; ++i) session.sendKeys({"NPage"});  // past the quote
+  session.sendKeys({"Enter"});
+  // Longer than a line of the editor: it wraps while typed.
+  session.sendText("Grazie per le regole del gruppo: le seguiro tutte, con attenzione e rispetto, a presto da Giulia.");
+  ASSERT_SHOWN(session, "rispetto, a presto da Giulia.");  // on a line of its own
+  EXPECT_EQ(session.screen().find("attenzione e rispetto"), std::string::npos) << session.screen();
+  session.sendKeys({"C-z"});
+  ASSERT_SHOWN(session, "Body   : >>>>> Text file MsgTmp");
+  EXPECT_SHOWN(session, "To     : Moderatore");
+  session.sendKeys({"Enter"});
+  ASSERT_SHOWN(session, "msg#0/20");
+
+  session.sendText(">");
+  ASSERT_SHOWN(session, "msg#19/20");
+  EXPECT_SHOWN(session, "Giulia Ferri");
+  EXPECT_SHOWN(session, "REPLY: 2:332/100");
+  EXPECT_SHOWN(session, "You, Moderatore, on ");
+  // Saved as one paragraph: the viewer wraps it at its own width.
+  EXPECT_SHOWN(session, "con attenzione e rispetto,");
+  EXPECT_SHOWN(session, "### Vellumor 1.05");
+  stopReading(session);
+}
+
+TEST_F(ReaderTerminal, ANewNetmailFindsItsAddressInTheUserList) {
+  reader::ReaderConfig config = reader::defaultReaderConfig();
+  config.userList1.assign("FIDOUSER.LST");
+  config.initialArea = 0;
+  const reader::ReaderConfigBytes bytes = reader::encodeReaderConfig(config);
+  platform::testing::writeHostFile("point/Vellumor.Cfg", std::string(bytes.begin(), bytes.end()));
+
+  TmuxSession session(readerThenCheck("point"));
+  ASSERT_SHOWN(session, "msg#0/3");
+  session.sendText("i");
+  ASSERT_SHOWN(session, "Message to:");
+  session.sendText("marco neri");
+  session.sendKeys({"Enter"});
+  ASSERT_SHOWN(session, "Address: 2:332/200");
+  session.sendKeys({"Enter"});
+  ASSERT_SHOWN(session, "Subject:");
+  session.sendText("Il raduno");
+  session.sendKeys({"Enter"});
+  ASSERT_SHOWN(session, "Marco Neri");  // the editor's status row
+  session.sendText("Ci vediamo al raduno.");
+  session.sendKeys({"C-z"});
+  ASSERT_SHOWN(session, "To     : Marco Neri (2:332/200.0)");
+  EXPECT_SHOWN(session, "Private            :ON");
+  session.sendKeys({"Enter"});
+  ASSERT_SHOWN(session, "msg#0/4");
+
+  session.sendText(">");
+  ASSERT_SHOWN(session, "msg#3/4");
+  EXPECT_SHOWN(session, "Marco Neri (2:332/200.0)");
+  EXPECT_SHOWN(session, "Ci vediamo al raduno.");
+  stopReading(session);
+}
+
+TEST_F(ReaderTerminal, AChangeThroughAnOutsideEditorReplacesTheMessage) {
+  platform::testing::writeHostFile("point/addline.sh", "#!/bin/sh\nprintf 'Changed by a script.\\n' >> \"$1\"\n");
+  ASSERT_EQ(std::system("chmod +x point/addline.sh"), 0);
+  TmuxSession session(readerThenCheck("point"));
+  answerFirstRun(session, "./addline.sh");
+  ASSERT_SHOWN(session, "Select area with cursor keys");
+  session.sendKeys({"Down", "Down", "Down", "Enter"});
+  ASSERT_SHOWN(session, "msg#0/2");
+  EXPECT_SHOWN(session, "rispondere a Marco");
+
+  session.sendText("m");
+  ASSERT_SHOWN(session, "Origin : see body");
+  session.sendText("b");
+  ASSERT_SHOWN(session, "Origin : see body");
+  session.sendKeys({"Enter"});
+  ASSERT_SHOWN(session, "Changed by a script.");
+  EXPECT_SHOWN(session, "msg#0/2");  // in place of the old one
+  EXPECT_SHOWN(session, "rispondere a Marco");
+  stopReading(session);
 }
 
 TEST_F(ReaderTerminal, ADirectoryWithoutABaseEndsWithCodeTwo) {

@@ -61,7 +61,6 @@ int selectArea(Session& session, bool setCurrent, bool fromTop, int first) {
 
   PickList list;
   list.count = count;
-  list.lastPageStart = count - pageLength;
   list.prompt = pick(ctx, texts::kSelectArea);
   list.entryText = [&base](int area) {
     const msgbase::AreaRecord record = msgbase::areaRecord(base, area);

@@ -16,19 +16,38 @@
 #include "reader/toolkit/pick_list.h"
 #include "reader/reading/list_paging.h"
 #include "reader/reading/reading_texts.h"
+#include "reader/session/command.h"
 
 namespace reader {
 namespace {
 
 namespace keys = platform::keys;
 
-// Command codes of the list, the viewer's where they mean the same.
-constexpr int kDown = 3;
-constexpr int kUp = 12;
-constexpr int kPageDown = 'C';
-constexpr int kPageUp = 'L';
-constexpr int kToggleDelete = 'D';
-constexpr int kNothing = 0;
+// The list's columns on a screen of `width` columns: at 80 the names take 20
+// and the subject 30; a wider screen gives the names up to the longest name a
+// header holds and the subject the rest.
+struct ListColumns {
+  int name = 20;
+  int subject = 30;
+};
+
+ListColumns listColumns(int width) {
+  constexpr int kNarrowName = 20;
+  constexpr int kWidestName = int(msgbase::kNameMax) - 1;
+  // Number, blank, two names with a blank after each, two blanks at the end.
+  constexpr int kFixedColumns = 5 + 1 + 2 + 2;
+  const int extra = extraColumns(width);
+  ListColumns columns;
+  columns.name = kNarrowName + std::min(extra / 4, kWidestName - kNarrowName);
+  columns.subject = std::max(width - kFixedColumns - 2 * columns.name, 0);
+  return columns;
+}
+
+// The buttons of the last row, from the right edge: their first columns.
+int deleteButtonColumn(int width) { return width - 27; }
+int abortButtonColumn(int width) { return width - 20; }
+int textButtonColumn(int width) { return width - 13; }
+int helpButtonColumn(int width) { return width - 6; }
 
 // What a row shows of one message.
 using ListEntry = msgbase::MessageSummary;
@@ -49,6 +68,12 @@ struct ListScreen {
   int width() const { return ctx.console.screenWidth(); }
   int pageLength() const { return std::max(rows() - 2, 1); }
   int highlighted() const { return first + row; }
+
+  // The page that holds `message`, as the list opens on it.
+  void showOnPage(int message) {
+    first = message - message % pageLength();
+    row = message % pageLength();
+  }
 };
 
 // The status word from the index and the three names from the header; the
@@ -73,8 +98,10 @@ void writeEntry(ListScreen& list, int message, const ListEntry& entry, bool high
     useColours(ctx, ColourEntry::C, ColourEntry::A);
   else
     useColours(ctx, ColourEntry::M, ColourEntry::A);
-  std::string text = platform::format("%5d ", message) + field(entry.fromName, 20) + " " +
-                     field(entry.toName, 20) + " " + field(entry.subject, 30) + "  ";
+  const ListColumns columns = listColumns(list.width());
+  std::string text = platform::format("%5d ", message) + field(entry.fromName, size_t(columns.name)) + " " +
+                     field(entry.toName, size_t(columns.name)) + " " + field(entry.subject, size_t(columns.subject)) +
+                     "  ";
   text.resize(std::min<size_t>(text.size(), size_t(list.width())));
   writeGlyphs(ctx, 1, message - list.first + 2, text);
 }
@@ -101,56 +128,65 @@ void drawScreen(ListScreen& list) {
   cursorHidden(ctx);
   clearScreen(ctx);
   useColours(ctx, ColourEntry::R, ColourEntry::A);
-  writeGlyphs(ctx, 1, 1, " msg# From                 To                   Subject");
+  const int width = list.width();
+  const ListColumns columns = listColumns(width);
+  writeGlyphs(ctx, 1, 1,
+              " msg# " + field("From", size_t(columns.name)) + " " + field("To", size_t(columns.name)) + " Subject");
   const std::string description = list.messages.record().description.str();
-  writeGlyphs(ctx, 1, list.rows(), platform::format(" Area#%5d : %-37s", list.area, description.c_str()));
+  const std::string areaLine = platform::format(" Area#%5d : %s", list.area, description.c_str());
+  writeGlyphs(ctx, 1, list.rows(), field(areaLine, size_t(std::max(deleteButtonColumn(width) - 2, 0))));
   useColours(ctx, ColourEntry::O, ColourEntry::N);
-  writeGlyphs(ctx, 53, list.rows(), pick(ctx, texts::kListDeleteButton));
-  writeGlyphs(ctx, 60, list.rows(), pick(ctx, texts::kListAbortButton));
-  writeGlyphs(ctx, 67, list.rows(), pick(ctx, texts::kListTextButton));
-  writeGlyphs(ctx, 74, list.rows(), pick(ctx, texts::kHelpButton));
+  writeGlyphs(ctx, deleteButtonColumn(width), list.rows(), pick(ctx, texts::kListDeleteButton));
+  writeGlyphs(ctx, abortButtonColumn(width), list.rows(), pick(ctx, texts::kListAbortButton));
+  writeGlyphs(ctx, textButtonColumn(width), list.rows(), pick(ctx, texts::kListTextButton));
+  writeGlyphs(ctx, helpButtonColumn(width), list.rows(), pick(ctx, texts::kHelpButton));
   drawPage(list);
 }
 
-int extendedKeyCode(uint8_t scan) {
+// The list moves by line and by page with the viewer's commands, and its
+// delete command toggles.
+Command extendedKeyCode(uint8_t scan) {
   switch (scan) {
-    case keys::scan::down: return kDown;
-    case keys::scan::up: return kUp;
-    case keys::scan::pageDown: return kPageDown;
-    case keys::scan::pageUp: return kPageUp;
-    case keys::scan::del: return kToggleDelete;
-    default: return kNothing;
+    case keys::scan::down: return Command::lineDown;
+    case keys::scan::up: return Command::lineUp;
+    case keys::scan::pageDown: return Command::pageDown;
+    case keys::scan::pageUp: return Command::pageUp;
+    case keys::scan::del: return Command::deleteMessage;
+    default: return Command::none;
   }
 }
 
 // A click: the buttons of the last row and the paging column give their code;
 // elsewhere a click moves the highlight to its row, and a second click on the
-// same cell with the highlight still there opens the message.
-int clickCode(ListScreen& list, const ListInput& click) {
+// same cell with the highlight still there opens the message. Nothing when
+// the highlight only moved.
+std::optional<Command> clickCode(ListScreen& list, const ListInput& click) {
   const std::pair<int, int> cell{click.column, click.row};
   const bool again = list.lastClick == cell;
   list.lastClick = cell;
   if (click.row >= list.rows()) {
-    if (click.column >= 53 && click.column <= 59) return kToggleDelete;
-    if (click.column >= 60 && click.column <= 66) return keys::escape;
-    if (click.column >= 67 && click.column <= 73) return keys::enter;
-    if (click.column >= 74) return '?';
-    return kNothing;
+    const int width = list.width();
+    if (click.column >= helpButtonColumn(width)) return Command::help;
+    if (click.column >= textButtonColumn(width)) return Command::open;
+    if (click.column >= abortButtonColumn(width)) return Command::leave;
+    if (click.column >= deleteButtonColumn(width)) return Command::deleteMessage;
+    return Command::none;
   }
-  if (click.column == list.width()) return click.row <= 3 ? kPageUp : kPageDown;
+  if (click.column == list.width()) return click.row <= 3 ? Command::pageUp : Command::pageDown;
   const int target = std::min(std::max(click.row, 2) - 2, list.count - 1 - list.first);
-  if (again && target == list.row) return keys::enter;
+  if (again && target == list.row) return Command::open;
   list.row = target;
-  return -1;  // the highlight moved; nothing else to do
+  return std::nullopt;
 }
 
-int inputCode(ListScreen& list, const ListInput& input) {
+std::optional<Command> inputCode(ListScreen& list, const ListInput& input) {
   switch (input.kind) {
     case ListInput::Kind::extendedKey: return extendedKeyCode(input.code);
     case ListInput::Kind::click: return clickCode(list, input);
     case ListInput::Kind::key: break;
   }
-  return platform::upperAscii(input.code);
+  // Enter opens and Esc leaves: their codes are those commands.
+  return commandOf(platform::upperAscii(input.code));
 }
 
 // A move of the highlight by the paging rules the lists share.
@@ -185,6 +221,7 @@ void shellFromList(ListScreen& list) {
   clearScreen(list.ctx);
   dosShell(list.session, list.ctx.config.language);
   setUpScreen(list.ctx);
+  list.showOnPage(list.highlighted());
   drawScreen(list);
 }
 
@@ -204,9 +241,8 @@ void messageList(Session& session) {
   list.area = area;
   list.count = state.messageCount;
   (void)msgbase::valueOrExit(session.base, list.messages.openFiles());
-  const int current = std::clamp<int>(state.currentMessage, 0, list.count - 1);
-  list.first = current - current % list.pageLength();
-  list.row = current % list.pageLength();
+  SizeWatch watch(list.ctx);
+  list.showOnPage(std::clamp<int>(state.currentMessage, 0, list.count - 1));
   drawScreen(list);
 
   for (bool done = false; !done;) {
@@ -214,37 +250,43 @@ void messageList(Session& session) {
     const ListEntry entry = readEntry(list, message);
     writeEntry(list, message, entry, true);
     showMouse(list.ctx);
-    waitForKeyOrPress(list.ctx, false);
+    if (!waitForKeyOrPress(list.ctx, false, &watch)) {
+      hideMouse(list.ctx);
+      list.showOnPage(message);
+      drawScreen(list);
+      continue;
+    }
     writeEntry(list, message, entry, false);
     drawButtons(list);
     hideMouse(list.ctx);
 
-    switch (inputCode(list, takeListInput(list.ctx))) {
-      case -1: break;
-      case kDown: moveDown(list); break;
-      case kUp: moveUp(list); break;
-      case kPageDown: pageDown(list); break;
-      case kPageUp: pageUp(list); break;
-      case kToggleDelete: toggleDeleted(list, entry); break;
-      case keys::enter:
+    const std::optional<Command> command = inputCode(list, takeListInput(list.ctx));
+    if (!command) continue;  // the highlight moved
+    switch (*command) {
+      case Command::lineDown: moveDown(list); break;
+      case Command::lineUp: moveUp(list); break;
+      case Command::pageDown: pageDown(list); break;
+      case Command::pageUp: pageUp(list); break;
+      case Command::deleteMessage: toggleDeleted(list, entry); break;
+      case Command::open:
         state.currentMessage = int16_t(list.highlighted());
         done = true;
         break;
-      case keys::escape: done = true; break;
-      case '?': helpMessageList(list.ctx); break;
-      case 'J': shellFromList(list); break;
+      case Command::leave: done = true; break;
+      case Command::help: helpMessageList(list.ctx); break;
+      case Command::shell: shellFromList(list); break;
       // The same list as discussions, and the search: the main loop opens them.
-      case 'T':
+      case Command::messageList:
         state.currentMessage = int16_t(list.highlighted());
         state.threadView = true;
         state.followUp = Command::messageList;
         done = true;
         break;
-      case '/':
+      case Command::search:
         state.followUp = Command::search;
         done = true;
         break;
-      case 'S':
+      case Command::stop:
         state.quitRequested = true;
         done = true;
         break;

@@ -5,6 +5,7 @@
 #include "platform/keys.h"
 #include "reader/reading/list_paging.h"
 #include "reader/toolkit/pick_list.h"
+#include "reader/toolkit/screen_size.h"
 
 namespace reader {
 namespace {
@@ -91,15 +92,21 @@ bool moved(RowScreen& s, ListInput& input) {
 
 int runRowList(ScreenContext& ctx, const RowList& list, int start, const RowActor& act) {
   RowScreen s{ctx, list, 0, 0, std::nullopt};
+  SizeWatch watch(ctx);
   s.showOnPage(std::clamp(start, 0, std::max(list.count - 1, 0)));
   drawScreen(s);
   for (;;) {
     const int entry = s.highlighted();
     list.drawEntry(entry, entry - s.first + 2, true);
     showMouse(ctx);
-    waitForKeyOrPress(ctx, false);
-    list.drawEntry(entry, entry - s.first + 2, false);
+    const bool waited = waitForKeyOrPress(ctx, false, &watch);
     hideMouse(ctx);
+    if (!waited) {  // the terminal changed size: the same entry, laid out anew
+      s.showOnPage(entry);
+      drawScreen(s);
+      continue;
+    }
+    list.drawEntry(entry, entry - s.first + 2, false);
     ListInput input = takeListInput(ctx);
     if (moved(s, input)) continue;
     const RowAction action = act(input, s.highlighted());

@@ -7,7 +7,8 @@
 // the last column. Down, Up, PgDn and PgUp (and clicks on "^" and "v") move
 // and page as in the message list; a click on a row moves the highlight there,
 // a second click on the same cell opens the entry as Enter does. Every other
-// key, and a click on row L, goes to the caller.
+// key, and a click on row L, goes to the caller. A resize of the terminal lays
+// the list out again on the same entry.
 #pragma once
 
 #include <functional>

@@ -11,6 +11,7 @@
 #include "reader/reading/row_list.h"
 #include "reader/reading/search_texts.h"
 #include "reader/toolkit/help_pages.h"
+#include "reader/toolkit/screen_size.h"
 
 namespace reader {
 namespace {
@@ -27,7 +28,7 @@ struct Columns {
 };
 
 Columns columnsFor(int width) {
-  const int extra = std::max(width - 80, 0);
+  const int extra = extraColumns(width);
   Columns c;
   c.sender += size_t(extra / 4);
   c.subject += size_t(extra / 4);

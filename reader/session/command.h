@@ -47,6 +47,9 @@ enum class Command : uint8_t {
   shell = 'J',
   setup = 'U',
   stop = 'S',
+  // The lists' own: open the highlighted entry, or leave without choosing.
+  open = '\r',
+  leave = 0x1B,
 };
 
 // The command a byte stands for: its own value.

@@ -5,6 +5,7 @@
 
 #include <functional>
 #include <optional>
+#include <string_view>
 
 #include "msgbase/message_search.h"
 #include "platform/dos_file.h"
@@ -27,6 +28,9 @@ struct Screens {
   std::function<void(Session&, platform::File& out, bool forwardMark)> exportMessage;
   // An interactive command interpreter; 0 when it ran.
   std::function<int(Session&, int language)> dosShell;
+  // Edits the message text file "MsgTmp", with the person written to or
+  // answered on its screen; non-zero when the user saved the text.
+  std::function<int(Session&, std::string_view titleName)> editMessageText;
   // The setup menus, with the settings file closed before and reloaded after.
   std::function<void(Session&)> setup;
 };

@@ -6,6 +6,7 @@
 #include "msgbase/message_index.h"
 #include "msgbase/pointers.h"
 #include "platform/numbers.h"
+#include "reader/compose/compose_commands.h"
 #include "reader/toolkit/edit_line.h"
 #include "reader/reading/mail_scan.h"
 #include "reader/outside/export_command.h"
@@ -179,19 +180,19 @@ void performCommand(Session& session, const Screens& screens, Command code) {
       storeLastRead(session);
       state.quitRequested = true;
       return;
-    // Reply, new message, change and forward come with the composition;
-    // until then they are refused.
-    case Command::reply:
-    case Command::newMessage:
-    case Command::change:
-    case Command::forward: break;
-    // The viewer keeps these for itself.
+    case Command::reply: return composeMessage(session, screens, ComposeKind::reply);
+    case Command::newMessage: return composeMessage(session, screens, ComposeKind::newMessage);
+    case Command::change: return composeMessage(session, screens, ComposeKind::change);
+    case Command::forward: return composeMessage(session, screens, ComposeKind::forward);
+    // The viewer and the lists keep these for themselves.
     case Command::lineDown:
     case Command::lineUp:
     case Command::pageDown:
     case Command::pageUp:
     case Command::help:
-    case Command::externalView: break;
+    case Command::externalView:
+    case Command::open:
+    case Command::leave: break;
   }
   beep(session.screen);
 }

@@ -41,10 +41,6 @@ TEST_F(MainLoopTest, MovesWithinTheArea) {
       {"go to a negative number", 'G', 1, keys("-2\r"), 0, 0, 1, true},
       {"go to, cancelled", 'G', 1, keys("3\x1b"), 0, 0, 1, false},
       {"an unknown code", 'Z', 2, {}, 0, 0, 2, true},
-      {"reply, not yet", 'R', 2, {}, 0, 0, 2, true},
-      {"new message, not yet", 'I', 2, {}, 0, 0, 2, true},
-      {"change, not yet", 'M', 2, {}, 0, 0, 2, true},
-      {"forward, not yet", 'F', 2, {}, 0, 0, 2, true},
       {"nothing", 0, 2, {}, 0, 0, 2, false},
   };
   for (const Case& c : cases) {
@@ -165,6 +161,48 @@ TEST_F(MainLoopTest, AreaListShellKludgesAndStop) {
   performCommand(session, screens, commandOf('S'));
   EXPECT_TRUE(session.state.quitRequested);
   EXPECT_EQ(lastReadEntry(0, 2), 1);
+}
+
+// Each writing command reaches its first step: the editor for a reply, the
+// prompts of a new message, the area and recipient of a forward, the form of
+// a change. Nothing is stored here; the composition's own tests store.
+TEST_F(MainLoopTest, TheWritingCommandsStartTheirComposition) {
+  addMessages(1, 2);
+  struct Case {
+    const char* name;
+    Command command;
+    Script typed;
+    std::vector<std::string> edits;
+    std::vector<AreaChoice> choices;
+    const char* shown;
+  } cases[] = {
+      {"reply edits first", Command::reply, {}, {"Luca Bianchi"}, {}, nullptr},
+      {"new message asks the recipient", Command::newMessage, keys("anna verdi\rSaluti\r"), {"Anna Verdi"}, {}, "Message to:"},
+      {"forward asks the area", Command::forward, keys("\x1b"), {}, {{false, false, 0}}, "Forward message to:"},
+      {"change opens the form", Command::change, keys("\x1by"), {}, {}, "Confirm message abortion?"},
+  };
+  for (const Case& c : cases) {
+    edits.clear();
+    choices.clear();
+    readArea(1, 1);
+    play(screen.backend, c.typed);
+    performCommand(session, screens, c.command);
+    EXPECT_TRUE(screen.backend.scriptEnded()) << c.name;
+    EXPECT_EQ(edits, c.edits) << c.name;
+    EXPECT_EQ(choices, c.choices) << c.name;
+    if (c.shown) {
+      EXPECT_TRUE(screenShows(c.shown)) << c.name;
+    }
+    EXPECT_EQ(session.state.messageCount, 2) << c.name;
+  }
+
+  // With no message to answer, forward or change, only a new message starts.
+  readArea(2, 0);
+  for (Command command : {Command::reply, Command::forward, Command::change}) {
+    const int bells = screen.backend.bellCount();
+    performCommand(session, screens, command);
+    EXPECT_EQ(screen.backend.bellCount(), bells + 1) << char(command);
+  }
 }
 
 TEST_F(MainLoopTest, PointersAndScanNeedAKnownUser) {

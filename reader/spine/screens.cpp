@@ -3,6 +3,7 @@
 #include "reader/reading/area_selection.h"
 #include "reader/reading/find_messages.h"
 #include "reader/outside/dos_shell.h"
+#include "reader/editor/edit_message_text.h"
 #include "reader/outside/export.h"
 #include "reader/reading/message_list.h"
 #include "reader/reading/thread_list.h"
@@ -20,6 +21,7 @@ Screens readerScreens() {
   screens.selectArea = selectArea;
   screens.exportMessage = exportMessage;
   screens.dosShell = dosShell;
+  screens.editMessageText = editMessageText;
   screens.setup = runReaderSetup;
   return screens;
 }

@@ -43,6 +43,10 @@ class SpineTest : public msgbase::testing::SampleBaseTest {
       shells.push_back(language);
       return 0;
     };
+    screens.editMessageText = [this](Session&, std::string_view titleName) {
+      edits.emplace_back(titleName);
+      return 0;  // not saved: the command ends there
+    };
     screens.setup = [this](Session& s) {
       ++setups;
       if (duringSetup) duringSetup(s);
@@ -85,6 +89,7 @@ class SpineTest : public msgbase::testing::SampleBaseTest {
   int areaToChoose = -1;                      // what the selection picks; -1 leaves it
   int lists = 0;
   std::vector<int> shells;
+  std::vector<std::string> edits;  // the title name of each edit of the message text
   int setups = 0;
   std::function<void(Session&)> duringSetup;  // what the setup's stand-in does
 };
