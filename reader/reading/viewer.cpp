@@ -228,6 +228,7 @@ class Viewer {
       case Command::changeArea:
       case Command::personalMail:
       case Command::messageList:
+      case Command::search:
       case Command::reply:
       case Command::newMessage:
       case Command::forward:

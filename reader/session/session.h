@@ -15,6 +15,9 @@
 #include "platform/console.h"
 #include "platform/dos_file.h"
 #include "reader/config/reader_config.h"
+#include "reader/session/command.h"
+#include "reader/session/search_memory.h"
+#include "reader/session/thread_memory.h"
 #include "reader/toolkit/screen_toolkit.h"
 
 namespace reader {
@@ -33,6 +36,12 @@ struct ReaderState {
   bool quitRequested = false;
   bool setupDone = false;
   std::string exportName;     // offered by the export prompt, at most 50 characters
+  // A command a screen leaves for the main loop to perform when it returns
+  // (the message list's search); none otherwise.
+  Command followUp = Command::none;
+  bool threadView = false;    // the message list shows the discussions as trees
+  SearchMemory search;        // the last search, its results and the one opened
+  ThreadMemory threads;       // the links of the area last seen as discussions
 };
 
 struct Session {

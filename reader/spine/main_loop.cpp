@@ -1,5 +1,8 @@
 #include "reader/spine/main_loop.h"
 
+#include <optional>
+#include <utility>
+
 #include "msgbase/message_index.h"
 #include "msgbase/pointers.h"
 #include "platform/numbers.h"
@@ -100,6 +103,36 @@ void deleteMessage(Session& session) {
   if (state.currentMessage < state.messageCount - 1) ++state.currentMessage;
 }
 
+// Makes the message chosen from a search's results current, entering its area
+// (and keeping the user's place in the one left) when it lies in another.
+void openFound(Session& session, const std::optional<msgbase::SearchHit>& found) {
+  ReaderState& state = session.state;
+  if (!found) return;
+  if (found->area != state.currentArea) {
+    storeLastRead(session);
+    enterArea(session, found->area);
+  }
+  if (found->message < state.messageCount) state.currentMessage = found->message;
+}
+
+// The message list, plain or as discussions, and what it leaves to follow:
+// the other form of the list, or the search, which goes back to the list when
+// it is left without opening a message.
+void messageLists(Session& session, const Screens& screens) {
+  ReaderState& state = session.state;
+  while (!state.quitRequested) {
+    if (state.threadView)
+      screens.threadList(session);
+    else
+      screens.messageList(session);
+    const Command next = std::exchange(state.followUp, Command::none);
+    if (next == Command::messageList) continue;
+    if (next != Command::search) return;
+    const std::optional<msgbase::SearchHit> found = screens.findMessages(session);
+    if (found) return openFound(session, found);
+  }
+}
+
 void dosShell(Session& session, const Screens& screens) {
   clearScreen(session.screen);
   screens.dosShell(session, session.config.language);
@@ -135,7 +168,8 @@ void performCommand(Session& session, const Screens& screens, Command code) {
     case Command::personalMail:
       if (requireUser(session)) scanPersonalMail(session);
       return;
-    case Command::messageList: return screens.messageList(session);
+    case Command::messageList: return messageLists(session, screens);
+    case Command::search: return openFound(session, screens.findMessages(session));
     case Command::deleteMessage: return deleteMessage(session);
     case Command::lock: msgbase::lockMessage(session.base, state.currentArea, state.currentMessage, true); return;
     case Command::exportMessage: return exportCommand(session, screens);
