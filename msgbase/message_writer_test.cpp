@@ -385,6 +385,17 @@ TEST_F(MessageWriterTest, ACompleteMessageIsAppendedWithNothingAdded) {
   ASSERT_TRUE(journal.next(entry));
   EXPECT_EQ(entry.toName.str(), "Mario Rossi");
   EXPECT_EQ(out.text(), "");
+
+  // The same message stored again in its slot, a line added, is no new mail for its addressee.
+  tossed.text = "\x01MSGID: 2:332/500 1\r" + tossed.text;
+  AppendPlace again;
+  again.slot = 0;
+  again.noteInJournal = false;
+  EXPECT_EQ(appendRecord(base, 1, encodeRecord(tossed), again).value(), 0);
+  DestPtrReader after(base);
+  ASSERT_TRUE(after.next(entry));
+  EXPECT_FALSE(after.next(entry));
+  EXPECT_EQ(fetchMessage(base, 1, 0).text.substr(0, 8), "\x01MSGID: ");
 }
 
 TEST(HasOriginLine, CountsOnlyLinesThatBeginWithIt) {

@@ -113,6 +113,7 @@ Result<int> appendRecord(Base& base, int area, const EncodedRecord& record, cons
       !written)
     return written.refusal();
 
+  if (!place.noteInJournal) return number;
   if (Outcome journal = appendJournalRecord(base, record.storedTo, area, *number); !journal) return journal.refusal();
   return number;
 }

@@ -26,6 +26,9 @@ struct AppendPlace {
   // Called with the message's number once every check has passed, before the
   // first byte is written.
   std::function<void(int number)> beforeWriting;
+  // False for a record that is no new mail for its addressee (the same message
+  // stored again with a control line added, say): "DestPtr.Vyn" is left as it is.
+  bool noteInJournal = true;
 };
 
 // Appends `record` to `area` and returns the message's number. Refusals, all

@@ -32,8 +32,9 @@ struct Command {
 // The groups of commands, each defined in its own file.
 std::span<const Command> configurationCommands();  // node configuration, areas, listings
 std::span<const Command> tableCommands();          // origins, friends, routes
-std::span<const Command> messageCommands();        // posting, message status, pointers, export
+std::span<const Command> messageCommands();        // posting, message status, pointers
 std::span<const Command> linkCommands();           // reply links between messages
+std::span<const Command> exchangeCommands();       // mail in and out: import, export
 std::span<const Command> programCommands();        // the manual
 
 // Every command, in the order the manual lists them.

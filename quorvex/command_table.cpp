@@ -8,7 +8,7 @@ namespace quorvex {
 
 std::vector<Command> commandTable() {
   std::vector<Command> all;
-  for (auto group : {configurationCommands(), tableCommands(), messageCommands(), linkCommands(), programCommands()})
+  for (auto group : {configurationCommands(), tableCommands(), messageCommands(), linkCommands(), exchangeCommands(), programCommands()})
     all.insert(all.end(), group.begin(), group.end());
   return all;
 }

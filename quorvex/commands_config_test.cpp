@@ -208,15 +208,15 @@ TEST(InstallerSequence, BuildsTheBaseStepByStep) {
   EXPECT_EQ(readHostFile("msg/LastRead.Vyn"), std::string(1024, '\0'));
 
   // The two first messages: a test message, and the Areafix request from user 0
-  // with the session password in its subject. Export is not there yet: it says
-  // so and fails.
+  // with the session password in its subject; export sends both to the boss.
   platform::testing::writeHostFile("msgtmp", "Hi, I'm installed also here, at Mario Rossi's point!\n");
   ASSERT_EQ(quorvex({"post", "0", "msgtmp", "Sefrin", "Point Keeper", "installation succesful", "2", "332", "1",
                      "0", "private", "kill"}),
             0);
   platform::testing::writeHostFile("msgtmp", "LINUX.ITA\n---\nthe point installer\n");
   ASSERT_EQ(quorvex({"post", "0", "msgtmp", "0", "Areafix", "secret -l", "2", "332", "100", "0"}), 0);
-  EXPECT_NE(quorvex({"export"}), 0);
+  EXPECT_EQ(quorvex({"export"}), 0);
+  EXPECT_EQ(readHostFile("out/014c0064.flo").substr(0, 2), "^/");
 
   msgbase::Base base;
   msgbase::openBase(base, msgbase::kWholeBase);
@@ -226,16 +226,20 @@ TEST(InstallerSequence, BuildsTheBaseStepByStep) {
   EXPECT_EQ(test.toName, "Point Keeper");
   EXPECT_EQ(test.subject, "installation succesful");
   EXPECT_EQ(test.attributes, msgbase::kAttrPrivate | msgbase::kAttrKillSent | msgbase::kAttrLocal);
+  EXPECT_EQ(test.status, msgbase::kStatusStored | msgbase::kStatusSent | msgbase::kStatusDeleted);
   EXPECT_EQ(test.toAddress.address, (msgbase::NetAddress{2, 332, 1, 0}));
   EXPECT_EQ(test.fromAddress.address, (msgbase::NetAddress{2, 332, 100, 7}));
   // The body's last line end, and the CR that closes every body, as a DOS text file gave them.
-  EXPECT_EQ(test.text, "\x01" "FMPT 7\rHi, I'm installed also here, at Mario Rossi's point!\r\r");
+  // The export gave it the MSGID it went out with.
+  EXPECT_EQ(test.text.substr(0, 28), "\x01MSGID: 2:332/100.7@fidonet ");
+  EXPECT_EQ(test.text.substr(test.text.find('\r') + 1),
+            "\x01" "FMPT 7\rHi, I'm installed also here, at Mario Rossi's point!\r\r");
   msgbase::FetchedMessage areafix = msgbase::fetchMessage(base, 0, 1);
   EXPECT_EQ(areafix.fromName, "Mario Rossi");
   EXPECT_EQ(areafix.toName, "Areafix");
   EXPECT_EQ(areafix.subject, "secret -l");
   EXPECT_EQ(areafix.toAddress.address, (msgbase::NetAddress{2, 332, 100, 0}));
-  EXPECT_EQ(areafix.text, "\x01" "FMPT 7\rLINUX.ITA\r---\rthe point installer\r\r");
+  EXPECT_EQ(areafix.text.substr(areafix.text.find('\r') + 1), "\x01" "FMPT 7\rLINUX.ITA\r---\rthe point installer\r\r");
   std::string journal = readHostFile("msg/DestPtr.Vyn");
   ASSERT_EQ(journal.size(), 2 * msgbase::kDestPtrRecordSize);
   EXPECT_EQ(std::string(journal.c_str()), "Point Keeper");

@@ -186,13 +186,6 @@ const Command kMessageCommands[] = {
        msgbase::getLastRead(base, userOf("getlastread", a), leadingInt16(a[1]));
        return 0;
      }},
-    {"export", "",
-     "Would write the new outgoing mail into packets for the mailer, but this version cannot do that yet: it "
-     "says so on the error output and ends with exit code 1, exporting nothing.",
-     0, 0, false, [](Base&, const Arguments&) -> int {
-       throw ProgramExit(1, "quorvex export: exporting mail for the mailer is not available in this version; "
-                            "nothing was exported\n");
-     }},
 };
 
 }  // namespace

@@ -103,9 +103,6 @@ TEST_F(MessageCommandsTest, RefusalsChangeNothing) {
       {{"setlastread", "8", "1", "0"}, {1, "usage: quorvex setlastread USER AREA MESSAGE\n"}},
       {{"setlastread", "0", "64", "0"}, {1, "64 is not a valid area number\a\n"}},
       {{"getlastread", "-1", "1"}, {1, "usage: quorvex getlastread USER AREA\n"}},
-      {{"export"},
-       {1, "quorvex export: exporting mail for the mailer is not available in this version; nothing was "
-           "exported\n"}},
   };
   const auto before = files();
   for (const Case& c : cases) {
@@ -176,8 +173,9 @@ TEST(MessageCommandsProgram, PostAndExportExitCodes) {
   EXPECT_EQ(quorvex("post 1 msgtmp 0 All 'Hello world' 0 0 0 0 private"), 0);
   EXPECT_EQ(readHostFile("out.txt"), "Saving msgtmp as message #0\n");
   EXPECT_EQ(quorvex("post 1 msgtmp 0 All Hello 0 0 0 0 urgent"), 1);
-  EXPECT_EQ(quorvex("export"), 1);
-  EXPECT_NE(readHostFile("err.txt").find("not available"), std::string::npos);
+  // Nothing to send: the area is linked to no friend.
+  EXPECT_EQ(quorvex("export"), 0);
+  EXPECT_EQ(readHostFile("out.txt"), "quorvex export: areas 0, messages out 0, packets 0, unrouted 0, failed 0\n");
   EXPECT_EQ(readHostFile("msg/MPTR0001.VYN").size(), msgbase::kIndexRecordSize);
 }
 

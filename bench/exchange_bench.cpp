@@ -1,0 +1,240 @@
+// The mail exchange beside a real tosser, each as its own process, on the
+// same mail in the same run:
+//
+// BM_ImportOurs tosses one packet of 10,000 echomail messages with `quorvex
+// import` into an empty area; BM_ImportCrashmail tosses the same packet with
+// crashmail into a JAM area. BM_ExportOurs exports 10,000 new messages of one
+// area with `quorvex export`; BM_ExportCrashmail scans as many new messages
+// of a *.MSG area with crashmail. Set-up happens outside the timed part; the
+// times are wall-clock times of the child processes.
+//
+// BM_ImportPeakMemory tosses a packet of 10 MB and one of 100 MB (messages of
+// 10 KB) and reports the peak resident memory of the process: it must not
+// grow with the packet.
+#include <benchmark/benchmark.h>
+
+#include <malloc.h>
+
+#include <chrono>
+#include <filesystem>
+#include <random>
+
+#include "exchange/testing/child_run.h"
+#include "exchange/testing/exchange_point.h"
+#include "msgbase/testing/test_base.h"
+#include "platform/format.h"
+#include "platform/testing/scratch_dir.h"
+
+namespace {
+
+namespace fs = std::filesystem;
+using exchange::testing::echomailFrom;
+using exchange::testing::packetBytes;
+using platform::testing::writeHostFile;
+
+constexpr int kMessages = 10'000;
+
+std::string body(std::mt19937& random, size_t length) {
+  static const char* const words[] = {"ciao", "a", "tutti", "che", "bella", "giornata", "il", "messaggio", "del",
+                                      "point", "mail", "reply", "the", "area", "sysop", "nodo", "questa", "sera",
+                                      "modem", "grazie", "perch\x82", "citt\x85", "settimana", "BBS"};
+  std::string text;
+  while (text.size() < length) {
+    for (int w = std::uniform_int_distribution<int>(6, 12)(random); w > 0; --w) {
+      text += words[random() % (sizeof words / sizeof *words)];
+      text += ' ';
+    }
+    text.back() = '\r';
+  }
+  return text;
+}
+
+// Mostly short messages, some long: 60 bytes to 8 KB.
+size_t mailLength(std::mt19937& random) {
+  double u = std::uniform_real_distribution<double>(0, 1)(random);
+  return 60 + size_t(u * u * u * 8000);
+}
+
+std::string echomailPacket(int count, bool fixedLength, size_t length = 0) {
+  std::mt19937 random(7);
+  std::vector<exchange::PackedMessage> mail;
+  mail.reserve(size_t(count));
+  for (int i = 0; i < count; ++i)
+    mail.push_back(echomailFrom("IT.CHAT", body(random, fixedLength ? length : mailLength(random)),
+                                platform::format("2:332/100 %08x", i + 1)));
+  return packetBytes(mail);
+}
+
+using Child = exchange::testing::ChildRun;
+using exchange::testing::runIn;
+
+Child run(const std::string& directory, const std::vector<std::string>& words) { return runIn(directory, words); }
+
+struct Scratch {
+  platform::testing::ScratchDir dir;
+  std::string root = fs::current_path().string();
+};
+Scratch& scratch() {
+  static Scratch s;
+  return s;
+}
+
+// Packets are kept in files, so that the benchmark process stays small: a
+// child's peak memory counts what it shared with its parent before exec.
+std::string packetFile(const std::string& name, int count, bool fixedLength, size_t length = 0) {
+  std::string path = scratch().root + "/" + name;
+  if (!fs::exists(path)) {
+    writeHostFile(path, echomailPacket(count, fixedLength, length));
+    malloc_trim(0);
+  }
+  return path;
+}
+const std::string& packet10k() {
+  static const std::string path = packetFile("10k.pkt", kMessages, false);
+  return path;
+}
+
+// A fresh point in `directory` with the packet file, if any, in its inbound.
+void makePointWith(const std::string& directory, const std::string& packet) {
+  fs::remove_all(directory);
+  fs::create_directories(directory);
+  fs::current_path(directory);
+  {
+    msgbase::Base base;
+    exchange::testing::makePoint(base);
+  }
+  if (!packet.empty()) fs::copy_file(packet, "in/0000abcd.pkt");
+  fs::current_path("..");
+}
+
+// Crashmail as the point, with the boss as its friend, as our point has it.
+void makeCrashmailSide(const std::string& dir, const std::string& areaType) {
+  fs::remove_all(dir);
+  exchange::testing::makeCrashmailSystem(dir, "2:332/100.7", "2:332/100.0", "", "SeCrEt99", areaType, 1);
+}
+
+bool haveCrashmail(benchmark::State& state) {
+  if (fs::exists("/usr/bin/crashmail")) return true;
+  state.SkipWithError("crashmail is not installed");
+  return false;
+}
+
+void BM_ImportOurs(benchmark::State& state) {
+  const std::string dir = scratch().root + "/ours";
+  for (auto _ : state) {
+    makePointWith(dir, packet10k());
+    Child c = run(dir, {QUORVEX_PROGRAM, "import"});
+    if (c.exitCode != 0) state.SkipWithError("quorvex import failed");
+    state.SetIterationTime(c.seconds);
+  }
+  state.SetItemsProcessed(state.iterations() * kMessages);
+}
+BENCHMARK(BM_ImportOurs)->UseManualTime()->Iterations(3)->Unit(benchmark::kMillisecond);
+
+void BM_ImportCrashmail(benchmark::State& state) {
+  if (!haveCrashmail(state)) return;
+  const std::string dir = scratch().root + "/crashmail";
+  for (auto _ : state) {
+    makeCrashmailSide(dir, "JAM");
+    fs::copy_file(packet10k(), dir + "/in/0000abcd.pkt");
+    Child c = run(dir, {"/usr/bin/crashmail", "SETTINGS", dir + "/prefs", "TOSS"});
+    if (c.exitCode != 0 || fs::exists(dir + "/in/0000abcd.pkt")) state.SkipWithError("crashmail did not toss");
+    state.SetIterationTime(c.seconds);
+  }
+  state.SetItemsProcessed(state.iterations() * kMessages);
+}
+BENCHMARK(BM_ImportCrashmail)->UseManualTime()->Iterations(3)->Unit(benchmark::kMillisecond);
+
+void BM_ExportOurs(benchmark::State& state) {
+  const std::string dir = scratch().root + "/ours-out";
+  std::mt19937 random(11);
+  std::vector<std::string> bodies;
+  for (int i = 0; i < 256; ++i) bodies.push_back(body(random, mailLength(random)) + "--- x\r * Origin: x (2:332/100.7)\r");
+  for (auto _ : state) {
+    makePointWith(dir, "");
+    fs::current_path(dir);
+    {
+      msgbase::Base base;
+      msgbase::openBase(base, msgbase::kWholeBase);
+      msgbase::testing::writeTestArea(base, 1, kMessages, kMessages, [&](int i) {
+        msgbase::testing::TestMessage m;
+        m.text = bodies[size_t(i) % bodies.size()];
+        m.attributes = msgbase::kAttrLocal;
+        return m;
+      });
+    }
+    fs::current_path("..");
+    Child c = run(dir, {QUORVEX_PROGRAM, "export"});
+    if (c.exitCode != 0) state.SkipWithError("quorvex export failed");
+    state.SetIterationTime(c.seconds);
+  }
+  state.SetItemsProcessed(state.iterations() * kMessages);
+}
+BENCHMARK(BM_ExportOurs)->UseManualTime()->Iterations(3)->Unit(benchmark::kMillisecond);
+
+// A *.MSG stored message: a 190-byte header and the zero-terminated text.
+std::string msgFile(const std::string& text, int serial) {
+  std::string bytes(190, '\0');
+  auto put = [&](size_t at, const std::string& s) { bytes.replace(at, s.size(), s); };
+  put(0, "Mario Rossi");
+  put(36, "All");
+  put(72, "Prova");
+  put(144, "20 Dec 26  06:50:00");
+  auto word = [&](size_t at, int v) {
+    bytes[at] = char(v & 0xFF);
+    bytes[at + 1] = char((v >> 8) & 0xFF);
+  };
+  word(168, 100);  // origNode
+  word(172, 332);  // origNet
+  word(176, 2);
+  word(178, 2);
+  word(182, 7);        // origPoint
+  word(186, 0x0100);   // local
+  return bytes + platform::format("\x01MSGID: 2:332/100.7 %08x\r", serial) + text + '\0';
+}
+
+void BM_ExportCrashmail(benchmark::State& state) {
+  if (!haveCrashmail(state)) return;
+  const std::string dir = scratch().root + "/crashmail-out";
+  std::mt19937 random(11);
+  std::vector<std::string> bodies;
+  for (int i = 0; i < 256; ++i) bodies.push_back(body(random, mailLength(random)) + "--- x\r * Origin: x (2:332/100.7)\r");
+  for (auto _ : state) {
+    makeCrashmailSide(dir, "MSG");
+    for (int i = 0; i < kMessages; ++i)
+      writeHostFile(dir + "/msg/itchat/" + std::to_string(i + 2) + ".msg", msgFile(bodies[size_t(i) % bodies.size()], i + 1));
+    Child c = run(dir, {"/usr/bin/crashmail", "SETTINGS", dir + "/prefs", "SCAN"});
+    if (c.exitCode != 0) state.SkipWithError("crashmail scan failed");
+    state.SetIterationTime(c.seconds);
+  }
+  state.SetItemsProcessed(state.iterations() * kMessages);
+}
+BENCHMARK(BM_ExportCrashmail)->UseManualTime()->Iterations(3)->Unit(benchmark::kMillisecond);
+
+void BM_ImportPeakMemory(benchmark::State& state) {
+  const int megabytes = int(state.range(0));
+  // 100 messages of 10 KB per MB.
+  const std::string packet = packetFile(std::to_string(megabytes) + "mb.pkt", megabytes * 100, true, 10'000);
+  const std::string dir = scratch().root + "/memory";
+  for (auto _ : state) {
+    makePointWith(dir, packet);
+    // Measured by /usr/bin/time around the program: a child started straight
+    // from this process would count the pages it shared with it before exec.
+    auto peakOf = [&](const std::string& program, const std::string& argument) {
+      std::vector<std::string> words = {"/usr/bin/time", "-f", "%M", "-o", dir + "/peak.txt", program};
+      if (!argument.empty()) words.push_back(argument);
+      Child c = run(dir, words);
+      if (c.exitCode != 0) state.SkipWithError((program + " failed").c_str());
+      state.SetIterationTime(c.seconds);
+      return std::stod(platform::testing::readHostFile(dir + "/peak.txt")) / 1024.0;
+    };
+    state.counters["peak_rss_MB"] = peakOf(QUORVEX_PROGRAM, "import");
+    state.counters["packet_MB"] = double(fs::file_size(packet)) / 1e6;
+    state.counters["true_rss_MB"] = peakOf("/bin/true", "");
+  }
+}
+BENCHMARK(BM_ImportPeakMemory)->Arg(10)->Arg(100)->UseManualTime()->Iterations(1)->Unit(benchmark::kMillisecond);
+
+}  // namespace
+
+BENCHMARK_MAIN();

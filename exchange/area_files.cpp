@@ -1,0 +1,303 @@
+#include "exchange/area_files.h"
+
+#include <sys/stat.h>
+#include <unistd.h>
+
+#include <array>
+#include <limits>
+
+#include "msgbase/area_files.h"
+#include "msgbase/base.h"
+#include "platform/dos_path.h"
+#include "msgbase/message_writer.h"
+#include "msgbase/pointers.h"
+#include "msgbase/record_append.h"
+#include "msgbase/record_encoding.h"
+
+namespace exchange {
+
+using msgbase::kIndexRecordSize;
+using platform::File;
+using platform::FileMode;
+
+namespace {
+
+// The record as the writer encodes a complete message: nothing is added.
+msgbase::EncodedRecord encoded(const StoredMessage& m) {
+  msgbase::CompleteMessage complete;
+  complete.header = m.header;
+  complete.date = m.date;
+  complete.toName = m.toName;
+  complete.fromName = m.fromName;
+  complete.subject = m.subject;
+  complete.text = m.text;
+  complete.status = m.index.status;
+  complete.replyTo = m.index.replyTo;
+  complete.nextReply = m.index.nextReply;
+  return msgbase::encodeRecord(complete);
+}
+
+}  // namespace
+
+bool syncFile(File& file) { return file && file.flush() && ::fsync(::fileno(file.stream())) == 0; }
+
+bool syncAreaFiles(msgbase::Base& base, int area) {
+  File text = File::open(msgbase::textFileName(base, area), FileMode::read);
+  File index = File::open(msgbase::indexFileName(base, area), FileMode::read);
+  return (!text || ::fsync(::fileno(text.stream())) == 0) && (!index || ::fsync(::fileno(index.stream())) == 0);
+}
+
+namespace {
+
+msgbase::Refusal cannotWrite(const std::string& name) {
+  return msgbase::refusal(msgbase::Status::writeFailure, "I cannot write " + name);
+}
+
+File openOrCreate(const std::string& dosName) {
+  std::string host = platform::hostPath(dosName);
+  if (platform::fileExists(host)) return File::openHost(host, FileMode::update);
+  return File::openHost(host, FileMode::createUpdate);
+}
+
+// Where the next record goes: over the two zeros that close the text file, or
+// after its last byte when it does not end with them.
+int64_t nextRecordOffset(File& text) {
+  int64_t size = text.size();
+  if (size < 2) return size;
+  std::array<uint8_t, 2> tail{};
+  if (text.seek(size - 2) && text.readExact(tail.data(), 2) && tail[0] == 0 && tail[1] == 0) return size - 2;
+  return size;
+}
+
+}  // namespace
+
+AreaAppender::HeldArea* AreaAppender::open(int area) {
+  auto found = areas_.find(area);
+  if (found != areas_.end()) return &found->second;
+  // Few areas are open at once; a toss into very many areas closes some.
+  if (areas_.size() >= 64) flush(false);
+  HeldArea held;
+  held.index = openOrCreate(msgbase::indexFileName(base_, area));
+  held.text = openOrCreate(msgbase::textFileName(base_, area));
+  if (!held.index || !held.text) return nullptr;
+  held.count = int(std::min<int64_t>(held.index.size() / int64_t(kIndexRecordSize), INT32_MAX));
+  held.nextOffset = nextRecordOffset(held.text);
+  return &areas_.emplace(area, std::move(held)).first->second;
+}
+
+void AreaAppender::refresh(HeldArea& a) {
+  struct stat index {}, text {};
+  if (::fstat(::fileno(a.index.stream()), &index) != 0 || ::fstat(::fileno(a.text.stream()), &text) != 0) return;
+  a.count = int(std::min<int64_t>(index.st_size / int64_t(kIndexRecordSize), INT32_MAX));
+  if (!a.rewound && text.st_size != a.nextOffset + 2) a.nextOffset = nextRecordOffset(a.text);
+}
+
+int AreaAppender::messageCount(int area) {
+  HeldArea* a = open(area);
+  if (!a) return 0;
+  refresh(*a);
+  return a->count;
+}
+
+int64_t AreaAppender::nextTextOffset(int area) {
+  HeldArea* a = open(area);
+  if (!a) return 0;
+  refresh(*a);
+  return a->nextOffset;
+}
+
+void AreaAppender::rewindText(int area, int64_t offset) {
+  HeldArea* a = open(area);
+  if (!a) return;
+  refresh(*a);
+  if (offset >= 0 && offset < a->nextOffset) {
+    a->nextOffset = offset;
+    a->rewound = true;
+  }
+}
+
+msgbase::Outcome AreaAppender::write(HeldArea& a, int number, const std::string& record, msgbase::IndexRecord entry) {
+  std::string bytes = record;
+  bytes.append(2, '\0');  // the two zero bytes that close the text file
+  if (a.nextOffset + int64_t(bytes.size()) > std::numeric_limits<int32_t>::max())
+    return msgbase::refusal(msgbase::Status::areaFull, "the area's text file cannot take another message");
+  msgbase::noteAreaFilesChanged(base_);
+  if (!a.text.seek(a.nextOffset) || !a.text.write(bytes.data(), bytes.size()) || !a.text.flush())
+    return cannotWrite("the area's text file");
+  stepDone();
+  entry.textOffset = int32_t(a.nextOffset);
+  std::array<uint8_t, kIndexRecordSize> entryBytes;
+  entry.store(entryBytes.data());
+  if (!a.index.seek(int64_t(number) * int64_t(kIndexRecordSize)) ||
+      !a.index.write(entryBytes.data(), entryBytes.size()) || !a.index.flush())
+    return cannotWrite("the area's index");
+  a.nextOffset += int64_t(bytes.size()) - 2;
+  a.rewound = false;
+  stepDone();
+  return msgbase::Done{};
+}
+
+msgbase::Result<int> AreaAppender::append(int area, const StoredMessage& m, bool personal) {
+  HeldArea* a = open(area);
+  if (!a) return cannotWrite(msgbase::textFileName(base_, area));
+  refresh(*a);
+  if (a->count >= msgbase::kMaxMessagesPerArea)
+    return msgbase::refusal(msgbase::Status::areaFull, "the area holds 32767 messages already");
+  msgbase::EncodedRecord record = encoded(m);
+  if (msgbase::Outcome written = write(*a, a->count, record.bytes, record.index); !written) return written.refusal();
+  const int number = a->count++;
+  if (personal) {
+    msgbase::appendDestPtr(base_, record.storedTo, area, number);
+    stepDone();
+  }
+  return number;
+}
+
+msgbase::Outcome AreaAppender::replace(int area, int message, const StoredMessage& m) {
+  HeldArea* a = open(area);
+  if (!a) return cannotWrite(msgbase::indexFileName(base_, area));
+  refresh(*a);
+  // The entry as it is on the disk now (links may have changed since it was read): past the stream's buffer.
+  std::array<uint8_t, kIndexRecordSize> bytes;
+  if (message < 0 || message >= a->count ||
+      ::pread(::fileno(a->index.stream()), bytes.data(), bytes.size(), off_t(message) * off_t(kIndexRecordSize)) !=
+          ssize_t(bytes.size()))
+    return msgbase::refusal(msgbase::Status::noSuchMessage, "I can't find the message");
+  msgbase::IndexRecord entry;
+  entry.load(bytes.data());
+  return write(*a, message, encoded(m).bytes, entry);
+}
+
+msgbase::Outcome AreaAppender::replaceAll(int area, const std::vector<Replacement>& replacements) {
+  if (replacements.empty()) return msgbase::Done{};
+  HeldArea* a = open(area);
+  if (!a) return cannotWrite(msgbase::indexFileName(base_, area));
+  refresh(*a);
+  std::vector<uint8_t> entries(size_t(a->count) * kIndexRecordSize);
+  const int indexFd = ::fileno(a->index.stream());
+  if (::pread(indexFd, entries.data(), entries.size(), 0) != ssize_t(entries.size()))
+    return cannotWrite(msgbase::indexFileName(base_, area));
+  msgbase::noteAreaFilesChanged(base_);
+  // The text records first, one after the other, closed by the two zeros ...
+  int64_t offset = a->nextOffset;
+  if (!a->text.seek(offset)) return cannotWrite(msgbase::textFileName(base_, area));
+  for (const Replacement& r : replacements) {
+    if (r.message < 0 || r.message >= a->count)
+      return msgbase::refusal(msgbase::Status::noSuchMessage, "I can't find the message");
+    std::string bytes = encoded(r.stored).bytes;
+    if (offset + int64_t(bytes.size()) + 2 > std::numeric_limits<int32_t>::max())
+      return msgbase::refusal(msgbase::Status::areaFull, "the area's text file cannot take another message");
+    if (!a->text.write(bytes.data(), bytes.size())) return cannotWrite(msgbase::textFileName(base_, area));
+    msgbase::IndexRecord entry;
+    entry.load(entries.data() + size_t(r.message) * kIndexRecordSize);
+    entry.textOffset = int32_t(offset);
+    entry.store(entries.data() + size_t(r.message) * kIndexRecordSize);
+    offset += int64_t(bytes.size());
+  }
+  if (!a->text.write("\0\0", 2) || !a->text.flush()) return cannotWrite(msgbase::textFileName(base_, area));
+  a->nextOffset = offset;
+  a->rewound = false;
+  stepDone();
+  // ... then the index that points at them.
+  if (::pwrite(indexFd, entries.data(), entries.size(), 0) != ssize_t(entries.size()))
+    return cannotWrite(msgbase::indexFileName(base_, area));
+  stepDone();
+  return msgbase::Done{};
+}
+
+bool AreaAppender::flush(bool toDisk) {
+  bool ok = true;
+  for (auto& [area, a] : areas_) {
+    if (toDisk) {
+      ok = syncFile(a.text) && ok;
+      ok = syncFile(a.index) && ok;
+    }
+    ok = a.text.close() && ok;
+    ok = a.index.close() && ok;
+  }
+  areas_.clear();
+  return ok;
+}
+
+AreaReader::AreaReader(msgbase::Base& base, int area) {
+  msgbase::Result<msgbase::OpenArea> opened = msgbase::OpenArea::open(base, area);
+  if (!opened) return;
+  area_.emplace(std::move(opened).value());
+  count_ = area_->messageCount();
+}
+
+std::optional<StoredMessage> AreaReader::read(int message) {
+  if (!area_ || message < 0 || message >= count_) return std::nullopt;
+  msgbase::Result<msgbase::FetchedMessage> fetched = area_->fetch(message);
+  if (!fetched) return std::nullopt;
+  msgbase::FetchedMessage& f = *fetched;
+  StoredMessage m;
+  m.index.status = f.status;
+  m.index.replyTo = f.replyTo;
+  m.index.nextReply = f.nextReply;
+  m.header.method = msgbase::kMethodPacked;
+  m.header.attributes = f.attributes;
+  m.header.origNet = f.fromAddress.address.net;
+  m.header.origNode = f.fromAddress.address.node;
+  m.header.destNet = f.toAddress.address.net;
+  m.header.destNode = f.toAddress.address.node;
+  m.header.destPoint = f.toAddress.address.point;
+  m.date = std::move(f.date);
+  // Gateway mail keeps the gateway's name, under which it is stored.
+  m.toName = f.toGateway.empty() ? std::move(f.toName) : "UUCP";
+  m.fromName = f.fromGateway.empty() ? std::move(f.fromName) : "UUCP";
+  m.subject = std::move(f.subject);
+  m.text = std::move(f.text);
+  return m;
+}
+
+std::optional<msgbase::IndexRecord> readIndexEntry(msgbase::Base& base, int area, int message) {
+  File index = File::open(msgbase::indexFileName(base, area), FileMode::read);
+  std::array<uint8_t, kIndexRecordSize> bytes;
+  if (!index || message < 0 || !index.seek(int64_t(message) * int64_t(kIndexRecordSize)) ||
+      !index.readExact(bytes.data(), bytes.size()))
+    return std::nullopt;
+  msgbase::IndexRecord record;
+  record.load(bytes.data());
+  return record;
+}
+
+bool setReplyLinks(msgbase::Base& base, int area, int message, int16_t replyTo, int16_t nextReply) {
+  auto record = readIndexEntry(base, area, message);
+  if (!record) return false;
+  record->replyTo = replyTo;
+  record->nextReply = nextReply;
+  std::array<uint8_t, kIndexRecordSize> bytes;
+  record->store(bytes.data());
+  File index = File::open(msgbase::indexFileName(base, area), FileMode::update);
+  msgbase::noteAreaFilesChanged(base);
+  return index && index.seek(int64_t(message) * int64_t(kIndexRecordSize)) && index.write(bytes.data(), bytes.size()) &&
+         index.close();
+}
+
+bool setStatusBits(msgbase::Base& base, int area, const std::vector<int>& messages, uint16_t bits) {
+  if (messages.empty()) return true;
+  File index = File::open(msgbase::indexFileName(base, area), FileMode::update);
+  if (!index) return false;
+  // The index is changed in memory and written back in one piece.
+  std::vector<uint8_t> entries(size_t(std::max<int64_t>(index.size(), 0)));
+  if (!index.seek(0) || !index.readExact(entries.data(), entries.size())) return false;
+  bool ok = true;
+  for (int message : messages) {
+    size_t at = size_t(message) * kIndexRecordSize;
+    if (message < 0 || at + kIndexRecordSize > entries.size()) {
+      ok = false;
+      continue;
+    }
+    msgbase::IndexRecord entry;
+    entry.load(entries.data() + at);
+    entry.status |= bits;
+    entry.store(entries.data() + at);
+  }
+  msgbase::noteAreaFilesChanged(base);
+  ok = index.seek(0) && index.write(entries.data(), entries.size()) && ok;
+  ok = syncFile(index) && ok;
+  return index.close() && ok;
+}
+
+}  // namespace exchange

@@ -1,0 +1,40 @@
+// Mail bundles: ZIP archives of packets, read and written through libarchive.
+//
+// Only packets are taken from a bundle: regular members whose name is a bare
+// file name ending in ".pkt" (no directory part, no link), each at most
+// kMaxPacketMember bytes, the whole bundle at most kMaxBundleTotal. Other
+// members are skipped and counted; a member over a limit makes the whole
+// bundle unreadable, and nothing of it is kept.
+#pragma once
+
+#include <cstdint>
+#include <string>
+#include <vector>
+
+namespace exchange {
+
+constexpr uint64_t kMaxPacketMember = 512ull << 20;
+constexpr uint64_t kMaxBundleTotal = 2048ull << 20;
+
+// Writes a ZIP archive at `bundle` (host path) holding the file `packetFile`
+// under the name `memberName`. The archive is written beside its name and
+// renamed into place when complete. False on any failure, leaving nothing.
+bool writeZipBundle(const std::string& bundle, const std::string& memberName, const std::string& packetFile);
+
+struct ExtractedBundle {
+  bool ok = false;
+  std::string error;                // why the bundle cannot be read
+  std::vector<std::string> packets; // host paths of the packets written, in archive order
+  int skipped = 0;                  // members that are not packets
+};
+
+// Extracts the packets of the bundle at `bundle` into `directory` (host path,
+// ending in "/"), each under its own name (lower case). On failure the files
+// it wrote are removed again.
+ExtractedBundle extractPackets(const std::string& bundle, const std::string& directory);
+
+// True when `name` is a bare packet name: letters, digits, "_" or "-",
+// then ".pkt" in any case, at most 64 characters.
+bool isPacketName(const std::string& name);
+
+}  // namespace exchange

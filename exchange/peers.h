@@ -1,0 +1,38 @@
+// The friends the station exchanges mail with, as the mail exchange sees
+// them: their addresses, packet passwords and packers, and the friend that
+// netmail for an address goes through.
+#pragma once
+
+#include <optional>
+#include <string>
+#include <vector>
+
+#include "msgbase/friends.h"
+
+namespace exchange {
+
+struct Peer {
+  int number = 0;
+  msgbase::FriendRecord record;
+};
+
+// The defined friends of "FriendNd.Vyn", in number order (none when missing).
+std::vector<Peer> loadPeers(msgbase::Base& base);
+
+// The friend with exactly this address.
+const Peer* peerAt(const std::vector<Peer>& peers, const msgbase::NetAddress& address);
+const Peer* peerNumbered(const std::vector<Peer>& peers, int number);
+
+// The packet password of a friend: its session password, cut to the eight
+// characters a packet holds.
+std::string packetPassword(const msgbase::FriendRecord& record);
+
+// Packet passwords compare without regard to case, as the peers do.
+bool passwordsMatch(const std::string& a, const std::string& b);
+
+// The friend that netmail for `to` is sent to: the friend itself; else the
+// first routing rule that covers the address; else the boss (the friend with
+// the node address of a point's main address), else friend 0.
+const Peer* netmailRoute(msgbase::Base& base, const std::vector<Peer>& peers, const msgbase::NetAddress& to);
+
+}  // namespace exchange

@@ -1,0 +1,45 @@
+// The export: every new message written at this station in the netmail area
+// and in the echomail areas linked to a friend becomes part of a type-2+
+// packet for that friend, in the outbound.
+//
+// A message goes out when it carries the Local attribute (it was written
+// here, not tossed in), is neither deleted nor marked Sent, and lies in
+// "#NETMAIL" or in an echomail area with friend links; local areas never
+// leave. Echomail goes to every friend linked to its area, netmail to the
+// friend that netmailRoute() names. The packet takes the friend's packet
+// password and flavour; it becomes a ZIP bundle listed in the flow file when
+// the friend has a packer, else a raw packet (".out" and the like), merged
+// into one already waiting there. Only once a packet is complete on disk are
+// its messages marked Sent, and those with Kill/sent (unless locked) deleted.
+#pragma once
+
+#include <string>
+
+#include "exchange/packet.h"
+
+namespace msgbase {
+struct Base;
+}
+
+namespace exchange {
+
+struct ExportSummary {
+  int areas = 0;     // areas that had mail to send
+  int messages = 0;  // messages exported
+  int packets = 0;   // raw packets and bundles written
+  int unrouted = 0;  // netmail with no friend to go through: left for the next run
+  int failed = 0;    // messages whose packet could not be written: left for the next run
+};
+
+struct ExportSettings {
+  HeaderStyle headerStyle = HeaderStyle::auxNet;
+  bool progress = false;  // show a running count on the error output
+  int busyPatienceSeconds = 10;  // how long to wait for a mailer's busy flag to go
+};
+
+ExportSummary exportMail(msgbase::Base& base, const ExportSettings& settings);
+
+// "areas %d, messages out %d, packets %d, unrouted %d, failed %d".
+std::string exportSummaryText(const ExportSummary& summary);
+
+}  // namespace exchange

@@ -1,0 +1,183 @@
+#include "exchange/scan.h"
+
+#include <gtest/gtest.h>
+
+#include <filesystem>
+
+#include "exchange/area_files.h"
+#include "exchange/bundle.h"
+#include "exchange/control_lines.h"
+#include "exchange/testing/exchange_point.h"
+
+namespace exchange {
+namespace {
+
+using namespace exchange::testing;
+using platform::testing::readHostFile;
+using platform::testing::writeHostFile;
+namespace fs = std::filesystem;
+
+class ExportTest : public ::testing::Test {
+ protected:
+  void make(const PointOptions& options = {}) {
+    makePoint(base, options);
+    base.out = out.stream();
+    base.err = out.stream();
+    base.now = msgbase::testing::sampleTime;
+  }
+  int post(int area, const std::string& body, uint16_t attributes = 0, msgbase::NetAddress to = {},
+           const std::string& toName = "All") {
+    return postAtPoint(base, area, body, "Prova", toName, to, attributes);
+  }
+  StoredMessage stored(int area, int n) { return *AreaReader(base, area).read(n); }
+
+  platform::testing::ScratchDir scratch;
+  msgbase::testing::CapturedStream out;
+  msgbase::Base base;
+};
+
+TEST_F(ExportTest, NewLocalMailOfLinkedAreasAndNetmailBecomesAPacketForTheBoss) {
+  make();
+  post(1, "Ciao a tutti\n");
+  post(2, "\x01REPLY: 2:332/100 12345678\nRisposta\n");
+  post(3, "nobody is linked\n");
+  post(4, "a local note\n");
+  post(0, "Per il boss\n", msgbase::kAttrPrivate, kBoss, "Boss Sysop");
+  ExportSummary s = exportMail(base, {});
+  EXPECT_EQ(exportSummaryText(s), "areas 3, messages out 3, packets 1, unrouted 0, failed 0");
+
+  PacketHeader header;
+  auto mail = readPacket(readHostFile("out/014c0064.out"), &header);
+  EXPECT_EQ(header.orig, kPoint);
+  EXPECT_EQ(header.dest, kBoss);
+  EXPECT_EQ(header.password, "SeCrEt99");
+  ASSERT_EQ(mail.size(), 3u);
+
+  const PackedMessage& netmail = mail[0];
+  EXPECT_EQ(netmail.toName, "Boss Sysop");
+  EXPECT_EQ(netmail.attributes, msgbase::kAttrPrivate);  // local and the rest stay here
+  EXPECT_EQ(netmail.destNode, 100);
+  EXPECT_EQ(netmail.text.substr(0, 15), "\x01" "CHRS: CP437 2\r");
+  EXPECT_TRUE(controlValue(netmail.text, "MSGID:"));
+  EXPECT_NE(netmail.text.find("\x01" "FMPT 7\r"), std::string::npos);
+
+  const PackedMessage& echo = mail[1];
+  EXPECT_EQ(echo.text.substr(0, 13), "AREA:IT.CHAT\r");
+  auto msgid = controlValue(echo.text, "MSGID:");
+  ASSERT_TRUE(msgid);
+  EXPECT_EQ(msgid->substr(0, 20), "2:332/100.7@fidonet ");
+  EXPECT_EQ(controlValue(echo.text, "CHRS:"), std::optional<std::string_view>("CP437 2"));
+  EXPECT_NE(echo.text.find("Ciao a tutti\r\r--- Quorvex 1.03\r * Origin: "), std::string::npos);
+  EXPECT_EQ(echo.text.substr(echo.text.size() - 17), "SEEN-BY: 332/100\r");
+  EXPECT_EQ(originAddress(echo.text), kPoint);
+  EXPECT_NE(controlValue(mail[2].text, "MSGID:"), controlValue(echo.text, "MSGID:"));
+  EXPECT_EQ(controlValue(mail[2].text, "REPLY:"), std::optional<std::string_view>("2:332/100 12345678"));
+
+  // The MSGID it went out with is kept in the base, for the replies to find it.
+  EXPECT_EQ(controlValue(stored(1, 0).text, "MSGID:"), msgid);
+  EXPECT_EQ(stored(1, 0).text.substr(stored(1, 0).text.find('\r') + 1), "Ciao a tutti\r\r--- Quorvex 1.03\r" +
+            echo.text.substr(echo.text.find(" * Origin: "), echo.text.find("SEEN-BY") - echo.text.find(" * Origin: ")));
+
+  // Marked sent; a second run sends nothing more.
+  EXPECT_TRUE(stored(1, 0).index.status & msgbase::kStatusSent);
+  EXPECT_FALSE(stored(3, 0).index.status & msgbase::kStatusSent);
+  EXPECT_FALSE(stored(4, 0).index.status & msgbase::kStatusSent);
+  EXPECT_EQ(exportMail(base, {}).messages, 0);
+}
+
+TEST_F(ExportTest, FlavoursComeFromTheMessageFirstThenFromTheFriend) {
+  struct Case {
+    uint16_t friendFlags, attributes;
+    const char* file;
+  };
+  for (Case c : {Case{0, 0, "014c0064.out"}, Case{0, msgbase::kAttrCrash, "014c0064.cut"},
+                 Case{0, msgbase::kAttrHold, "014c0064.hut"}, Case{msgbase::kFriendCrashMail, 0, "014c0064.cut"},
+                 Case{msgbase::kFriendHoldMail, 0, "014c0064.hut"},
+                 Case{msgbase::kFriendHoldMail, msgbase::kAttrCrash, "014c0064.cut"}}) {
+    fs::remove_all("out");
+    PointOptions options;
+    options.friendFlags = c.friendFlags;
+    make(options);
+    post(0, "x\n", c.attributes, kBoss);
+    exportMail(base, {});
+    EXPECT_TRUE(fs::exists(std::string("out/") + c.file)) << c.file << " " << c.friendFlags << " " << c.attributes;
+    EXPECT_EQ(std::distance(fs::directory_iterator("out"), fs::directory_iterator{}), 1);
+  }
+}
+
+TEST_F(ExportTest, FriendWithAPackerGetsAZipBundleListedInItsFlowFile) {
+  make({.packer = "ZIP"});
+  post(1, "zipped\n");
+  exportMail(base, {});
+  std::string flow = readHostFile("out/014c0064.flo");
+  ASSERT_EQ(flow.substr(0, 2), "^/");
+  std::string bundle = flow.substr(1, flow.size() - 2);
+  EXPECT_EQ(fs::path(bundle).parent_path(), fs::absolute("out").lexically_normal().parent_path() / "out");
+  std::string name = fs::path(bundle).filename().string();
+  EXPECT_EQ(name.size(), 12u);
+  EXPECT_EQ(name.substr(8, 3), ".mo");  // 7 March 1994, the sample clock, was a Monday
+  fs::create_directory("x");
+  ExtractedBundle extracted = extractPackets(bundle, "x/");
+  ASSERT_TRUE(extracted.ok) << extracted.error;
+  ASSERT_EQ(extracted.packets.size(), 1u);
+  auto mail = readPacket(readHostFile(extracted.packets[0]));
+  ASSERT_EQ(mail.size(), 1u);
+  EXPECT_NE(mail[0].text.find("zipped\r"), std::string::npos);
+}
+
+TEST_F(ExportTest, MailWaitingInARawPacketGetsTheNewMailAtItsEnd) {
+  make();
+  post(1, "one\n");
+  exportMail(base, {});
+  post(1, "two\n");
+  exportMail(base, {});
+  auto mail = readPacket(readHostFile("out/014c0064.out"));
+  ASSERT_EQ(mail.size(), 2u);
+  EXPECT_NE(mail[1].text.find("two\r"), std::string::npos);
+}
+
+TEST_F(ExportTest, KillSentMessagesAreDeletedUnlessLockedAndTossedMailNeverLeaves) {
+  make();
+  post(0, "kill me\n", msgbase::kAttrKillSent, kBoss);
+  post(0, "keep me\n", msgbase::kAttrKillSent, kBoss);
+  msgbase::lockMessage(base, 0, 1, true);
+  // A message without the local flag came in from the network.
+  StoredMessage tossed = stored(0, 0);
+  tossed.header.attributes = 0;
+  tossed.index.status = msgbase::kStatusStored;
+  {
+    AreaAppender appender(base);
+    ASSERT_TRUE(appender.append(0, tossed, false));
+    ASSERT_TRUE(appender.flush());
+  }
+  EXPECT_EQ(exportMail(base, {}).messages, 2);
+  EXPECT_TRUE(stored(0, 0).index.status & msgbase::kStatusDeleted);
+  EXPECT_FALSE(stored(0, 1).index.status & msgbase::kStatusDeleted);
+  EXPECT_FALSE(stored(0, 2).index.status & msgbase::kStatusSent);
+}
+
+TEST_F(ExportTest, DestinationBusyWithTheMailerKeepsItsMailForTheNextRun) {
+  make();
+  post(1, "wait\n");
+  writeHostFile("out/014c0064.bsy", "1\n");
+  ExportSummary s = exportMail(base, {.busyPatienceSeconds = 0});
+  EXPECT_EQ(s.failed, 1);
+  EXPECT_FALSE(stored(1, 0).index.status & msgbase::kStatusSent);
+  EXPECT_FALSE(fs::exists("out/014c0064.out"));
+  fs::remove("out/014c0064.bsy");
+  EXPECT_EQ(exportMail(base, {}).packets, 1);
+  EXPECT_FALSE(fs::exists("out/014c0064.bsy"));
+}
+
+TEST_F(ExportTest, NetmailWithNoFriendToGoThroughStaysForTheNextRun) {
+  make();
+  msgbase::testing::writeFriendTable({});
+  post(0, "nowhere\n", 0, {1, 1, 1, 0});
+  ExportSummary s = exportMail(base, {});
+  EXPECT_EQ(s.unrouted, 1);
+  EXPECT_EQ(s.messages, 0);
+  EXPECT_FALSE(stored(0, 0).index.status & msgbase::kStatusSent);
+}
+
+}  // namespace
+}  // namespace exchange

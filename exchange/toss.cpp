@@ -1,0 +1,465 @@
+#include "exchange/toss.h"
+
+#include <sys/file.h>
+
+#include <unistd.h>
+
+#include <algorithm>
+#include <cstdio>
+#include <filesystem>
+#include <map>
+#include <set>
+#include <unordered_map>
+
+#include "exchange/area_files.h"
+#include "exchange/bundle.h"
+#include "exchange/charset.h"
+#include "exchange/control_lines.h"
+#include "exchange/packet.h"
+#include "exchange/peers.h"
+#include "exchange/toss_journal.h"
+#include "exchange/toss_message.h"
+#include "msgbase/base.h"
+#include "msgbase/log.h"
+#include "msgbase/message_index.h"
+#include "msgbase/pointers.h"
+#include "platform/ascii_case.h"
+#include "platform/dos_path.h"
+#include "platform/format.h"
+#include "platform/numbers.h"
+#include "platform/program_exit.h"
+
+namespace exchange {
+
+namespace fs = std::filesystem;
+using msgbase::Base;
+using platform::format;
+
+namespace {
+
+constexpr const char* kWorkDirectory = ".toss";
+
+bool endsWith(const std::string& s, const std::string& end) {
+  return s.size() >= end.size() && s.compare(s.size() - end.size(), end.size(), end) == 0;
+}
+
+// A bundle's name: eight characters, a dot, a day of the week and a digit or letter.
+bool isBundleName(const std::string& name) {
+  static const char* const kDays[7] = {"SU", "MO", "TU", "WE", "TH", "FR", "SA"};
+  std::string upper = platform::upperAscii(name);
+  if (upper.size() != 12 || upper[8] != '.') return false;
+  const std::string day = upper.substr(9, 2);
+  char last = upper[11];
+  bool digit = (last >= '0' && last <= '9') || (last >= 'A' && last <= 'Z');
+  return digit && std::any_of(std::begin(kDays), std::end(kDays), [&](const char* d) { return day == d; });
+}
+
+bool startsWithZipSignature(const std::string& path) {
+  platform::File file = platform::File::openHost(path, platform::FileMode::read);
+  char head[2] = {};
+  return file && file.readExact(head, 2) && head[0] == 'P' && head[1] == 'K';
+}
+
+PacketReader fileReader(platform::File& file) {
+  return PacketReader([&file](uint8_t* data, size_t size) { return file.read(data, size); });
+}
+
+// The MSGIDs and unanswered REPLYs of one area, for dupes and reply links.
+struct AreaThreads {
+  std::unordered_map<std::string, int> byMsgid;
+  std::unordered_multimap<std::string, int> waitingForParent;  // REPLY value -> message without a replyTo link
+};
+
+class Tosser {
+ public:
+  Tosser(Base& base, const ImportSettings& settings)
+      : base_(base), settings_(settings), peers_(loadPeers(base)), areas_(loadAreaDirectory(base)), appender_(base, settings.afterEachStep) {}
+
+  ImportSummary run() {
+    std::string inboundDos = base_.node.inboundDir.str();
+    if (inboundDos.empty())
+      throw platform::ProgramExit(1, "quorvex import: no inbound directory is set; set it with quorvex setinbound\n");
+    inbound_ = platform::hostPath(inboundDos);
+    if (!fs::is_directory(inbound_))
+      throw platform::ProgramExit(1, format("quorvex import: the inbound directory %s does not exist\n", inbound_.c_str()));
+    if (inbound_.back() != '/') inbound_ += '/';
+    work_ = inbound_ + kWorkDirectory + "/";
+    // One import at a time on an inbound; the lock goes with the process, however it ends.
+    platform::File lock = platform::File::openHost(inbound_ + kWorkDirectory + ".lock", platform::FileMode::append);
+    if (!lock || ::flock(::fileno(lock.stream()), LOCK_EX | LOCK_NB) != 0)
+      throw platform::ProgramExit(
+          1, "quorvex import: another import is working on this inbound; nothing was done, try again later\n");
+    std::error_code error;
+    fs::create_directories(work_, error);
+    processWorkDirectory();  // what a stopped run left
+    takeInbound();
+    processWorkDirectory();
+    summary_.areas = int(touched_.size());
+    return summary_;
+  }
+
+ private:
+  // Moves the packets and bundles of the inbound into the work directory, oldest first.
+  void takeInbound() {
+    struct Item {
+      fs::file_time_type time;
+      std::string name;
+    };
+    std::vector<Item> items;
+    std::error_code error;
+    for (const fs::directory_entry& e : fs::directory_iterator(inbound_, error)) {
+      if (!e.is_regular_file(error) || e.is_symlink(error)) continue;
+      std::string name = e.path().filename().string();
+      bool packet = isPacketName(name);
+      bool bundle = !packet && isBundleName(name) && startsWithZipSignature(e.path().string());
+      if (packet || bundle) items.push_back({e.last_write_time(error), name});
+    }
+    std::sort(items.begin(), items.end(),
+              [](const Item& a, const Item& b) { return a.time != b.time ? a.time < b.time : a.name < b.name; });
+    int sequence = nextSequence();
+    for (const Item& item : items) {
+      std::string target = work_ + format("%08d-", sequence++) + item.name;
+      if (std::rename((inbound_ + item.name).c_str(), target.c_str()) != 0)
+        msgbase::logLine(base_, '!', "cannot take " + item.name + " from the inbound", 3);
+      stepDone();
+    }
+  }
+
+  int nextSequence() {
+    int highest = 0;
+    std::error_code error;
+    for (const fs::directory_entry& e : fs::directory_iterator(work_, error))
+      highest = std::max(highest, int(platform::leadingNumber(e.path().filename().string())));
+    return highest + 1;
+  }
+
+  std::vector<std::string> sortedEntries(const std::string& directory) {
+    std::vector<std::string> names;
+    std::error_code error;
+    for (const fs::directory_entry& e : fs::directory_iterator(directory, error))
+      names.push_back(e.path().filename().string());
+    std::sort(names.begin(), names.end());
+    return names;
+  }
+
+  void processWorkDirectory() {
+    for (const std::string& name : sortedEntries(work_)) {
+      const std::string path = work_ + name;
+      std::error_code error;
+      if (!fs::exists(path, error)) continue;  // removed while handling an earlier entry
+      if (endsWith(name, ".d")) {
+        fs::remove_all(path, error);  // an unpacking that was stopped: it starts again from the bundle
+      } else if (endsWith(name, ".x")) {
+        fs::remove(path.substr(0, path.size() - 2), error);
+        tossUnpacked(path + "/", name.substr(0, name.size() - 2));
+      } else if (endsWith(name, ".progress")) {
+        if (!fs::exists(path.substr(0, path.size() - 9), error)) fs::remove(path, error);
+      } else if (isPacketName(name)) {
+        tossPacket(path, displayName(name));
+      } else if (fs::is_regular_file(path, error) && isBundleName(displayName(name))) {
+        unpackBundle(path, name);
+      }
+    }
+  }
+
+  // The name a file had in the inbound, without its sequence number.
+  static std::string displayName(const std::string& workName) {
+    size_t dash = workName.find('-');
+    return dash == std::string::npos ? workName : workName.substr(dash + 1);
+  }
+
+  void unpackBundle(const std::string& path, const std::string& name) {
+    const std::string partial = path + ".d/";
+    std::error_code error;
+    fs::remove_all(partial, error);
+    fs::create_directories(partial, error);
+    ExtractedBundle extracted = extractPackets(path, partial);
+    if (!extracted.ok) {
+      fs::remove_all(partial, error);
+      setAside(path, displayName(name), extracted.error);
+      return;
+    }
+    if (extracted.skipped)
+      msgbase::logLine(base_, ' ', format("%s: %d members that are not packets left out", displayName(name).c_str(),
+                                          extracted.skipped), 3);
+    // The complete set of packets takes the place of the bundle.
+    stepDone();
+    fs::rename(partial.substr(0, partial.size() - 1), path + ".x", error);
+    if (error) return;
+    stepDone();
+    fs::remove(path, error);
+    stepDone();
+    tossUnpacked(path + ".x/", name);
+  }
+
+  void tossUnpacked(const std::string& directory, const std::string& bundleName) {
+    for (const std::string& name : sortedEntries(directory)) {
+      if (!isPacketName(name)) continue;
+      tossPacket(directory + name, displayName(bundleName) + "/" + name);
+    }
+    // Progress files of packets already removed go with the directory.
+    bool packetsLeft = false;
+    for (const std::string& name : sortedEntries(directory)) packetsLeft |= isPacketName(name);
+    std::error_code error;
+    if (!packetsLeft) fs::remove_all(directory, error);
+  }
+
+  void setAside(const std::string& path, const std::string& shownName, const std::string& reason) {
+    std::string base = inbound_ + fs::path(shownName).filename().string() + ".bad";
+    std::string target = base;
+    std::error_code error;
+    for (int n = 1; fs::exists(target, error); ++n) target = base + "." + std::to_string(n);
+    std::rename(path.c_str(), target.c_str());
+    fs::remove(TossJournal::pathOf(path), error);
+    ++summary_.aside;
+    std::string text = format("%s set aside as %s: %s", shownName.c_str(), fs::path(target).filename().c_str(),
+                              reason.c_str());
+    msgbase::logLine(base_, '!', text, 3);
+    std::fprintf(base_.err, "quorvex import: %s\n", text.c_str());
+  }
+
+  const Peer* senderOf(const PacketHeader& header) {
+    if (const Peer* exact = peerAt(peers_, header.orig)) return exact;
+    if (header.orig.zone != 0) return nullptr;
+    for (const Peer& p : peers_) {
+      msgbase::NetAddress a = p.record.address;
+      a.zone = 0;
+      if (a == header.orig) return &p;
+    }
+    return nullptr;
+  }
+
+  // Checks a whole packet before anything of it is stored; the reason it is refused, or empty.
+  std::string refusal(const std::string& path, PacketHeader& header, const Peer*& sender) {
+    platform::File file = platform::File::openHost(path, platform::FileMode::read);
+    if (!file) return "it cannot be read";
+    PacketReader reader = fileReader(file);
+    if (!reader.readHeader(header)) return packetErrorText(reader.error());
+    if (!isOurAddress(base_, header.dest)) return "it is addressed to " + addressText(header.dest) + ", not to us";
+    sender = senderOf(header);
+    if (!sender) return "it comes from " + addressText(header.orig) + ", which is not a friend";
+    std::string expected = packetPassword(sender->record);
+    if (!expected.empty() && !passwordsMatch(expected, header.password)) return "wrong packet password";
+    PackedMessage m;
+    while (reader.next(m)) {
+      if (areas_.bad < 0 && prepareMessage(base_, areas_, header, *sender, m).area < 0)
+        return "it holds mail for no area of this base, and there is no " + std::string(kBadMailTag) + " area";
+    }
+    if (reader.error() != PacketError::none)
+      return format("%s (at byte %llu)", packetErrorText(reader.error()), (unsigned long long)reader.offset());
+    return "";
+  }
+
+  AreaThreads& threadsOf(int area) {
+    auto found = threads_.find(area);
+    if (found != threads_.end()) return found->second;
+    AreaThreads& t = threads_[area];
+    AreaReader reader(base_, area);
+    for (int n = 0; n < reader.count(); ++n) {
+      std::optional<StoredMessage> m = reader.read(n);
+      if (!m) continue;
+      if (auto msgid = controlValue(m->text, "MSGID:")) t.byMsgid.emplace(std::string(*msgid), n);
+      if (auto reply = controlValue(m->text, "REPLY:"))
+        if (m->index.replyTo == 0) t.waitingForParent.emplace(std::string(*reply), n);
+    }
+    return t;
+  }
+
+  void tossPacket(const std::string& path, const std::string& shownName) {
+    PacketHeader header;
+    const Peer* sender = nullptr;
+    std::string why = refusal(path, header, sender);
+    if (!why.empty()) {
+      setAside(path, shownName, why);
+      return;
+    }
+    TossJournal journal(path);
+    if (!journal.isOpen()) {
+      ++summary_.failed;
+      msgbase::logLine(base_, '!', "cannot write the journal of " + shownName + "; it stays for the next run", 3);
+      return;
+    }
+    const std::optional<JournalRecord> resume = journal.last();
+    platform::File file = platform::File::openHost(path, platform::FileMode::read);
+    PacketReader reader = fileReader(file);
+    reader.readHeader(header);
+    PackedMessage m;
+    int stored = 0;
+    for (uint32_t ordinal = 0; reader.next(m); ++ordinal) {
+      if (resume && ordinal < resume->message) continue;
+      PreparedMessage p = prepareMessage(base_, areas_, header, *sender, m);
+      if (!storeMessage(p, ordinal, resume, journal, stored)) {
+        appender_.flush();
+        msgbase::logLine(base_, '!', shownName + ": a message could not be stored; the packet stays for the next run", 3);
+        std::fprintf(base_.err, "quorvex import: %s: a message could not be stored; it stays for the next run\n",
+                     shownName.c_str());
+        return;
+      }
+    }
+    if (!appender_.flush() || !syncJournal()) {
+      ++summary_.failed;
+      msgbase::logLine(base_, '!', "cannot flush the base after " + shownName + "; the packet stays", 3);
+      return;
+    }
+    stepDone();
+    std::error_code error;
+    fs::remove(path, error);
+    stepDone();
+    journal.remove();
+    stepDone();
+    ++summary_.packets;
+    msgbase::logLine(base_, ' ', format("Tossed %s from %s: %d messages", shownName.c_str(),
+                                        addressText(header.orig).c_str(), stored), 3);
+  }
+
+  // Stores the parts of a message unless its journal says they are done; false when one cannot be stored.
+  bool storeMessage(PreparedMessage& p, uint32_t ordinal, const std::optional<JournalRecord>& resume,
+                    TossJournal& journal, int& stored) {
+    if (p.area < 0) return false;  // ruled out by the check of the whole packet
+    for (uint16_t part = 0; part < p.parts.size(); ++part) {
+      bool resumingHere = resume && resume->message == ordinal;
+      if (resumingHere && part < resume->part) continue;
+      if (resumingHere && part == resume->part) {
+        if (resume->area < 0) return true;  // a dupe
+        if (appender_.messageCount(resume->area) > resume->number) {
+          afterStore(p, part, resume->area, resume->number, true);
+          continue;
+        }
+        appender_.rewindText(resume->area, resume->textOffset);
+      }
+      AreaThreads& threads = threadsOf(p.area);
+      if (part == 0 && !p.msgid.empty() && threads.byMsgid.count(p.msgid)) {
+        if (!journal.record({ordinal, 0, -1, 0})) return false;
+        stepDone();
+        ++summary_.dupes;
+        return true;
+      }
+      StoredMessage& message = p.parts[part];
+      int number = appender_.messageCount(p.area);
+      if (part == 0) linkBeforeStore(threads, p, message);
+      if (!journal.record({ordinal, part, int16_t(p.area), int16_t(number), int32_t(appender_.nextTextOffset(p.area))}))
+        return false;
+      stepDone();
+      msgbase::Result<int> appended = appender_.append(p.area, message, p.personal && part == 0);
+      if (!appended) {
+        ++summary_.failed;
+        msgbase::logLine(base_, '!', format("area %d: %s", p.area, appended.refusal().text.c_str()), 3);
+        return false;
+      }
+      afterStore(p, part, p.area, *appended, false);
+      ++stored;
+      showProgress();
+    }
+    return true;
+  }
+
+  // The links a new message gets from messages already there.
+  void linkBeforeStore(AreaThreads& threads, const PreparedMessage& p, StoredMessage& message) {
+    if (!p.reply.empty()) {
+      auto parent = threads.byMsgid.find(p.reply);
+      if (parent != threads.byMsgid.end() && parent->second > 0) message.index.replyTo = int16_t(parent->second);
+    }
+    if (!p.msgid.empty()) {
+      auto child = threads.waitingForParent.find(p.msgid);
+      if (child != threads.waitingForParent.end() && child->second > 0) message.index.nextReply = int16_t(child->second);
+    }
+  }
+
+  // What follows a store: the links of the messages around it, the personal-mail
+  // journal, the counts. Run again for the last message of a stopped run, so
+  // every step here leaves things as they are when it was done already.
+  void afterStore(const PreparedMessage& p, uint16_t part, int area, int number, bool again) {
+    if (part == 0) {
+      AreaThreads& threads = threadsOf(area);
+      if (!p.msgid.empty()) {
+        threads.byMsgid.emplace(p.msgid, number);
+        auto [first, last] = threads.waitingForParent.equal_range(p.msgid);
+        for (auto it = first; it != last; ++it) {
+          auto child = readIndexEntry(base_, area, it->second);
+          if (child && child->replyTo == 0 && number > 0) {
+            setReplyLinks(base_, area, it->second, int16_t(number), child->nextReply);
+            stepDone();
+          }
+        }
+        threads.waitingForParent.erase(p.msgid);
+      }
+      if (!p.reply.empty()) {
+        auto parent = threads.byMsgid.find(p.reply);
+        if (parent != threads.byMsgid.end() && parent->second > 0 && parent->second != number) {
+          auto record = readIndexEntry(base_, area, parent->second);
+          if (record && record->nextReply == 0 && number > 0) {
+            setReplyLinks(base_, area, parent->second, record->replyTo, int16_t(number));
+            stepDone();
+          }
+        } else {
+          threads.waitingForParent.emplace(p.reply, number);
+        }
+      }
+      // The store notes mail for our users in the personal-mail journal last;
+      // a run stopped just before that notes it now.
+      if (again && p.personal && !lastJournalEntryIs(area, number)) {
+        msgbase::appendDestPtr(base_, p.parts[0].toName, area, number);
+        stepDone();
+      }
+      ++summary_.messages;
+      if (p.bad) {
+        ++summary_.bad;
+        msgbase::logLine(base_, ' ', format("bad mail: %s", p.reason.c_str()), 3);
+      }
+      if (p.standIns)
+        msgbase::logLine(base_, ' ', format("message %d of area %d: %zu characters shown as \"%c\"", number, area,
+                                            p.standIns, kStandIn), 3);
+    }
+    touched_.insert(area);
+  }
+
+  bool lastJournalEntryIs(int area, int number) {
+    msgbase::DestPtrReader reader(base_);
+    msgbase::DestPtrRecord record, last;
+    bool any = false;
+    while (reader.next(record)) {
+      last = record;
+      any = true;
+    }
+    return any && last.area == area && last.message == number;
+  }
+
+  // Puts the personal-mail journal on the disk.
+  bool syncJournal() {
+    platform::File journal = platform::File::open(msgbase::destPtrFileName(base_), platform::FileMode::read);
+    return !journal || ::fsync(::fileno(journal.stream())) == 0;
+  }
+
+  void showProgress() {
+    if (settings_.progress && summary_.messages % 500 == 0) std::fprintf(base_.err, "\rimport: %d", summary_.messages);
+  }
+
+  void stepDone() {
+    if (settings_.afterEachStep) settings_.afterEachStep();
+  }
+
+  Base& base_;
+  ImportSettings settings_;
+  std::vector<Peer> peers_;
+  AreaDirectory areas_;
+  AreaAppender appender_;
+  std::map<int, AreaThreads> threads_;
+  std::set<int> touched_;
+  ImportSummary summary_;
+  std::string inbound_, work_;
+};
+
+}  // namespace
+
+ImportSummary importMail(Base& base, const ImportSettings& settings) {
+  ImportSummary summary = Tosser(base, settings).run();
+  if (settings.progress && summary.messages >= 500) std::fprintf(base.err, "\r");
+  return summary;
+}
+
+std::string importSummaryText(const ImportSummary& s) {
+  return format("areas %d, messages in %d, dupes %d, bad %d, packets %d, aside %d", s.areas, s.messages, s.dupes,
+                s.bad, s.packets, s.aside);
+}
+
+}  // namespace exchange

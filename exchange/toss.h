@@ -1,0 +1,52 @@
+// The import: every packet and bundle of the inbound, oldest first, tossed
+// into the base.
+//
+// Each file is first moved into the work directory ".toss" inside the
+// inbound, under a sequence number that keeps the order; a bundle is unpacked
+// there, and only when every packet of it is out is the bundle removed. A
+// packet is checked whole before anything of it is stored: its destination
+// must be one of the station's addresses, its sender a friend, its password
+// the friend's session password (without regard to case), and every message
+// must read to the end. One that fails is renamed aside into the inbound as
+// "NAME.bad" with a log line, and the run goes on. A packet is removed only
+// after every message of it is stored and flushed to the disk; the journal
+// beside it (toss_journal.h) makes a run stopped at any point resume without
+// losing or doubling a message.
+//
+// Messages with a MSGID already in their area are dupes: counted, not stored.
+// The reply links of the index follow MSGID and REPLY within an area, and mail
+// for the station's users is noted in the personal-mail journal.
+#pragma once
+
+#include <functional>
+#include <string>
+
+namespace msgbase {
+struct Base;
+}
+
+namespace exchange {
+
+struct ImportSummary {
+  int packets = 0;   // packets tossed
+  int areas = 0;     // areas that received mail
+  int messages = 0;  // messages stored (bad mail included)
+  int dupes = 0;
+  int bad = 0;       // messages stored in the bad-mail area
+  int aside = 0;     // packets and bundles set aside
+  int failed = 0;    // messages that could not be stored (the packet stays for the next run)
+};
+
+struct ImportSettings {
+  bool progress = false;  // show a running count on the error output
+  // Called after every step that changes a file, for tests that stop a run
+  // there.
+  std::function<void()> afterEachStep;
+};
+
+ImportSummary importMail(msgbase::Base& base, const ImportSettings& settings);
+
+// "areas %d, messages in %d, dupes %d, bad %d, packets %d, aside %d".
+std::string importSummaryText(const ImportSummary& summary);
+
+}  // namespace exchange

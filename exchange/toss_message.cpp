@@ -1,0 +1,158 @@
+#include "exchange/toss_message.h"
+
+#include "exchange/charset.h"
+#include "exchange/control_lines.h"
+#include "msgbase/area_table.h"
+#include "msgbase/base.h"
+#include "msgbase/message_index.h"
+#include "msgbase/pack.h"
+#include "platform/ascii_case.h"
+#include "platform/format.h"
+#include "platform/numbers.h"
+
+namespace exchange {
+
+using msgbase::NetAddress;
+
+namespace {
+
+
+// Room left in a part for what follows a cut.
+constexpr size_t kPartMax = msgbase::kMaxUnpackedText - 64;
+
+bool isOurUser(const msgbase::Base& base, const std::string& name) {
+  std::string wanted = platform::upperAscii(name);
+  for (const auto& user : base.node.users)
+    if (!user.empty() && platform::upperAscii(user.str()) == wanted) return true;
+  return false;
+}
+
+// A text longer than a message holds, cut at line ends into parts.
+std::vector<std::string> splitText(const std::string& text) {
+  std::vector<std::string> parts;
+  size_t start = 0;
+  while (text.size() - start > msgbase::kMaxUnpackedText) {
+    size_t cut = text.rfind('\r', start + kPartMax);
+    // At a line end when there is one in the second half of the part, else anywhere.
+    if (cut == std::string::npos || cut < start + kPartMax / 2) cut = start + kPartMax;
+    else ++cut;
+    parts.push_back(text.substr(start, cut - start));
+    start = cut;
+  }
+  parts.push_back(text.substr(start));
+  return parts;
+}
+
+// Replaces the value of the CHRS line in place: it now names the base's code page.
+std::string withBaseChrs(const std::string& text) {
+  constexpr std::string_view kLine = "\x01" "CHRS:";
+  size_t at = text.rfind(kLine, 0) == 0 ? 0 : text.find("\r" + std::string(kLine));
+  if (at == std::string::npos) return text;
+  if (at != 0) ++at;
+  size_t end = text.find('\r', at);
+  if (end == std::string::npos) end = text.size();
+  return text.substr(0, at) + std::string(kLine) + " " + std::string(kBaseChrs) + text.substr(end);
+}
+
+}  // namespace
+
+AreaDirectory loadAreaDirectory(msgbase::Base& base) {
+  AreaDirectory d;
+  for (int area = 0; area < base.node.areaCount; ++area) {
+    if (!msgbase::areaExists(base, area)) continue;
+    const msgbase::AreaRecord& r = msgbase::areaRecord(base, area);
+    std::string tag = platform::upperAscii(r.tag.str());
+    if (tag.empty()) continue;
+    if (r.isNetmail()) {
+      if (d.netmail < 0) d.netmail = area;
+    } else if (tag == kBadMailTag) {
+      if (d.bad < 0) d.bad = area;
+    } else if (r.isEchomail()) {
+      d.echomailByTag.emplace(tag, area);
+    }
+  }
+  return d;
+}
+
+bool isOurAddress(const msgbase::Base& base, const NetAddress& a) {
+  for (const msgbase::AddressEntry& aka : base.node.akas) {
+    if (!aka.inUse()) continue;
+    const NetAddress& o = aka.address;
+    if ((a.zone == 0 || a.zone == o.zone) && a.net == o.net && a.node == o.node && a.point == o.point) return true;
+  }
+  return false;
+}
+
+PreparedMessage prepareMessage(msgbase::Base& base, const AreaDirectory& areas, const PacketHeader& header,
+                               const Peer& sender, const PackedMessage& m) {
+  PreparedMessage p;
+  Charset charset = Charset::cp437;
+  if (auto chrs = controlValue(m.text, "CHRS:")) charset = charsetNamed(*chrs);
+  std::string text = toCp437(m.text, charset, &p.standIns);
+  const bool converted = charset != Charset::cp437 && charset != Charset::unknown;
+  if (converted) text = withBaseChrs(text);
+
+  StoredMessage stored;
+  stored.header.method = msgbase::kMethodPacked;
+  stored.header.origNode = m.origNode;
+  stored.header.origNet = m.origNet;
+  stored.header.attributes = uint16_t(m.attributes & kTransitAttributes);
+  stored.index.status = msgbase::kStatusStored;
+  stored.date = m.dateTime;
+  stored.toName = toCp437(m.toName, charset, &p.standIns);
+  stored.fromName = toCp437(m.fromName, charset, &p.standIns);
+  stored.subject = toCp437(m.subject, charset, &p.standIns);
+
+  auto toBad = [&](std::string reason) {
+    p.bad = true;
+    p.reason = std::move(reason);
+    p.area = areas.bad;
+  };
+  if (auto areaLine = splitAreaLine(text)) {
+    auto found = areas.echomailByTag.find(areaLine->tag);
+    if (found == areas.echomailByTag.end()) {
+      toBad("unknown area " + areaLine->tag);
+    } else if (!msgbase::areaRecord(base, found->second).friendLinked(sender.number)) {
+      toBad("area " + areaLine->tag + " is not linked to " + addressText(sender.record.address));
+    } else {
+      p.area = found->second;
+      text = std::string(areaLine->rest);
+    }
+  } else {
+    NetAddress to{header.dest.zone, m.destNet, m.destNode, 0};
+    NetAddress from{header.orig.zone, m.origNet, m.origNode, 0};
+    auto intl = controlValue(text, "INTL");
+    if (intl) {
+      size_t blank = intl->find(' ');
+      if (auto a = parseAddress(intl->substr(0, blank))) to.zone = a->zone;
+      if (blank != std::string_view::npos)
+        if (auto a = parseAddress(intl->substr(blank + 1))) from.zone = a->zone;
+    }
+    if (auto topt = controlValue(text, "TOPT")) to.point = int16_t(platform::leadingNumber(*topt) & 0x7FFF);
+    if (auto fmpt = controlValue(text, "FMPT")) from.point = int16_t(platform::leadingNumber(*fmpt) & 0x7FFF);
+    stored.header.destNode = m.destNode;
+    stored.header.destNet = m.destNet;
+    stored.header.destPoint = to.point;
+    if (!isOurAddress(base, to)) {
+      toBad("netmail for " + addressText(to));
+    } else if (areas.netmail < 0) {
+      toBad("no netmail area");
+    } else {
+      p.area = areas.netmail;
+      // The reader takes the zones from INTL, else from the area's address.
+      if (!intl && from.zone != 0 && to.zone != 0 && from.zone != to.zone)
+        text = platform::format("\x01INTL %d:%d/%d %d:%d/%d\r", to.zone, to.net, to.node, from.zone, from.net,
+                                from.node) + text;
+    }
+  }
+  if (auto msgid = controlValue(text, "MSGID:")) p.msgid = std::string(*msgid);
+  if (auto reply = controlValue(text, "REPLY:")) p.reply = std::string(*reply);
+  p.personal = isOurUser(base, stored.toName);
+  for (std::string& part : splitText(text)) {
+    stored.text = std::move(part);
+    p.parts.push_back(stored);
+  }
+  return p;
+}
+
+}  // namespace exchange

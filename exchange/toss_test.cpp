@@ -1,0 +1,366 @@
+#include "exchange/toss.h"
+
+#include <archive.h>
+#include <archive_entry.h>
+#include <gtest/gtest.h>
+#include <fcntl.h>
+#include <sys/file.h>
+#include <sys/wait.h>
+#include <unistd.h>
+
+#include <filesystem>
+
+#include "exchange/area_files.h"
+#include "exchange/bundle.h"
+#include "exchange/testing/exchange_point.h"
+#include "msgbase/message_fetch.h"
+#include "msgbase/pointers.h"
+#include "msgbase/testing/refusal.h"
+
+namespace exchange {
+namespace {
+
+using namespace exchange::testing;
+using platform::testing::readHostFile;
+using platform::testing::writeHostFile;
+namespace fs = std::filesystem;
+
+class TossTest : public ::testing::Test {
+ protected:
+  void SetUp() override { makePoint(base); }
+
+  ImportSummary toss() {
+    msgbase::Base run;
+    run.err = err.stream();
+    run.out = err.stream();
+    msgbase::openBase(run, msgbase::kWholeBase);
+    msgbase::openLog(run);
+    ImportSummary summary = importMail(run, settings);
+    msgbase::closeAreaTable(run);
+    msgbase::closeLog(run);
+    return summary;
+  }
+  std::vector<StoredMessage> messagesOf(int area) {
+    AreaReader reader(base, area);
+    std::vector<StoredMessage> messages;
+    for (int n = 0; n < reader.count(); ++n) messages.push_back(*reader.read(n));
+    return messages;
+  }
+  std::vector<msgbase::DestPtrRecord> personalJournal() {
+    msgbase::DestPtrReader reader(base);
+    std::vector<msgbase::DestPtrRecord> records;
+    msgbase::DestPtrRecord r;
+    while (reader.next(r)) records.push_back(r);
+    return records;
+  }
+  static std::vector<std::string> inbound() {
+    std::vector<std::string> names;
+    for (const auto& e : fs::directory_iterator("in"))
+      if (e.is_regular_file() && e.path().filename().string()[0] != '.') names.push_back(e.path().filename().string());
+    std::sort(names.begin(), names.end());
+    return names;
+  }
+
+  platform::testing::ScratchDir scratch;
+  msgbase::testing::CapturedStream err;
+  msgbase::Base base;
+  ImportSettings settings;
+};
+
+TEST_F(TossTest, EchomailGoesToTheAreaOfItsTagAndNetmailForUsToNetmail) {
+  writeHostFile("in/0000abcd.pkt",
+                packetBytes({echomailFrom("it.chat", "Ciao a tutti\r"),
+                             netmailTo("mario rossi", kPoint, "Per te\r")}));
+  ImportSummary s = toss();
+  EXPECT_EQ(importSummaryText(s), "areas 2, messages in 2, dupes 0, bad 0, packets 1, aside 0");
+  EXPECT_TRUE(inbound().empty());
+
+  auto echo = messagesOf(1);
+  ASSERT_EQ(echo.size(), 1u);
+  EXPECT_EQ(echo[0].text, "Ciao a tutti\r * Origin: Boss (2:332/100)\rSEEN-BY: 332/100\r\x01PATH: 332/100\r");
+  EXPECT_EQ(echo[0].fromName, "Luca Bianchi");
+  EXPECT_EQ(echo[0].date, "20 Dec 26  06:25:59");
+  EXPECT_EQ(echo[0].header.attributes & msgbase::kAttrLocal, 0);  // came in: never sent out again
+
+  msgbase::FetchedMessage net = msgbase::fetchMessage(base, 0, 0);
+  EXPECT_EQ(net.toAddress.address, kPoint);
+  EXPECT_EQ(net.fromAddress.address, kBoss);
+  EXPECT_EQ(net.attributes, msgbase::kAttrPrivate);
+  // Only mail for the station's users goes into the personal-mail journal.
+  auto journal = personalJournal();
+  ASSERT_EQ(journal.size(), 1u);
+  EXPECT_EQ(journal[0].toName.str(), "mario rossi");
+  EXPECT_EQ(journal[0].area, 0);
+  EXPECT_EQ(journal[0].message, 0);
+  EXPECT_NE(readHostFile("point.log").find("Tossed 0000abcd.pkt from 2:332/100: 2 messages"), std::string::npos);
+}
+
+TEST_F(TossTest, PacketsThatFailACheckAreSetAsideWholeAndTheRunGoesOn) {
+  const std::vector<PackedMessage> mail = {echomailFrom("IT.CHAT", "uno\r")};
+  std::string truncated = packetBytes(mail);
+  truncated.resize(truncated.size() - 5);
+  struct Case {
+    const char* name;
+    std::string bytes;
+    const char* reason;
+  };
+  const std::vector<Case> cases = {
+      {"00000001.pkt", packetBytes(mail, "wrong"), "wrong packet password"},
+      {"00000002.pkt", packetBytes(mail, ""), "wrong packet password"},
+      {"00000003.pkt", packetBytes(mail, kSessionPassword, kBoss, {2, 332, 100, 8}), "not to us"},
+      {"00000004.pkt", packetBytes(mail, kSessionPassword, {2, 332, 200, 0}), "not a friend"},
+      {"00000005.pkt", truncated, "truncated"},
+      {"00000006.pkt", "PK not a packet", "truncated"},
+  };
+  for (const Case& c : cases) writeHostFile("in/" + std::string(c.name), c.bytes);
+  writeHostFile("in/00000007.pkt", packetBytes({echomailFrom("IT.CHAT", "buono\r")}, "secret99"));
+  ImportSummary s = toss();
+  EXPECT_EQ(s.aside, int(cases.size()));
+  EXPECT_EQ(s.messages, 1);  // the good packet, password in another case
+  ASSERT_EQ(messagesOf(1).size(), 1u);
+  EXPECT_EQ(messagesOf(1)[0].text.substr(0, 6), "buono\r");
+  std::vector<std::string> expected;
+  for (const Case& c : cases) expected.push_back(std::string(c.name) + ".bad");
+  EXPECT_EQ(inbound(), expected);
+  for (const Case& c : cases) {
+    EXPECT_EQ(readHostFile("in/" + std::string(c.name) + ".bad"), c.bytes) << c.name;
+    EXPECT_NE(err.text().find(std::string(c.name) + " set aside"), std::string::npos) << c.name;
+    EXPECT_NE(err.text().find(c.reason), std::string::npos) << c.name;
+  }
+  EXPECT_NE(readHostFile("point.log").find("set aside"), std::string::npos);
+}
+
+TEST_F(TossTest, MailNoAreaTakesGoesToTheBadAreaAsItCame) {
+  writeHostFile("in/00000001.pkt", packetBytes({echomailFrom("NO.SUCH.AREA", "a\r"), echomailFrom("UNLINKED", "b\r"),
+                                                netmailTo("Someone", {2, 332, 100, 9}, "c\r")}));
+  ImportSummary s = toss();
+  EXPECT_EQ(s.bad, 3);
+  auto bad = messagesOf(63);
+  ASSERT_EQ(bad.size(), 3u);
+  EXPECT_EQ(bad[0].text.substr(0, 18), "AREA:NO.SUCH.AREA\r");
+  EXPECT_EQ(bad[1].text.substr(0, 14), "AREA:UNLINKED\r");
+  EXPECT_TRUE(messagesOf(3).empty());
+}
+
+TEST(TossWithoutBadArea, PacketWithMailForNoAreaIsKeptAside) {
+  platform::testing::ScratchDir scratch;
+  msgbase::Base base;
+  PointOptions withoutBadArea;
+  withoutBadArea.badArea = false;
+  makePoint(base, withoutBadArea);
+  std::string bytes = packetBytes({echomailFrom("IT.CHAT", "a\r"), echomailFrom("NO.SUCH.AREA", "b\r")});
+  writeHostFile("in/00000001.pkt", bytes);
+  msgbase::testing::CapturedStream err;
+  base.err = err.stream();
+  ImportSummary s = importMail(base, {});
+  EXPECT_EQ(s.aside, 1);
+  EXPECT_EQ(s.messages, 0);  // nothing of it is stored, so tossing it again later doubles nothing
+  EXPECT_EQ(readHostFile("in/00000001.pkt.bad"), bytes);
+  EXPECT_EQ(msgbase::messageCountOf(base, 1), 0);
+}
+
+TEST_F(TossTest, SameMsgidInTheSameAreaIsADupe) {
+  writeHostFile("in/00000001.pkt", packetBytes({echomailFrom("IT.CHAT", "a\r", "2:332/100 00000001"),
+                                                echomailFrom("IT.CHAT", "a again\r", "2:332/100 00000001"),
+                                                echomailFrom("LINUX.ITA", "elsewhere\r", "2:332/100 00000001"),
+                                                echomailFrom("IT.CHAT", "no msgid\r"),
+                                                echomailFrom("IT.CHAT", "no msgid\r")}));
+  EXPECT_EQ(toss().dupes, 1);
+  writeHostFile("in/00000002.pkt", packetBytes({echomailFrom("IT.CHAT", "later\r", "2:332/100 00000001")}));
+  ImportSummary again = toss();
+  EXPECT_EQ(again.dupes, 1);
+  EXPECT_EQ(again.messages, 0);
+  EXPECT_EQ(messagesOf(1).size(), 3u);
+  EXPECT_EQ(messagesOf(2).size(), 1u);
+}
+
+TEST_F(TossTest, ReplyLinksFollowMsgidAndReplyWhicheverArrivesFirst) {
+  auto reply = [](const std::string& msgid, const std::string& to) {
+    PackedMessage m = echomailFrom("IT.CHAT", "\x01REPLY: " + to + "\rRe\r", msgid);
+    return m;
+  };
+  writeHostFile("in/00000001.pkt", packetBytes({echomailFrom("IT.CHAT", "filler\r"),  // message 0 takes no link
+                                                echomailFrom("IT.CHAT", "parent\r", "1:1/1 a"),
+                                                reply("1:1/1 b", "1:1/1 a"),
+                                                reply("1:1/1 d", "1:1/1 c")}));
+  toss();
+  // The parent of message 3 comes in a later run.
+  writeHostFile("in/00000002.pkt", packetBytes({echomailFrom("IT.CHAT", "late parent\r", "1:1/1 c")}));
+  toss();
+  auto m = messagesOf(1);
+  ASSERT_EQ(m.size(), 5u);
+  EXPECT_EQ(m[1].index.nextReply, 2);
+  EXPECT_EQ(m[2].index.replyTo, 1);
+  EXPECT_EQ(m[3].index.replyTo, 4);
+  EXPECT_EQ(m[4].index.nextReply, 3);
+  EXPECT_EQ(m[0].index.replyTo, 0);
+  EXPECT_EQ(m[0].index.nextReply, 0);
+}
+
+TEST_F(TossTest, CharsetsAreConvertedToTheBaseCodePage) {
+  struct Case {
+    std::string chrs;
+    std::string body;
+    std::string stored;  // code page 437
+  };
+  const std::vector<Case> cases = {
+      {"UTF-8 4", "Perch\xC3\xA9 \xE2\x82\xAC", "Perch\x82 ?"},  // the euro sign is not in the code page
+      {"LATIN-1 2", "citt\xE0 \xDE", "citt\x85 ?"},
+      {"CP850 2", "\x82\xB5\xD0", "\x82??"},  // é, Á and ð: code page 437 has only the first
+      {"CP866 2", "\x84\xA0", "??"},
+      {"IBMPC 2", "\x82\xB0", "\x82\xB0"},
+      {"CP437 2", "\x82", "\x82"},
+  };
+  std::vector<PackedMessage> mail;
+  for (const Case& c : cases) {
+    PackedMessage m = echomailFrom("IT.CHAT", c.body + "\r");
+    m.text.insert(m.text.find('\r') + 1, "\x01" "CHRS: " + c.chrs + "\r");
+    mail.push_back(m);
+  }
+  writeHostFile("in/00000001.pkt", packetBytes(mail));
+  EXPECT_EQ(toss().messages, int(cases.size())) << err.text();
+  auto stored = messagesOf(1);
+  ASSERT_EQ(stored.size(), cases.size());
+  for (size_t i = 0; i < cases.size(); ++i) {
+    const std::string& text = stored[i].text;
+    std::string body = text.substr(text.find('\r') + 1, cases[i].stored.size());
+    EXPECT_EQ(body, cases[i].stored) << cases[i].chrs;
+    bool converted = i < 4;
+    EXPECT_EQ(text.substr(0, 16), converted ? "\x01" "CHRS: CP437 2\r" + std::string(1, body[0]) : text.substr(0, 16))
+        << cases[i].chrs;
+  }
+}
+
+// Tosses the same inbound once in one go, and once stopped after step k and
+// started again, for every k: the base must end byte for byte the same.
+TEST_F(TossTest, RunStoppedAtAnyStepAndStartedAgainStoresEverythingOnce) {
+  std::string bundleMember = packetBytes({echomailFrom("LINUX.ITA", "from the bundle\r", "1:1/1 z")});
+  writeHostFile("member.pkt", bundleMember);
+  std::vector<PackedMessage> mail;
+  for (int i = 0; i < 3; ++i) mail.push_back(echomailFrom("IT.CHAT", "m" + std::to_string(i) + "\r", "1:1/1 " + std::to_string(i)));
+  mail.push_back(netmailTo("Mario Rossi", kPoint, "personal\r"));
+  mail.push_back(echomailFrom("IT.CHAT", "\x01REPLY: 1:1/1 0\rre\r", "1:1/1 r"));
+  mail.push_back(echomailFrom("IT.CHAT", std::string(40000, 'L') + "\r", "1:1/1 long"));  // two parts
+  auto fillInbound = [&] {
+    writeHostFile("in/00000001.pkt", packetBytes(mail));
+    ASSERT_TRUE(writeZipBundle(fs::absolute("in/0000abcd.mo0").string(), "0000beef.pkt", "member.pkt"));
+    fs::last_write_time("in/0000abcd.mo0", fs::last_write_time("in/00000001.pkt") + std::chrono::seconds(1));
+  };
+  auto baseFiles = [] {
+    std::string all;
+    for (const char* name : {"msg/MPTR0000.VYN", "msg/MPKT0000.VYN", "msg/MPTR0001.VYN", "msg/MPKT0001.VYN",
+                             "msg/MPTR0002.VYN", "msg/MPKT0002.VYN", "msg/DestPtr.Vyn"})
+      all += std::string(name) + ":" + (fs::exists(name) ? readHostFile(name) : "") + "\n";
+    return all;
+  };
+  fillInbound();
+  int steps = 0;
+  settings.afterEachStep = [&] { ++steps; };
+  ImportSummary whole = toss();
+  ASSERT_EQ(whole.messages, 7);
+  const std::string expected = baseFiles();
+  ASSERT_EQ(messagesOf(1).size(), 6u);
+
+  for (int stop = 1; stop <= steps; ++stop) {
+    for (const char* name : {"msg/MPTR0000.VYN", "msg/MPKT0000.VYN", "msg/MPTR0001.VYN", "msg/MPKT0001.VYN",
+                             "msg/MPTR0002.VYN", "msg/MPKT0002.VYN", "msg/DestPtr.Vyn"})
+      fs::remove(name);
+    fs::remove_all("in");
+    fs::create_directory("in");
+    fillInbound();
+    pid_t child = fork();
+    if (child == 0) {
+      int step = 0;
+      settings.afterEachStep = [&] {
+        if (++step == stop) _exit(0);
+      };
+      toss();
+      _exit(1);
+    }
+    int status = 0;
+    waitpid(child, &status, 0);
+    ASSERT_TRUE(WIFEXITED(status) && WEXITSTATUS(status) == 0) << "stop " << stop;
+    settings.afterEachStep = nullptr;
+    toss();
+    EXPECT_TRUE(baseFiles() == expected) << "stopped after step " << stop << " of " << steps << ": area 1 holds "
+                                         << messagesOf(1).size() << " messages";
+    EXPECT_TRUE(inbound().empty()) << "stop " << stop;
+  }
+}
+
+// The reader may store a message while a toss runs: neither overwrites the other.
+TEST_F(TossTest, MessageWrittenByAnotherProgramDuringATossIsKept) {
+  writeHostFile("in/00000001.pkt", packetBytes({echomailFrom("IT.CHAT", "first\r"), echomailFrom("IT.CHAT", "second\r")}));
+  bool written = false;
+  settings.afterEachStep = [&] {
+    if (written || !fs::exists("msg/MPTR0001.VYN") || fs::file_size("msg/MPTR0001.VYN") != msgbase::kIndexRecordSize)
+      return;
+    written = true;
+    postAtPoint(base, 1, "from the reader\n");
+  };
+  EXPECT_EQ(toss().messages, 2);
+  ASSERT_TRUE(written);
+  auto m = messagesOf(1);
+  ASSERT_EQ(m.size(), 3u);
+  EXPECT_EQ(m[0].text.substr(0, 6), "first\r");
+  EXPECT_EQ(m[1].text.substr(0, 16), "from the reader\r");
+  EXPECT_EQ(m[2].text.substr(0, 7), "second\r");
+}
+
+TEST_F(TossTest, SecondImportOnTheSameInboundRefusesWhileTheFirstRuns) {
+  writeHostFile("in/00000001.pkt", packetBytes({echomailFrom("IT.CHAT", "a\r")}));
+  int lock = ::open("in/.toss.lock", O_WRONLY | O_CREAT, 0644);
+  ASSERT_EQ(::flock(lock, LOCK_EX), 0);
+  auto refusal = msgbase::testing::refusalOf([&] { toss(); });
+  ASSERT_TRUE(refusal);
+  EXPECT_NE(refusal->text.find("another import"), std::string::npos);
+  EXPECT_EQ(inbound(), std::vector<std::string>{"00000001.pkt"});
+  ::close(lock);
+  EXPECT_EQ(toss().messages, 1);
+}
+
+// Writes a ZIP with hostile members beside a good packet.
+void writeHostileBundle(const std::string& path, const std::string& packet) {
+  archive* a = archive_write_new();
+  archive_write_set_format_zip(a);
+  archive_write_open_filename(a, path.c_str());
+  auto add = [&](const char* name, const std::string& bytes, int type, const char* link = nullptr) {
+    archive_entry* e = archive_entry_new();
+    archive_entry_set_pathname(e, name);
+    archive_entry_set_filetype(e, type);
+    archive_entry_set_perm(e, 0644);
+    if (link) archive_entry_set_symlink(e, link);
+    archive_entry_set_size(e, la_int64_t(bytes.size()));
+    archive_write_header(a, e);
+    archive_write_data(a, bytes.data(), bytes.size());
+    archive_entry_free(e);
+  };
+  add("../evil.pkt", packet, AE_IFREG);
+  add("sub/inner.pkt", packet, AE_IFREG);
+  add("link.pkt", "", AE_IFLNK, "/etc/passwd");
+  add("readme.txt", "hello", AE_IFREG);
+  add("good.pkt", packet, AE_IFREG);
+  archive_write_close(a);
+  archive_write_free(a);
+}
+
+TEST_F(TossTest, OnlyPlainPacketMembersAreTakenFromABundle) {
+  writeHostileBundle("in/12345678.tu1", packetBytes({echomailFrom("IT.CHAT", "zipped\r")}));
+  ImportSummary s = toss();
+  EXPECT_EQ(s.messages, 1);
+  EXPECT_EQ(s.aside, 0);
+  EXPECT_TRUE(inbound().empty());
+  EXPECT_FALSE(fs::exists("evil.pkt"));
+  EXPECT_FALSE(fs::exists("in/evil.pkt"));
+  EXPECT_NE(readHostFile("point.log").find("4 members that are not packets left out"), std::string::npos);
+}
+
+TEST_F(TossTest, DamagedBundleIsSetAside) {
+  writeHostFile("in/12345678.we0", "PK\x03\x04 damaged beyond repair");
+  ImportSummary s = toss();
+  EXPECT_EQ(s.aside, 1);
+  EXPECT_EQ(inbound(), std::vector<std::string>{"12345678.we0.bad"});
+}
+
+}  // namespace
+}  // namespace exchange

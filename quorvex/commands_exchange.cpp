@@ -1,0 +1,77 @@
+// The commands that exchange mail with the friends: packets and bundles in
+// from the inbound, out to the outbound.
+#include <unistd.h>
+
+#include "exchange/scan.h"
+#include "exchange/toss.h"
+#include "msgbase/log.h"
+#include "quorvex/command.h"
+
+namespace quorvex {
+namespace {
+
+using msgbase::Base;
+
+// Something was set aside or left for the next run.
+constexpr int kExitPartly = 3;
+
+bool progressWanted(const Base& base) { return ::isatty(::fileno(base.err)) != 0; }
+
+void report(Base& base, const char* command, const std::string& summary) {
+  std::fprintf(base.out, "quorvex %s: %s\n", command, summary.c_str());
+  msgbase::logLine(base, ' ', std::string(command) + ": " + summary, 3);
+}
+
+int runImport(Base& base, const Arguments&) {
+  exchange::ImportSettings settings;
+  settings.progress = progressWanted(base);
+  exchange::ImportSummary s = exchange::importMail(base, settings);
+  report(base, "import", exchange::importSummaryText(s));
+  return s.aside || s.failed ? kExitPartly : 0;
+}
+
+int runExport(Base& base, const Arguments&) {
+  exchange::ExportSettings settings;
+  settings.progress = progressWanted(base);
+  exchange::ExportSummary s = exchange::exportMail(base, settings);
+  report(base, "export", exchange::exportSummaryText(s));
+  return s.unrouted || s.failed ? kExitPartly : 0;
+}
+
+#define IMPORT_EFFECT                                                                                              \
+  "Tosses every packet (NAME.pkt) and ZIP bundle (NAME.mo0 and the like) of the inbound directory into the base, " \
+  "oldest first. A packet must be addressed to one of the station's addresses and come from a friend with that "  \
+  "friend's session password (its first 8 characters, in any case); one that fails, or cannot be read whole, is " \
+  "renamed aside in the inbound as NAME.bad, with a log line, and the run goes on. Echomail goes into the area "   \
+  "of its AREA: tag (in any case), which must be linked to the sending friend, without the AREA: line; netmail "   \
+  "for the station goes into #NETMAIL. Mail for an unknown or unlinked area, and netmail for other systems, goes " \
+  "into the area tagged #BAD; without one, the packet is set aside. Texts marked with a CHRS line (UTF-8, "        \
+  "LATIN-1, CP850, CP866, IBMPC, CP437) are converted to code page 437, each character it lacks shown as \"?\". "   \
+  "A message whose MSGID its area holds already is a dupe and is left out. Reply links follow MSGID and REPLY; "   \
+  "mail for the station's users is noted for the reader's personal-mail scan. A packet is removed only once all "  \
+  "its mail is stored and on the disk; a run that is stopped and started again stores nothing twice. Prints one "  \
+  "line: areas, messages in, dupes, bad, packets, aside. Exit code 0, or 3 when something was set aside or left."
+
+#define EXPORT_EFFECT                                                                                                \
+  "Writes every message written at this station and not yet sent, in #NETMAIL and in the echomail areas linked "    \
+  "to a friend, into type-2+ packets in the outbound directory (BinkleyTerm style): echomail for every friend "      \
+  "linked to its area, netmail for the friend it is addressed to, else by the routing rules, else for the boss. A "  \
+  "packet carries the friend's session password (8 characters); messages get a MSGID and a CHRS line when they "    \
+  "have none, echomail its AREA: and SEEN-BY lines. A friend with a packer gets ZIP bundles listed in its flow "     \
+  "file, one without a raw packet (.out). Crash or Hold on the message, else the friend's crash or hold flag, "      \
+  "chooses the flavour (.clo/.cut, .hlo/.hut). Local areas and mail that came in by import never leave. Sent "       \
+  "messages are marked Sent; those with the kill attribute are deleted unless locked. Prints one line: areas, "      \
+  "messages out, packets, unrouted, failed. Exit code 0, or 3 when some mail could not be sent and stays for the "   \
+  "next run."
+
+const Command kExchangeCommands[] = {
+    {"import", "", IMPORT_EFFECT, 0, 0, true, runImport},
+    {"toss", "", "The same as import.", 0, 0, true, runImport},
+    {"export", "", EXPORT_EFFECT, 0, 0, true, runExport},
+};
+
+}  // namespace
+
+std::span<const Command> exchangeCommands() { return kExchangeCommands; }
+
+}  // namespace quorvex
