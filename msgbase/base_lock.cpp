@@ -1,0 +1,92 @@
+#include "msgbase/base_lock.h"
+
+#include "msgbase/base.h"
+#include "platform/format.h"
+
+namespace msgbase {
+
+namespace {
+
+constexpr int64_t kTablesByte = 0;
+constexpr int64_t kPointersByte = 1;
+constexpr int64_t kFirstAreaByte = 2;
+
+int64_t rangeEnd(BaseLocks::Range r) { return r.length == 0 ? INT64_MAX : r.offset + r.length; }
+
+bool covers(BaseLocks::Range outer, BaseLocks::Range inner) {
+  return outer.offset <= inner.offset && rangeEnd(inner) <= rangeEnd(outer);
+}
+
+bool overlaps(BaseLocks::Range a, BaseLocks::Range b) {
+  return a.offset < rangeEnd(b) && b.offset < rangeEnd(a);
+}
+
+Refusal busy(const std::string& what, const Base& base) {
+  return refusal(Status::busy, platform::format("%s is being changed by another program; nothing was written, "
+                                                "try again in a moment (waited %g seconds)",
+                                                what.c_str(), double(base.locks.wait.count()) / 1000));
+}
+
+}  // namespace
+
+Result<BaseLock> takeLock(Base& base, BaseLocks::Range range, const std::string& what) {
+  BaseLocks& locks = base.locks;
+  for (const BaseLocks::Range& held : locks.held) {
+    if (covers(held, range)) return BaseLock();
+    // Taking a range that only partly overlaps one already held would merge
+    // the two, and releasing either would release both.
+    if (overlaps(held, range))
+      return refusal(Status::busy, platform::format("%s cannot be locked inside another lock", what.c_str()));
+  }
+  std::string name = lockFileName(base);
+  if (!locks.file.isOpen() || locks.name != name) {
+    if (!locks.held.empty()) return refusal(Status::busy, "the base changed while a lock was held");
+    locks.file = platform::LockFile::open(name);
+    locks.name = name;
+    if (!locks.file.isOpen())
+      return refusal(Status::writeFailure, platform::format("I cannot open nor create %s", name.c_str()));
+  }
+  if (!locks.file.lock(range.offset, range.length, locks.wait)) return busy(what, base);
+  locks.held.push_back(range);
+  return BaseLock(base, range);
+}
+
+BaseLock::BaseLock(BaseLock&& other) noexcept : base_(other.base_), range_(other.range_) { other.base_ = nullptr; }
+
+BaseLock& BaseLock::operator=(BaseLock&& other) noexcept {
+  if (this != &other) {
+    release();
+    base_ = other.base_;
+    range_ = other.range_;
+    other.base_ = nullptr;
+  }
+  return *this;
+}
+
+void BaseLock::release() {
+  if (!base_) return;
+  BaseLocks& locks = base_->locks;
+  locks.file.unlock(range_.offset, range_.length);
+  for (auto it = locks.held.begin(); it != locks.held.end(); ++it)
+    if (it->offset == range_.offset && it->length == range_.length) {
+      locks.held.erase(it);
+      break;
+    }
+  base_ = nullptr;
+}
+
+std::string lockFileName(const Base& base) { return baseFile(base, "BaseLock.Vyn"); }
+
+Result<BaseLock> lockArea(Base& base, int area) {
+  return takeLock(base, {kFirstAreaByte + area, 1}, platform::format("area %d", area));
+}
+
+Result<BaseLock> lockTables(Base& base) { return takeLock(base, {kTablesByte, 1}, "the area table"); }
+
+Result<BaseLock> lockPointers(Base& base) {
+  return takeLock(base, {kPointersByte, 1}, "the last-read pointers and the personal-mail journal");
+}
+
+Result<BaseLock> lockWholeBase(Base& base) { return takeLock(base, {0, 0}, "the message base"); }
+
+}  // namespace msgbase
