@@ -8,7 +8,12 @@ namespace quorvex {
 
 std::vector<Command> commandTable() {
   std::vector<Command> all;
-  for (auto group : {configurationCommands(), tableCommands(), messageCommands(), linkCommands(), exchangeCommands(), programCommands()})
+  for (auto group : {configurationCommands(), tableCommands()})
+    for (Command command : group) {
+      command.changesTables = true;
+      all.push_back(command);
+    }
+  for (auto group : {messageCommands(), linkCommands(), exchangeCommands(), programCommands()})
     all.insert(all.end(), group.begin(), group.end());
   return all;
 }
@@ -39,7 +44,12 @@ int runCommandLine(msgbase::Base& base, const Arguments& words) {
     usageError(*command);
   // A command on an existing base writes to its log, fatal errors included;
   // "set" has no base (and no log settings) before it runs.
+  msgbase::BaseLock tablesLock;
   if (command->opensBase) {
+    if (command->changesTables) {
+      msgbase::openBase(base, msgbase::kNodeConfigOnly);  // where the lock file is
+      tablesLock = msgbase::valueOrExit(base, msgbase::lockTables(base));
+    }
     msgbase::openBase(base, msgbase::kWholeBase);
     msgbase::openLog(base);
   }
