@@ -25,6 +25,7 @@ std::tm localTimeNow();
 struct Base {
   NodeConfig node;
   OriginTable origins;
+  OriginTable originsAsRead;  // the origin table as last read or written, for saveOrigins
   AreaTable areas;
   LogState log;
   std::FILE* out = stdout;  // confirmations and listings
