@@ -211,6 +211,7 @@ void messageList(Session& session) {
   ReaderState& state = session.state;
   ScreenContext& ctx = session.screen;
   const int area = state.currentArea;
+  followCurrentArea(session);
   std::optional<msgbase::Result<msgbase::OpenArea>> open;
   if (state.messageCount > 0) open.emplace(msgbase::OpenArea::open(session.base, area));
   if (!open || !*open) {

@@ -166,6 +166,7 @@ void performCommand(Session& session, const Screens& screens, Command code) {
 void runMainLoop(Session& session, const Screens& screens) {
   ReaderState& state = session.state;
   while (!state.quitRequested) {
+    followCurrentArea(session);
     const Command code = screens.viewMessage(session, state.currentArea, state.currentMessage);
     performCommand(session, screens, code);
   }
