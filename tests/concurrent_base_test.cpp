@@ -136,5 +136,25 @@ TEST_F(ConcurrentBaseTest, TheViewerAndTheAreaListCountMailThatArrivedMeanwhile)
   EXPECT_TRUE(screenShows("    1: Italian chat                             IT.CHAT                      3"));
 }
 
+TEST_F(ConcurrentBaseTest, AChangeOnABusyAreaIsToldAndNotMadeAndTheRunGoesOn) {
+  exchange::testing::postAtPoint(base, 1, "first\n");
+  readArea(1, 0);
+  screens.viewMessage = viewMessage;
+  base.locks.wait = std::chrono::milliseconds(100);
+  msgbase::Base purge;  // another program holding the whole base
+  msgbase::openBase(purge, msgbase::kWholeBase);
+  msgbase::Result<msgbase::BaseLock> held = msgbase::lockWholeBase(purge);
+  ASSERT_TRUE(held);
+
+  queue({{"D"}, {" "}, {"K"}, {" "}, {"S"}, {" "}});  // delete, lock, stop: each told busy
+  runMainLoop(session, screens);
+  EXPECT_TRUE(screenShows("Another program is writing the base - nothing changed - press any key"));
+  EXPECT_TRUE(session.state.quitRequested);
+  EXPECT_EQ(msgbase::readIndexRecord(base, 1, 0).status, msgbase::kStatusStored);
+  held->release();
+  performCommand(session, screens, Command::deleteMessage);
+  EXPECT_EQ(msgbase::readIndexRecord(base, 1, 0).status, msgbase::kStatusStored | msgbase::kStatusDeleted);
+}
+
 }  // namespace
 }  // namespace reader

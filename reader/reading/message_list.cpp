@@ -4,6 +4,7 @@
 #include <optional>
 #include <string>
 
+#include "reader/session/busy_base.h"
 #include "msgbase/area_table.h"
 #include "msgbase/message_index.h"
 #include "msgbase/open_area.h"
@@ -190,6 +191,8 @@ void toggleDeleted(ListScreen& list, const ListEntry& entry) {
   const int message = list.highlighted();
   // The marks count as a change of the area's files, so the list's handle
   // reads the new status from files opened anew.
+  std::optional<msgbase::BaseLock> lock = holdAreaForChange(list.session, list.area);
+  if (!lock) return drawScreen(list);
   if (entry.deleted())
     msgbase::markUndeleted(base, list.area, message, true);
   else

@@ -1,5 +1,6 @@
 #include "reader/spine/main_loop.h"
 
+#include "reader/session/busy_base.h"
 #include "msgbase/message_index.h"
 #include "msgbase/pointers.h"
 #include "platform/numbers.h"
@@ -41,6 +42,8 @@ bool requireUser(Session& session) {
 void storeLastRead(Session& session) {
   if (!userEnabled(session)) return;
   const ReaderState& state = session.state;
+  std::optional<msgbase::BaseLock> lock = holdForChange(session, msgbase::lockPointers(session.base));
+  if (!lock) return;
   msgbase::setLastRead(session.base, state.currentUser, state.currentArea, state.currentMessage, true);
 }
 
@@ -96,6 +99,8 @@ void goToNumber(Session& session) {
 
 void deleteMessage(Session& session) {
   ReaderState& state = session.state;
+  std::optional<msgbase::BaseLock> lock = holdAreaForChange(session, state.currentArea);
+  if (!lock) return;
   msgbase::markDeleted(session.base, state.currentArea, state.currentMessage, true);
   if (state.currentMessage < state.messageCount - 1) ++state.currentMessage;
 }
@@ -137,7 +142,10 @@ void performCommand(Session& session, const Screens& screens, Command code) {
       return;
     case Command::messageList: return screens.messageList(session);
     case Command::deleteMessage: return deleteMessage(session);
-    case Command::lock: msgbase::lockMessage(session.base, state.currentArea, state.currentMessage, true); return;
+    case Command::lock:
+      if (std::optional<msgbase::BaseLock> lock = holdAreaForChange(session, state.currentArea))
+        msgbase::lockMessage(session.base, state.currentArea, state.currentMessage, true);
+      return;
     case Command::exportMessage: return exportCommand(session, screens);
     case Command::toggleKludges: session.config.showKludges = session.config.showKludges ? 0 : 1; return;
     case Command::shell: return dosShell(session, screens);
