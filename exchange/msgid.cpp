@@ -35,7 +35,7 @@ uint32_t MsgIdSerials::next() {
   if (next_ >= reservedUpTo_) {
     // Another export may have reserved a block since: the file is read again
     // under the lock, so no two runs hand out the same serial.
-    msgbase::Result<msgbase::BaseLock> lock = msgbase::lockTables(base_);
+    msgbase::Result<msgbase::BaseLock> lock = msgbase::lockPointers(base_);
     if (!lock) return 0;
     next_ = std::max(next_, reservedInFile(base_));
     std::array<uint8_t, 4> bytes;

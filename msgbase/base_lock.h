@@ -10,7 +10,8 @@
 // directory, which stays empty (no base file gains a byte):
 //   byte 0          the tables: "BaseDesc.Vyn", "Origins.Vyn", "FriendNd.Vyn",
 //                   "Route.Vyn" and the node configuration
-//   byte 1          the pointers: "LastRead.Vyn" and the journal "DestPtr.Vyn"
+//   byte 1          the pointers: "LastRead.Vyn", the journal "DestPtr.Vyn" and
+//                   the message-id serials "MsgIdNo.Vyn"
 //   byte 2 + a      the two files of area a
 //   from byte 0 on  the whole base (the purge)
 // They belong to the process that holds them and go with it however it ends,
@@ -71,7 +72,8 @@ std::string lockFileName(const Base& base);
 Result<BaseLock> lockArea(Base& base, int area);
 // The area table and the other tables of the base, around a read-change-write.
 Result<BaseLock> lockTables(Base& base);
-// "LastRead.Vyn" and "DestPtr.Vyn".
+// "LastRead.Vyn", "DestPtr.Vyn" and "MsgIdNo.Vyn": the last in the order, so a
+// writer that holds an area may take it.
 Result<BaseLock> lockPointers(Base& base);
 // Everything at once, for a run that rewrites many files of the base.
 Result<BaseLock> lockWholeBase(Base& base);
