@@ -22,9 +22,10 @@ bool overlaps(BaseLocks::Range a, BaseLocks::Range b) {
 }
 
 Refusal busy(const std::string& what, const Base& base) {
-  return refusal(Status::busy, platform::format("%s is being changed by another program; nothing was written, "
-                                                "try again in a moment (waited %g seconds)",
-                                                what.c_str(), double(base.locks.wait.count()) / 1000));
+  return refusal(Status::busy,
+                 platform::format("another program is changing %s; nothing was written, try again in a moment "
+                                  "(waited %g seconds)",
+                                  what.c_str(), double(base.locks.wait.count()) / 1000));
 }
 
 }  // namespace
@@ -78,10 +79,12 @@ void BaseLock::release() {
 std::string lockFileName(const Base& base) { return baseFile(base, "BaseLock.Vyn"); }
 
 Result<BaseLock> lockArea(Base& base, int area) {
+  if (area < 0 || area > INT16_MAX)
+    return refusal(Status::noSuchArea, platform::format("%d is not a valid area number", area));
   return takeLock(base, {kFirstAreaByte + area, 1}, platform::format("area %d", area));
 }
 
-Result<BaseLock> lockTables(Base& base) { return takeLock(base, {kTablesByte, 1}, "the area table"); }
+Result<BaseLock> lockTables(Base& base) { return takeLock(base, {kTablesByte, 1}, "the tables of the base"); }
 
 Result<BaseLock> lockPointers(Base& base) {
   return takeLock(base, {kPointersByte, 1}, "the last-read pointers and the personal-mail journal");

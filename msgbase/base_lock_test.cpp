@@ -62,8 +62,7 @@ TEST_F(BaseLockTest, EachPartExcludesItsOwnWritersAndTheWholeBaseExcludesAll) {
   ASSERT_FALSE(refused);
   EXPECT_EQ(refused.status(), Status::busy);
   EXPECT_EQ(refused.refusal().text,
-            "area 1 is being changed by another program; nothing was written, try again in a moment (waited 0.1 "
-            "seconds)");
+            "another program is changing area 1; nothing was written, try again in a moment (waited 0.1 seconds)");
   EXPECT_EQ(lockWholeBase(base).status(), Status::busy);
 
   area1->release();
@@ -102,7 +101,7 @@ TEST_F(BaseLockTest, ABusyAreaRefusesEveryWriteAndLeavesItsFilesAsTheyWere) {
   EXPECT_EQ(rewriteIndexRecord(base, 1, 0, IndexRecord{}).status(), Status::busy);
   auto [code, message] = programExitOf([&] { markDeleted(base, 1, 0, true); });
   EXPECT_EQ(code, 1);
-  EXPECT_NE(message.find("area 1 is being changed by another program"), std::string::npos);
+  EXPECT_NE(message.find("another program is changing area 1"), std::string::npos);
   EXPECT_EQ(platform::testing::readHostFile("msg/MPTR0001.VYN"), index);
   EXPECT_EQ(platform::testing::readHostFile("msg/MPKT0001.VYN"), text);
   EXPECT_TRUE(post(base, 2, "another area\n"));  // only area 1 is held

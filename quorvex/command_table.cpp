@@ -46,11 +46,16 @@ int runCommandLine(msgbase::Base& base, const Arguments& words) {
   // "set" has no base (and no log settings) before it runs.
   msgbase::BaseLock tablesLock;
   if (command->opensBase) {
-    if (command->changesTables) {
-      msgbase::openBase(base, msgbase::kNodeConfigOnly);  // where the lock file is
-      tablesLock = msgbase::valueOrExit(base, msgbase::lockTables(base));
-    }
     msgbase::openBase(base, msgbase::kWholeBase);
+    if (command->changesTables) {
+      // The tables are read again under the lock, so the command changes what
+      // is there now. A lock file that cannot be made (a base on a read-only
+      // disk, listed) is no reason to refuse: a write would fail on its own.
+      msgbase::Result<msgbase::BaseLock> lock = msgbase::lockTables(base);
+      if (!lock && lock.status() == msgbase::Status::busy) msgbase::exitOnRefusal(base, lock.refusal());
+      if (lock) tablesLock = std::move(lock).value();
+      msgbase::openBase(base, msgbase::kWholeBase);
+    }
     msgbase::openLog(base);
   }
   int code = command->run(base, arguments);
