@@ -17,7 +17,9 @@
 #include "reader/compose/compose_commands.h"
 #include "reader/compose/compose_test_fixture.h"
 #include "reader/reading/viewer.h"
+#include "msgbase/testing/program_exit_of.h"
 #include "reader/spine/main_loop.h"
+#include "reader/spine/startup.h"
 
 namespace reader {
 namespace {
@@ -154,6 +156,24 @@ TEST_F(ConcurrentBaseTest, AChangeOnABusyAreaIsToldAndNotMadeAndTheRunGoesOn) {
   held->release();
   performCommand(session, screens, Command::deleteMessage);
   EXPECT_EQ(msgbase::readIndexRecord(base, 1, 0).status, msgbase::kStatusStored | msgbase::kStatusDeleted);
+}
+
+TEST_F(ConcurrentBaseTest, AnExitWithAChangedAreaTableOnABusyBaseSaysSoAndWritesNothing) {
+  readArea(1, 0);
+  base.locks.wait = std::chrono::milliseconds(100);
+  msgbase::changeAreaRecord(base, 1, [](msgbase::AreaRecord& r) { r.originIndex = 2; });
+  msgbase::Base quorvex;
+  msgbase::openBase(quorvex, msgbase::kWholeBase);
+  msgbase::Result<msgbase::BaseLock> held = msgbase::lockTables(quorvex);
+  ASSERT_TRUE(held);
+  const std::string table = platform::testing::readHostFile("msg/BaseDesc.Vyn");
+
+  queue({{" "}});
+  auto [code, text] = msgbase::testing::programExitOf([&] { orderlyExit(session); });
+  EXPECT_TRUE(screenShows("Another program is writing the base - nothing changed - press any key"));
+  EXPECT_EQ(code, 1);
+  EXPECT_NE(text.find("another program is changing the tables of the base"), std::string::npos) << text;
+  EXPECT_EQ(platform::testing::readHostFile("msg/BaseDesc.Vyn"), table);
 }
 
 }  // namespace
