@@ -19,10 +19,10 @@ inline constexpr std::string_view kMarker = "\x1b[?9999$p-end-of-step-";
 
 class PtyCounter {
  public:
-  PtyCounter() {
+  explicit PtyCounter(int width = 80, int rows = 25) {
     struct winsize size {};
-    size.ws_row = 25;
-    size.ws_col = 80;
+    size.ws_row = static_cast<unsigned short>(rows);
+    size.ws_col = static_cast<unsigned short>(width);
     if (openpty(&master_, &slave_, name_, nullptr, &size) != 0) master_ = slave_ = -1;
     reader_ = std::thread([this] { readLoop(); });
   }
@@ -36,6 +36,13 @@ class PtyCounter {
     reader_.join();
   }
   bool ok() const { return master_ >= 0; }
+  // The terminal's window becomes `width` x `rows`, as when the user drags it.
+  void resize(int width, int rows) {
+    struct winsize size {};
+    size.ws_row = static_cast<unsigned short>(rows);
+    size.ws_col = static_cast<unsigned short>(width);
+    ::ioctl(master_, TIOCSWINSZ, &size);
+  }
   const char* device() const { return name_; }
 
   // Bytes that reached the terminal since the last call.

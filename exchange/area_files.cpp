@@ -42,11 +42,6 @@ msgbase::EncodedRecord encoded(const StoredMessage& m) {
 
 bool syncFile(File& file) { return file && file.flush() && ::fsync(::fileno(file.stream())) == 0; }
 
-bool syncAreaFiles(msgbase::Base& base, int area) {
-  File text = File::open(msgbase::textFileName(base, area), FileMode::read);
-  File index = File::open(msgbase::indexFileName(base, area), FileMode::read);
-  return (!text || ::fsync(::fileno(text.stream())) == 0) && (!index || ::fsync(::fileno(index.stream())) == 0);
-}
 
 namespace {
 

@@ -123,7 +123,4 @@ bool setStatusBits(msgbase::Base& base, int area, const std::vector<int>& messag
 // Flushes an open file to the disk.
 bool syncFile(platform::File& file);
 
-// Puts an area's files on the disk.
-bool syncAreaFiles(msgbase::Base& base, int area);
-
 }  // namespace exchange

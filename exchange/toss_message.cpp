@@ -117,6 +117,11 @@ PreparedMessage prepareMessage(msgbase::Base& base, const AreaDirectory& areas, 
     } else {
       p.area = found->second;
       text = std::string(areaLine->rest);
+      // The header names the sender as the origin line does, as for mail written here.
+      if (auto sender = originAddress(text)) {
+        stored.header.origNet = sender->net;
+        stored.header.origNode = sender->node;
+      }
     }
   } else {
     NetAddress to{header.dest.zone, m.destNet, m.destNode, 0};

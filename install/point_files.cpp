@@ -109,8 +109,10 @@ std::string readerConfig(Language language) {
   r[430] = 1;                                     // reserved, written as 1
   r[431] = 1;                                     // tearlineStyle
   r[432] = 1;                                     // showKludges
-  putI16(r, 433, 25);                             // screenLength
-  putI16(r, 435, 80);                             // screenWidth
+  // screenLength and screenWidth 0: the reader's screen follows the terminal
+  // (a DOS configuration always holds a real size there).
+  putI16(r, 433, 0);                              // screenLength
+  putI16(r, 435, 0);                              // screenWidth
   putText(r, 437, 64, "LIST /W");                 // viewerCommand
   r[501] = 1;                                     // viewerUse: when invoked
   r[502] = char(-1);                              // beepMode: always

@@ -98,7 +98,8 @@ TEST(ReaderConfig, TheFirstConfigurationOfTheReader) {
   // Slot 4, the message editor, stays empty: the reader's own editor.
   put(300, "You, %1, on %3 wrote:");
   put(420, "%0>");
-  put(430, std::string("\x01\x01\x01\x19\x00\x50\x00", 7));
+  // The screen size is 0 x 0: the reader's screen follows the terminal.
+  put(430, std::string("\x01\x01\x01\x00\x00\x00\x00", 7));
   put(437, "LIST /W");
   put(501, std::string("\x01\xff\x00\xff\xff\x01\x00", 7));
   put(652, std::string("\x81\x00\x00", 3));

@@ -14,6 +14,13 @@ Console::Console(ConsoleBackend& backend, int width, int rows)
       mouse_(backend.hasPointer(), screen_.width(), screen_.rows()) {
   window_ = {1, 1, screen_.width(), screen_.rows()};
   backend_.screenSizeChanged(screen_.width(), screen_.rows());
+  terminalSize_ = backend_.terminalSize();
+}
+
+bool Console::takeTerminalResize() {
+  const bool resized = terminalResized_;
+  terminalResized_ = false;
+  return resized;
 }
 
 void Console::setScreenSize(int width, int rows) {
@@ -228,6 +235,10 @@ void Console::takeEvent(bool wait) {
       break;
     case InputEvent::Kind::mouse:
       mouse_.report(event->mouse);
+      break;
+    case InputEvent::Kind::resize:
+      if (terminalSize_ != event->size) terminalResized_ = true;
+      terminalSize_ = event->size;
       break;
     case InputEvent::Kind::other:
       break;

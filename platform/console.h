@@ -30,6 +30,7 @@
 #include <cstdarg>
 #include <cstdint>
 #include <deque>
+#include <optional>
 #include <string>
 #include <string_view>
 #include <vector>
@@ -72,6 +73,13 @@ class Console {
   void setScreenSize(int width, int rows);
   int screenWidth() const { return screen_.width(); }
   int screenLength() const { return screen_.rows(); }
+  // The terminal's size as last reported by the backend (nothing when it has
+  // none). The console never follows it by itself: a program that wants its
+  // screen to fill the terminal takes each change with takeTerminalResize()
+  // at a moment when it can draw anew, and selects the size it wants.
+  std::optional<TerminalSize> terminalSize() const { return terminalSize_; }
+  // True once after each change of the terminal's size that the input brought.
+  bool takeTerminalResize();
   // The direct-video switch; the screen looks the same either way.
   void setDirectVideo(bool direct) { directVideo_ = direct; }
   bool directVideo() const { return directVideo_; }
@@ -180,6 +188,8 @@ class Console {
   CursorState shownCursor_{-1, -1, CursorShape::normal};
   std::uint8_t attribute_ = 0x07;
   bool directVideo_ = true;
+  std::optional<TerminalSize> terminalSize_;
+  bool terminalResized_ = false;
   std::deque<QueuedKey> keys_;
 };
 

@@ -23,20 +23,31 @@ struct CursorState {
   friend bool operator==(const CursorState&, const CursorState&) = default;
 };
 
+// The size of the terminal that shows the screen, in cells.
+struct TerminalSize {
+  int width = 0;
+  int rows = 0;
+
+  friend bool operator==(const TerminalSize&, const TerminalSize&) = default;
+};
+
 struct InputEvent {
   enum class Kind {
-    key,    // `code`, or code 0 and `scan` for an extended key
-    mouse,  // a pointer report
-    other,  // consumed by the backend itself (a clock tick, a resize)
+    key,     // `code`, or code 0 and `scan` for an extended key
+    mouse,   // a pointer report
+    resize,  // the terminal is now `size`
+    other,   // consumed by the backend itself (a clock tick)
   };
   Kind kind = Kind::other;
   std::uint8_t code = 0;
   std::uint8_t scan = 0;
   MouseReport mouse;
+  TerminalSize size;
 
-  static InputEvent key(std::uint8_t code) { return {Kind::key, code, 0, {}}; }
-  static InputEvent extended(std::uint8_t scan) { return {Kind::key, 0, scan, {}}; }
-  static InputEvent pointer(MouseReport report) { return {Kind::mouse, 0, 0, report}; }
+  static InputEvent key(std::uint8_t code) { return {Kind::key, code, 0, {}, {}}; }
+  static InputEvent extended(std::uint8_t scan) { return {Kind::key, 0, scan, {}, {}}; }
+  static InputEvent pointer(MouseReport report) { return {Kind::mouse, 0, 0, report, {}}; }
+  static InputEvent resized(TerminalSize size) { return {Kind::resize, 0, 0, {}, size}; }
   static InputEvent otherEvent() { return {}; }
 };
 
@@ -58,6 +69,9 @@ class ConsoleBackend {
   virtual TimeOfDay timeOfDay() = 0;
   // True when pointer reports can come.
   virtual bool hasPointer() const = 0;
+  // The terminal's size now; nothing when the backend has no size of its own.
+  // A change of it later arrives as a resize event.
+  virtual std::optional<TerminalSize> terminalSize() { return std::nullopt; }
   // Gives the terminal back around a child program, and takes it again. The
   // screen is shown anew on resume.
   virtual void suspend() {}

@@ -63,6 +63,11 @@ void HeadlessBackend::suspend() {
   suspended_ = true;
 }
 
+HeadlessBackend& HeadlessBackend::resize(int width, int rows) {
+  script_.push_back({InputEvent::resized({width, rows})});
+  return *this;
+}
+
 std::optional<InputEvent> HeadlessBackend::poll(bool wait) {
   if (script_.empty()) {
     if (wait || ++idlePolls_ > idlePollLimit_) throw HeadlessScriptEnded();
@@ -73,6 +78,7 @@ std::optional<InputEvent> HeadlessBackend::poll(bool wait) {
   script_.pop_front();
   if (step.tickSeconds != 0) time_ = advanceTimeOfDay(time_, step.tickSeconds);
   if (step.event.kind == InputEvent::Kind::mouse && !pointer_) return InputEvent::otherEvent();
+  if (step.event.kind == InputEvent::Kind::resize) terminalSize_ = step.event.size;
   return step.event;
 }
 

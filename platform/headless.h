@@ -50,6 +50,8 @@ class HeadlessBackend : public ConsoleBackend {
   HeadlessBackend& movePointer(int column, int row);
   // The clock moves on by `seconds` when the program reaches this point.
   HeadlessBackend& tick(int seconds = 1);
+  // The terminal becomes `width` x `rows` when the program reaches this point.
+  HeadlessBackend& resize(int width, int rows);
   bool scriptEnded() const { return script_.empty(); }
   // How many events are still queued.
   size_t scriptLeft() const { return script_.size(); }
@@ -59,6 +61,9 @@ class HeadlessBackend : public ConsoleBackend {
   // A backend without pointer device: the mouse driver does not answer. Takes
   // effect for consoles made after the call.
   void setPointer(bool present) { pointer_ = present; }
+  // The terminal's size from the start; without it the backend has none.
+  // Takes effect for consoles made after the call.
+  void setTerminalSize(int width, int rows) { terminalSize_ = TerminalSize{width, rows}; }
   // Empty polls in a row after the script ended before HeadlessScriptEnded.
   void setIdlePollLimit(int limit) { idlePollLimit_ = limit; }
 
@@ -81,6 +86,7 @@ class HeadlessBackend : public ConsoleBackend {
   void bell(int frequencyHz, int durationMs) override { bells_.push_back({frequencyHz, durationMs}); }
   TimeOfDay timeOfDay() override { return time_; }
   bool hasPointer() const override { return pointer_; }
+  std::optional<TerminalSize> terminalSize() override { return terminalSize_; }
   void suspend() override;
   void resume() override { suspended_ = false; }
 
@@ -92,6 +98,7 @@ class HeadlessBackend : public ConsoleBackend {
 
   std::deque<Step> script_;
   TimeOfDay time_{12, 0, 0};
+  std::optional<TerminalSize> terminalSize_;
   bool pointer_ = true;
   unsigned buttons_ = 0;  // buttons held down by the script so far
   int idlePolls_ = 0;

@@ -32,6 +32,8 @@ namespace {
 
 // Time to tell a lone Esc from the start of a sequence.
 constexpr int kEscapeDelayMs = 25;
+// The key that leaves the program from the too-small notice.
+constexpr std::uint8_t kCtrlC = 3;
 // How long a polling loop sleeps when it finds nothing twice in a row.
 constexpr int kIdlePollMs = 10;
 
@@ -83,6 +85,10 @@ struct TerminalBackend::State {
   std::vector<short> pairOf = std::vector<short>(256, -1);  // by attribute & 0x7F
   short nextPair = 1;
 
+  // The terminal's size as the program last heard of it: a change is
+  // reported as a resize event.
+  TerminalSize reportedSize;
+
   std::string input;
   unsigned buttons = 0;
   int idlePolls = 0;
@@ -92,6 +98,10 @@ struct TerminalBackend::State {
   void showCursor();
   void selectCursorShape(CursorShape shape);
   void checkSize();
+  // The terminal's size as the system has it now.
+  TerminalSize currentSize() const;
+  // A resize event when the terminal's size differs from the one reported.
+  std::optional<InputEvent> sizeReport();
   void takeBack();
   // `final`: the program is done with the terminal, so keys and mouse reports
   // still on their way are dropped rather than left for the shell.
@@ -150,7 +160,8 @@ void TerminalBackend::State::redrawAll() {
     attrset(A_NORMAL);
     char notice[128];
     std::snprintf(notice, sizeof notice,
-                  "The terminal is smaller than the screen. Please make it at least %d x %d.",
+                  "The terminal is smaller than the screen. Please make it at least %d x %d, "
+                  "or press Ctrl-C to leave.",
                   width, rows);
     // Word by word, so that the notice fits however narrow the terminal is.
     int line = 0, column = 0;
@@ -218,6 +229,20 @@ void TerminalBackend::State::checkSize() {
     resize_term(size.ws_row, size.ws_col);
   }
   tooSmall = LINES < rows || COLS < width;
+}
+
+TerminalSize TerminalBackend::State::currentSize() const {
+  struct winsize size {};
+  if (::ioctl(fd, TIOCGWINSZ, &size) == 0 && size.ws_row > 0 && size.ws_col > 0)
+    return {size.ws_col, size.ws_row};
+  return {COLS, LINES};
+}
+
+std::optional<InputEvent> TerminalBackend::State::sizeReport() {
+  const TerminalSize now = currentSize();
+  if (now == reportedSize) return std::nullopt;
+  reportedSize = now;
+  return InputEvent::resized(now);
 }
 
 void TerminalBackend::State::takeBack() {
@@ -355,6 +380,7 @@ TerminalBackend::TerminalBackend(const TerminalOptions& options) : state_(new St
   });
   s.drawn.assign(static_cast<size_t>(s.width) * s.rows, Cell{});
   s.takeBack();
+  s.reportedSize = s.currentSize();
 }
 
 TerminalBackend::~TerminalBackend() {
@@ -416,6 +442,9 @@ std::optional<InputEvent> TerminalBackend::poll(bool wait) {
   if (!s.active) s.takeBack();  // a program reading keys wants the terminal
   if (s.repaintPending) s.redrawAll();
   for (;;) {
+    // A resize (noticed while waiting, or while the terminal was given back)
+    // comes before the keys typed after it.
+    if (std::optional<InputEvent> resized = s.sizeReport()) return resized;
     if (s.input.empty()) {
       int timeout = wait ? -1 : (s.idlePolls > 0 ? kIdlePollMs : 0);
       if (!s.readAvailable(timeout)) {
@@ -441,7 +470,12 @@ std::optional<InputEvent> TerminalBackend::poll(bool wait) {
     }
     s.input.erase(0, decoded.consumed);
     if (s.tooSmall) {
-      // Keys typed at the notice would act on a screen nobody sees.
+      // Keys typed at the notice would act on a screen nobody sees; only the
+      // way out that the notice offers is taken.
+      if (decoded.event && decoded.event->kind == InputEvent::Kind::key && decoded.event->code == kCtrlC) {
+        s.leave(true);
+        throw ProgramExit(1, "Left at the notice that the terminal is too small for the screen\n");
+      }
       s.checkSize();
       if (s.tooSmall) continue;
       s.redrawAll();
@@ -459,5 +493,7 @@ void TerminalBackend::bell(int, int) {
 TimeOfDay TerminalBackend::timeOfDay() { return localTimeOfDay(); }
 
 bool TerminalBackend::hasPointer() const { return state_->pointer; }
+
+std::optional<TerminalSize> TerminalBackend::terminalSize() { return state_->currentSize(); }
 
 }  // namespace platform

@@ -10,8 +10,10 @@
 //
 // The cells sit at the top left of the terminal; only cells that changed are
 // sent, when the program looks for input. A terminal smaller than the screen
-// gets a plain notice instead, and keys are dropped until it grows again; a
-// resize redraws what the program drew.
+// gets a plain notice instead, and keys are dropped until it grows again or
+// Ctrl-C, which the notice offers, ends the program (ProgramExit, code 1); a
+// resize redraws what the program drew and is reported to the program as a
+// resize event (also one that happened while the terminal was given back).
 //
 // The terminal is given back whole (modes, cursor, colours, mouse reports off,
 // the kept output replayed) when the backend goes away, by the exit hooks of
@@ -65,6 +67,7 @@ class TerminalBackend : public ConsoleBackend {
   void bell(int frequencyHz, int durationMs) override;
   TimeOfDay timeOfDay() override;
   bool hasPointer() const override;
+  std::optional<TerminalSize> terminalSize() override;
 
   struct State;
 

@@ -56,9 +56,10 @@ int runExport(Base& base, const Arguments&) {
   "Writes every message written at this station and not yet sent, in #NETMAIL and in the echomail areas linked "    \
   "to a friend, into type-2+ packets in the outbound directory (BinkleyTerm style): echomail for every friend "      \
   "linked to its area, netmail for the friend it is addressed to, else by the routing rules, else for the boss. A "  \
-  "packet carries the friend's session password (8 characters); messages get a MSGID and a CHRS line when they "    \
-  "have none, echomail its AREA: and SEEN-BY lines. A friend with a packer gets ZIP bundles listed in its flow "     \
-  "file, one without a raw packet (.out). Crash or Hold on the message, else the friend's crash or hold flag, "      \
+  "packet carries the friend's session password (8 characters); messages get a MSGID (kept in the base, so that "  \
+  "replies find them) and a CHRS line when they have none, echomail its AREA: and SEEN-BY lines. A friend with a packer gets ZIP bundles listed in its flow "     \
+  "file, one without a raw packet (.out); a destination's files are changed only while its busy flag (.bsy) is "    \
+  "free. Crash or Hold on the message, else the friend's crash or hold flag, "      \
   "chooses the flavour (.clo/.cut, .hlo/.hut). Local areas and mail that came in by import never leave. Sent "       \
   "messages are marked Sent; those with the kill attribute are deleted unless locked. Prints one line: areas, "      \
   "messages out, packets, unrouted, failed. Exit code 0, or 3 when some mail could not be sent and stays for the "   \

@@ -6,6 +6,7 @@
 #include <vector>
 
 #include "platform/format.h"
+#include "platform/locale_charset.h"
 #include "platform/program_exit.h"
 #include "platform/program_help.h"
 #include "quorvex/command.h"
@@ -19,7 +20,7 @@ int main(int argc, char** argv) {
     // Only the words before the command word can be options: the command's
     // own arguments are data, whatever they look like.
     if (std::optional<int> done = platform::handleStandardOptions(arguments, true, quorvex::quorvexHelp)) return *done;
-    bool utf8 = quorvex::localeSpeaksUtf8();
+    bool utf8 = platform::localeSpeaksUtf8();
     quorvex::Arguments words;
     for (const std::string& argument : arguments) {
       if (!utf8) {

@@ -9,11 +9,8 @@
 #include <string>
 #include <string_view>
 
-#include "platform/locale_charset.h"
-
 namespace quorvex {
 
-using platform::localeSpeaksUtf8;
 
 // The CP437 form of a UTF-8 word; nothing when it holds a character that the
 // code page lacks. Bytes that are not valid UTF-8 are taken as CP437 already.

@@ -4,6 +4,7 @@
 #include <gtest/gtest.h>
 
 #include <signal.h>
+#include <unistd.h>
 
 #include <cstdlib>
 #include <cstring>
@@ -158,6 +159,59 @@ TEST_F(ReaderTerminal, ReadsTheDemoPointAndSaysGoodbye) {
   const std::string saved = readHostFile("point/SAVED.TXT");
   EXPECT_NE(saved.find("Area:Linux users, English (LINUX.ENG)"), std::string::npos) << saved;
   EXPECT_NE(saved.find("Subj:Escape sequences"), std::string::npos) << saved;
+}
+
+// Waits until the screen is `width` x `rows` with its last row ending in
+// `lastRowEnd` at column `endColumn`: the screen laid out at that size.
+bool waitForLayout(TmuxSession& session, size_t rows, const std::string& lastRowEnd, size_t endColumn) {
+  for (int tries = 0; tries < 200; ++tries) {
+    const std::vector<std::string> lines = screenRows(session);
+    if (lines.size() == rows && lines.back().size() == endColumn &&
+        lines.back().compare(endColumn - lastRowEnd.size(), lastRowEnd.size(), lastRowEnd) == 0)
+      return true;
+    usleep(50 * 1000);
+  }
+  return false;
+}
+
+TEST_F(ReaderTerminal, TheScreenFillsTheTerminalAndFollowsItsResizes) {
+  TmuxSession session(readerThenCheck("point"), 120, 40);
+  answerFirstRun(session);
+  ASSERT_SHOWN(session, "Select area with cursor keys");
+  session.sendKeys({"Down", "Enter"});
+  ASSERT_SHOWN(session, "msg#0/19");
+  // The viewer fills the 120 x 40 terminal: the help button ends its last row.
+  ASSERT_TRUE(waitForLayout(session, 40, "?:HELP", 119)) << session.screen();
+  EXPECT_EQ(screenRows(session)[0].back(), 'O');
+
+  // Made larger while reading: the whole screen is drawn again at once at the
+  // new size, on the same message.
+  session.resize(160, 50);
+  ASSERT_TRUE(waitForLayout(session, 50, "?:HELP", 159)) << session.screen();
+  std::vector<std::string> rows = screenRows(session);
+  EXPECT_EQ(rows[0].size(), 160u) << session.screen();
+  EXPECT_EQ(rows[0].back(), 'O');
+  EXPECT_EQ(rows[49].rfind(" pg#1  ", 0), 0u) << session.screen();
+  EXPECT_NE(session.screen().find("msg#0/19"), std::string::npos) << session.screen();
+  EXPECT_NE(session.screen().find("Regole dell'area"), std::string::npos) << session.screen();
+
+  // The message list, made smaller: its buttons end at the new right edge.
+  session.sendText("t");
+  ASSERT_SHOWN(session, "Il raduno di primavera");
+  session.resize(100, 30);
+  ASSERT_TRUE(waitForLayout(session, 30, "?:HELP", 99)) << session.screen();
+  EXPECT_EQ(screenRows(session)[0].rfind(" msg# From", 0), 0u) << session.screen();
+  session.sendKeys({"Escape"});
+  ASSERT_TRUE(waitForLayout(session, 30, "?:HELP", 99)) << session.screen();
+  EXPECT_SHOWN(session, "msg#0/19");
+
+  // Below 80 x 25 the notice says how to leave, and Ctrl-C does.
+  session.resize(70, 20);
+  ASSERT_SHOWN(session, "press Ctrl-C to leave");
+  session.sendKeys({"C-c"});
+  ASSERT_SHOWN(session, "FINISHED");
+  EXPECT_NE(session.screen().find("EXIT=1"), std::string::npos) << session.screen();
+  expectSaneTerminal(session, "point/stty.txt");
 }
 
 // A crash gives the terminal back, and the process still dies of its signal.

@@ -14,6 +14,7 @@
 #include "reader/toolkit/edit_line.h"
 #include "reader/toolkit/help_pages.h"
 #include "reader/toolkit/list_input.h"
+#include "reader/toolkit/screen_size.h"
 #include "reader/toolkit/message_box.h"
 
 namespace reader {
@@ -23,6 +24,7 @@ constexpr int kBoxTextLength = 72;
 constexpr int kSubjectPromptLength = 24;
 constexpr int kSubjectBoxRow = 15;
 constexpr int kNoKey = -1;  // a click or key that only beeps
+constexpr int kResized = -2;  // the terminal changed size: the form is drawn anew
 
 // Click rows of the form: two rows a field, the flags two a row.
 constexpr int kFlagsSplitColumn = 30;
@@ -88,7 +90,7 @@ void tellRefusal(ScreenContext& ctx, StoreResult result) {
 class HeaderForm {
  public:
   HeaderForm(Session& session, const Screens& screens, ComposedMessage& message)
-      : session_(session), ctx_(session.screen), screens_(screens), m_(message) {}
+      : session_(session), ctx_(session.screen), screens_(screens), m_(message), sizeWatch_(ctx_) {}
 
   int run() {
     if (m_.area < 0) {
@@ -118,8 +120,9 @@ class HeaderForm {
 
   int nextKey() {
     showMouse(ctx_);
-    waitForKeyOrPress(ctx_, true);
+    const bool inputWaiting = waitForKeyOrPress(ctx_, true, &sizeWatch_);
     hideMouse(ctx_);
+    if (!inputWaiting) return kResized;
     const ListInput input = takeListInput(ctx_);
     switch (input.kind) {
       case ListInput::Kind::click: {
@@ -217,6 +220,7 @@ class HeaderForm {
       case 'S': askSubject(); break;
       case 'J': shell(); break;
       case kNoKey: beep(ctx_); break;
+      case kResized: break;
       default: toggleFlag(key); break;
     }
     useColours(ctx_, ColourEntry::D, ColourEntry::A);
@@ -238,6 +242,7 @@ class HeaderForm {
   ScreenContext& ctx_;
   const Screens& screens_;
   ComposedMessage& m_;
+  SizeWatch sizeWatch_;  // declared after ctx_, which it is made from
   OriginWatch watch_;
 };
 

@@ -16,6 +16,8 @@ void waitKey(platform::Console& console) {
 
 ReaderConfig askFirstRunQuestions(platform::Console& console) {
   ReaderConfig config = defaultReaderConfig();
+  // A configuration made here fills the terminal.
+  config.setFollowTerminal();
   console.writeText("I cannot find Vellumor.Cfg!\a\n\n");
   console.writeText("Are you Italian- (press I) or English- (press E) speaking?\n");
   const int key = console.readKey();

@@ -50,6 +50,7 @@ TEST(FirstRun, AnswersMakeTheFile) {
     EXPECT_TRUE(plain.backend.scriptEnded()) << c.name;
 
     ReaderConfig expected = defaultReaderConfig();
+    expected.setFollowTerminal();
     expected.language = c.expectedLanguage;
     expected.editorCommand[kMessageEditorSlot].assign(c.editor);
     EXPECT_EQ(config, expected) << c.name;
@@ -57,6 +58,7 @@ TEST(FirstRun, AnswersMakeTheFile) {
     ASSERT_EQ(file.size(), kReaderConfigSize) << c.name;
     EXPECT_EQ(uint8_t(file[676]), c.expectedLanguage) << c.name;
     EXPECT_EQ(file.substr(240, c.editor.size() + 1), c.editor + '\0') << c.name;
+    EXPECT_EQ(file.substr(433, 4), std::string(4, '\0')) << c.name;  // the terminal's size
     // The kept handle finds no personal quote in the new file.
     EXPECT_TRUE(kept);
     EXPECT_TRUE(readPersonalQuotes(kept).empty());
@@ -114,7 +116,7 @@ TEST(FirstRun, FileThatCannotBeMadeLeavesTheAnswersForThisRun) {
   EXPECT_EQ(loadReaderConfigAtStart(plain.console, config, kept), ConfigStart::unsaved);
   EXPECT_FALSE(kept);
   EXPECT_EQ(config.editorCommand[kMessageEditorSlot].str(), "edit");
-  EXPECT_EQ(config.screenWidth, 80);
+  EXPECT_TRUE(config.followsTerminal());
   const std::vector<std::string> rows = plain.rows();
   EXPECT_EQ(rows[5], "I cannot create Vellumor.Cfg: these settings hold for this run only.");
   EXPECT_EQ(rows[6], "Press any key to continue");

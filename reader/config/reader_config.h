@@ -14,7 +14,7 @@
 //   431  1       tearlineStyle      0 the reader names itself in the tearline
 //   432  1       showKludges
 //   433  i16     screenLength       26 or more selects the tall text mode
-//   435  i16     screenWidth
+//   435  i16     screenWidth        0 in both: follow the terminal (below)
 //   437  64      viewerCommand      external file viewer, upper case
 //   501  1       viewerUse          0 never, 1 when invoked, 2 always
 //   502  i8      beepMode           0 never, anything else beeps
@@ -33,6 +33,12 @@
 //   751  1       exportOptions      bit 0 separator, 1 kludges, 2 status line
 //   752  269     reserved752        zero; kept as read
 //  1021  3       formatVersion      1, 5, 0; written, never checked
+//
+// Screen size: the DOS programs always store a real size (80 x 25, or a
+// taller mode), never 0. A 0 in a size field means the terminal's own columns
+// or rows, at start and at every resize, and 0 in both is how a configuration
+// made on this platform (the first run, the installer) is written: the screen
+// fills the terminal. A stored size other than 0 is kept as it is.
 //
 // PersonalQuote, offsets from the start of the record:
 //     0  36      personName         empty marks a free record
@@ -63,6 +69,8 @@ inline constexpr std::string_view kReaderConfigName = "Vellumor.Cfg";
 inline constexpr std::array<uint8_t, 3> kFormatVersion = {1, 5, 0};
 inline constexpr size_t kEditorSlots = 5;
 inline constexpr size_t kMessageEditorSlot = 4;
+// The value of screenWidth or screenLength that stands for the terminal's size.
+inline constexpr int16_t kFollowTerminalSize = 0;
 
 // The twenty colour entries, valued by their place in `colours`. The letters
 // are not in that order: M, J, I, L and K lie between H and N.
@@ -126,6 +134,11 @@ struct ReaderConfig {
   uint8_t colour(ColourEntry entry) const { return colours[size_t(entry)]; }
   void setColour(ColourEntry entry, uint8_t value) { colours[size_t(entry)] = value; }
   bool italian() const { return language == 1; }
+  // The screen fills the terminal and follows its resizes.
+  bool followsTerminal() const {
+    return screenWidth == kFollowTerminalSize && screenLength == kFollowTerminalSize;
+  }
+  void setFollowTerminal() { screenWidth = screenLength = kFollowTerminalSize; }
 
   bool operator==(const ReaderConfig&) const = default;
 };

@@ -7,6 +7,7 @@
 #include "reader/outside/dos_shell.h"
 #include "reader/toolkit/help_pages.h"
 #include "reader/toolkit/message_box.h"
+#include "reader/toolkit/screen_size.h"
 
 namespace reader {
 namespace {
@@ -183,9 +184,26 @@ EditorStep applyEditorKey(EditorView& view, EditorKey key) {
   return step;
 }
 
+namespace {
+
+// After the terminal changed size: the line under the cursor stays where the
+// user is, on a text row of the new screen, and the whole screen is drawn anew.
+void followResize(EditorView& view) {
+  const int lastRow = std::max(view.textRows() - 1, 0);
+  if (view.cursorRow > lastRow) {
+    view.topLine += view.cursorRow - lastRow;
+    view.cursorRow = lastRow;
+  }
+  drawEditorScreen(view);
+  placeEditorCursor(view);
+}
+
+}  // namespace
+
 EditorStep runInternalEditor(EditorView& view) {
   ScreenContext& ctx = view.ctx;
   platform::Console& console = ctx.console;
+  SizeWatch sizeWatch(ctx);
   drawEditorScreen(view);
   for (;;) {
     placeEditorCursor(view);
@@ -194,7 +212,10 @@ EditorStep runInternalEditor(EditorView& view) {
     platform::TimeOfDay shown = console.timeOfDay();
     showClock(ctx);
     while (!key) {
-      if (console.keyWaiting()) {
+      if (sizeWatch.changed()) {
+        followResize(view);
+        showClock(ctx);
+      } else if (console.keyWaiting()) {
         const uint8_t code = uint8_t(console.readKey());
         key = EditorKey{code, code == 0 ? uint8_t(console.readKey()) : uint8_t(0)};
       } else if (mouseButtonDown(ctx, platform::mouse_buttons::left | platform::mouse_buttons::right)) {

@@ -221,5 +221,20 @@ TEST_F(EditorTest, AbandoningLeavesTheFileAsItWas) {
   EXPECT_EQ(row(1), "");  // the screen is cleared for the caller
 }
 
+TEST_F(EditorTest, AResizeDrawsTheEditorAnewKeepingTheCursorLineOnScreen) {
+  config.setFollowTerminal();
+  backend.resize(100, 40);
+  platform::testing::writeHostFile("MsgTmp", numberedLines(60));
+  for (int i = 0; i < 30; ++i) backend.extendedKey(scan::down);
+  backend.resize(80, 25);
+  EXPECT_EQ(edit(std::nullopt, {}), kStillWaiting);
+  EXPECT_EQ(console.screenWidth(), 80);
+  EXPECT_EQ(console.screenLength(), 25);
+  // The line under the cursor moves up to the last text row of the smaller screen.
+  EXPECT_EQ(row(24), "line 30");
+  EXPECT_EQ(backend.shownCursor().y, 23);  // rows count from 0 here
+  EXPECT_NE(platform::screenText(console, 1, 25, 80).find("EDIT message for"), std::string::npos);
+}
+
 }  // namespace
 }  // namespace reader

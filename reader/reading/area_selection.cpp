@@ -72,7 +72,6 @@ int selectArea(Session& session, bool setCurrent, bool fromTop, int first) {
 
   PickList list;
   list.count = count;
-  list.lastPageStart = count - pageLength;
   list.prompt = pick(ctx, texts::kSelectArea);
   // Areas and their counts as they are now: other programs may have changed
   // the table or brought mail since the list was last shown.

@@ -23,7 +23,31 @@ namespace {
 
 namespace keys = platform::keys;
 
-// Command codes of the list, the viewer's where they mean the same.
+// The list's columns on a screen of `width` columns: at 80 the names take 20
+// and the subject 30; a wider screen gives the names up to the longest name a
+// header holds and the subject the rest.
+struct ListColumns {
+  int name = 20;
+  int subject = 30;
+};
+
+ListColumns listColumns(int width) {
+  constexpr int kNarrowName = 20;
+  constexpr int kWidestName = int(msgbase::kNameMax) - 1;
+  // Number, blank, two names with a blank after each, two blanks at the end.
+  constexpr int kFixedColumns = 5 + 1 + 2 + 2;
+  const int extra = extraColumns(width);
+  ListColumns columns;
+  columns.name = kNarrowName + std::min(extra / 4, kWidestName - kNarrowName);
+  columns.subject = std::max(width - kFixedColumns - 2 * columns.name, 0);
+  return columns;
+}
+
+// The buttons of the last row, from the right edge: their first columns.
+int deleteButtonColumn(int width) { return width - 27; }
+int abortButtonColumn(int width) { return width - 20; }
+int textButtonColumn(int width) { return width - 13; }
+int helpButtonColumn(int width) { return width - 6; }
 
 // What a row shows of one message.
 using ListEntry = msgbase::MessageSummary;
@@ -44,6 +68,12 @@ struct ListScreen {
   int width() const { return ctx.console.screenWidth(); }
   int pageLength() const { return std::max(rows() - 2, 1); }
   int highlighted() const { return first + row; }
+
+  // The page that holds `message`, as the list opens on it.
+  void showOnPage(int message) {
+    first = message - message % pageLength();
+    row = message % pageLength();
+  }
 };
 
 // The status word from the index and the three names from the header; the
@@ -68,8 +98,10 @@ void writeEntry(ListScreen& list, int message, const ListEntry& entry, bool high
     useColours(ctx, ColourEntry::C, ColourEntry::A);
   else
     useColours(ctx, ColourEntry::M, ColourEntry::A);
-  std::string text = platform::format("%5d ", message) + field(entry.fromName, 20) + " " +
-                     field(entry.toName, 20) + " " + field(entry.subject, 30) + "  ";
+  const ListColumns columns = listColumns(list.width());
+  std::string text = platform::format("%5d ", message) + field(entry.fromName, size_t(columns.name)) + " " +
+                     field(entry.toName, size_t(columns.name)) + " " + field(entry.subject, size_t(columns.subject)) +
+                     "  ";
   text.resize(std::min<size_t>(text.size(), size_t(list.width())));
   writeGlyphs(ctx, 1, message - list.first + 2, text);
 }
@@ -96,14 +128,18 @@ void drawScreen(ListScreen& list) {
   cursorHidden(ctx);
   clearScreen(ctx);
   useColours(ctx, ColourEntry::R, ColourEntry::A);
-  writeGlyphs(ctx, 1, 1, " msg# From                 To                   Subject");
+  const int width = list.width();
+  const ListColumns columns = listColumns(width);
+  writeGlyphs(ctx, 1, 1,
+              " msg# " + field("From", size_t(columns.name)) + " " + field("To", size_t(columns.name)) + " Subject");
   const std::string description = list.messages.record().description.str();
-  writeGlyphs(ctx, 1, list.rows(), platform::format(" Area#%5d : %-37s", list.area, description.c_str()));
+  const std::string areaLine = platform::format(" Area#%5d : %s", list.area, description.c_str());
+  writeGlyphs(ctx, 1, list.rows(), field(areaLine, size_t(std::max(deleteButtonColumn(width) - 2, 0))));
   useColours(ctx, ColourEntry::O, ColourEntry::N);
-  writeGlyphs(ctx, 53, list.rows(), pick(ctx, texts::kListDeleteButton));
-  writeGlyphs(ctx, 60, list.rows(), pick(ctx, texts::kListAbortButton));
-  writeGlyphs(ctx, 67, list.rows(), pick(ctx, texts::kListTextButton));
-  writeGlyphs(ctx, 74, list.rows(), pick(ctx, texts::kHelpButton));
+  writeGlyphs(ctx, deleteButtonColumn(width), list.rows(), pick(ctx, texts::kListDeleteButton));
+  writeGlyphs(ctx, abortButtonColumn(width), list.rows(), pick(ctx, texts::kListAbortButton));
+  writeGlyphs(ctx, textButtonColumn(width), list.rows(), pick(ctx, texts::kListTextButton));
+  writeGlyphs(ctx, helpButtonColumn(width), list.rows(), pick(ctx, texts::kHelpButton));
   drawPage(list);
 }
 
@@ -129,10 +165,11 @@ std::optional<Command> clickCode(ListScreen& list, const ListInput& click) {
   const bool again = list.lastClick == cell;
   list.lastClick = cell;
   if (click.row >= list.rows()) {
-    if (click.column >= 53 && click.column <= 59) return Command::deleteMessage;
-    if (click.column >= 60 && click.column <= 66) return Command::leave;
-    if (click.column >= 67 && click.column <= 73) return Command::open;
-    if (click.column >= 74) return Command::help;
+    const int width = list.width();
+    if (click.column >= helpButtonColumn(width)) return Command::help;
+    if (click.column >= textButtonColumn(width)) return Command::open;
+    if (click.column >= abortButtonColumn(width)) return Command::leave;
+    if (click.column >= deleteButtonColumn(width)) return Command::deleteMessage;
     return Command::none;
   }
   if (click.column == list.width()) return click.row <= 3 ? Command::pageUp : Command::pageDown;
@@ -205,6 +242,7 @@ void shellFromList(ListScreen& list) {
   clearScreen(list.ctx);
   dosShell(list.session, list.ctx.config.language);
   setUpScreen(list.ctx);
+  list.showOnPage(list.highlighted());
   drawScreen(list);
 }
 
@@ -225,9 +263,8 @@ void messageList(Session& session) {
   list.area = area;
   list.count = state.messageCount;
   (void)msgbase::valueOrExit(session.base, list.messages.openFiles());
-  const int current = std::clamp<int>(state.currentMessage, 0, list.count - 1);
-  list.first = current - current % list.pageLength();
-  list.row = current % list.pageLength();
+  SizeWatch watch(list.ctx);
+  list.showOnPage(std::clamp<int>(state.currentMessage, 0, list.count - 1));
   drawScreen(list);
 
   for (bool done = false; !done;) {
@@ -235,7 +272,12 @@ void messageList(Session& session) {
     const ListEntry entry = readEntry(list, message);
     writeEntry(list, message, entry, true);
     showMouse(list.ctx);
-    waitForKeyOrPress(list.ctx, false);
+    if (!waitForKeyOrPress(list.ctx, false, &watch)) {
+      hideMouse(list.ctx);
+      list.showOnPage(message);
+      drawScreen(list);
+      continue;
+    }
     writeEntry(list, message, entry, false);
     drawButtons(list);
     hideMouse(list.ctx);

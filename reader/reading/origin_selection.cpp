@@ -71,7 +71,6 @@ int selectOrigin(Session& session, int area) {
 
   PickList list;
   list.count = msgbase::kOriginCount;
-  list.lastPageStart = msgbase::kOriginCount - pageLength;
   list.prompt = pick(ctx, texts::kSelectOrigin);
   list.entryText = [&base](int index) {
     return platform::format("%3d: ", index) + base.origins.entries[size_t(index)].str();

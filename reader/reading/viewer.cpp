@@ -10,6 +10,7 @@
 #include "platform/keys.h"
 #include "reader/outside/external_viewer.h"
 #include "reader/toolkit/help_pages.h"
+#include "reader/toolkit/screen_size.h"
 #include "reader/reading/viewer_commands.h"
 #include "reader/reading/viewer_screen.h"
 
@@ -53,7 +54,7 @@ void openPage(Session& session, ViewerPage& page, int area, int message) {
 
 class Viewer {
  public:
-  Viewer(Session& session, int area, int message) : session_(session), ctx_(session.screen) {
+  Viewer(Session& session, int area, int message) : session_(session), ctx_(session.screen), watch_(ctx_) {
     openPage(session, page_, area, message);
   }
 
@@ -89,6 +90,27 @@ class Viewer {
     markReceivedWhenShown();
   }
 
+  // The screen changed size: the text is split again for the new width, the
+  // view stays on the text line it showed at the top, and the screen is drawn
+  // anew. An external viewer always in use is not run again for it.
+  void followNewSize() {
+    if (page_.hasMessage) {
+      const bool inText = page_.p > 0 && size_t(page_.p) < page_.lines.size();
+      const std::string& text = page_.message.text;
+      const char* top = !inText ? nullptr
+                        : page_.lines.isEndMarker(size_t(page_.p)) ? text.data() + text.size()
+                                                                   : page_.lines.lines[size_t(page_.p)].data();
+      page_.lines = buildLineTable(page_.message.text, width(), session_.config.showKludges != 0);
+      if (top != nullptr) page_.p = int(lineHolding(page_.lines, top));
+    }
+    if (alwaysExternal()) {
+      page_.atEnd = true;
+      drawViewerButtons(ctx_, page_);
+    } else {
+      drawViewerScreen(ctx_, page_);
+    }
+  }
+
   // A message to the user is received once its full header has been on screen.
   void markReceivedWhenShown() {
     if (markedReceived_ || !page_.hasMessage || page_.p != kFullHeader || !page_.toUser || page_.deleted() ||
@@ -108,6 +130,12 @@ class Viewer {
     showMouse(ctx_);
     Command code;
     for (;;) {
+      if (watch_.changed()) {
+        hideMouse(ctx_);
+        followNewSize();
+        useColours(ctx_, ColourEntry::D, ColourEntry::A);
+        showMouse(ctx_);
+      }
       if (console.keyWaiting()) {
         const int key = console.readKey();
         code = key == 0 ? viewerExtendedKeyCode(uint8_t(console.readKey())) : viewerKeyCode(uint8_t(key), page_.atEnd);
@@ -224,6 +252,7 @@ class Viewer {
 
   Session& session_;
   ScreenContext& ctx_;
+  SizeWatch watch_;
   ViewerPage page_;
   bool markedReceived_ = false;
 };

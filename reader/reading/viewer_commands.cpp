@@ -2,6 +2,7 @@
 
 #include "platform/keys.h"
 #include "platform/ascii_case.h"
+#include "reader/toolkit/screen_size.h"
 
 namespace reader {
 namespace {
@@ -21,7 +22,9 @@ constexpr ExtendedKey kExtendedKeys[] = {
     {scan::ctrlRight, Command::nextReply}, {scan::ctrlEnd, Command::lastRead},
 };
 
-// Button row: each item's last column and its code, left to right.
+// Button row on an 80-column screen (a wider screen gives its area field the
+// extra columns, so everything after it moves right by as many): each item's last column and its code,
+// left to right.
 struct ButtonSpan {
   int lastColumn;
   Command code;
@@ -54,15 +57,16 @@ Command viewerKeyCode(uint8_t key, bool atEnd) {
 }
 
 Command viewerClickCode(int column, int row, int width, int rows) {
+  const int extra = extraColumns(width);
   if (row == rows) {
     for (const ButtonSpan& span : kButtonRow)
-      if (column <= span.lastColumn) return span.code;
+      if (column <= span.lastColumn + extra) return span.code;
     return kHelpButtonCode;
   }
   if (row >= 1 && row <= kOffButtonRows && column >= width - 2) return Command::stop;
   if (row == kLinkRow) {
-    if (column >= kReplyToFirst && column <= kReplyToLast) return Command::replyTo;
-    if (column >= kNextReplyFirst) return Command::nextReply;
+    if (column >= kReplyToFirst + extra && column <= kReplyToLast + extra) return Command::replyTo;
+    if (column >= kNextReplyFirst + extra) return Command::nextReply;
     return Command::none;
   }
   // The scroll buttons' rows count across the whole width.

@@ -73,6 +73,12 @@ LineTable buildLineTable(std::string_view text, int screenWidth, bool showKludge
   return table;
 }
 
+size_t lineHolding(const LineTable& table, const char* position) {
+  size_t line = 0;
+  for (size_t i = 0; i < table.endMarker() && table.lines[i].data() <= position; ++i) line = i;
+  return line;
+}
+
 bool isQuotedLine(std::string_view line) {
   return line.substr(0, kQuoteLookahead).find('>') != std::string_view::npos;
 }

@@ -41,6 +41,12 @@ struct LineTable {
 // table.
 LineTable buildLineTable(std::string_view text, int screenWidth, bool showKludges);
 
+// The line of `table` that holds the text byte at `position`, a pointer into
+// the text the table was built on: the last line that starts at or before it.
+// So a view can stay on the same text when the table is built anew for
+// another width.
+size_t lineHolding(const LineTable& table, const char* position);
+
 // A kludge line as shown, its leading 0x01 included.
 inline bool isKludgeLine(std::string_view line) { return !line.empty() && line[0] == kKludgeMark; }
 // A line with ">" among its first six characters.

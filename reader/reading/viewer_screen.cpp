@@ -6,6 +6,7 @@
 #include "msgbase/message_index.h"
 #include "platform/format.h"
 #include "reader/toolkit/message_box.h"
+#include "reader/toolkit/screen_size.h"
 #include "reader/reading/reading_texts.h"
 
 namespace reader {
@@ -17,13 +18,15 @@ using platform::format;
 constexpr std::string_view kEmptyAreaNotice = "* No messages in this area! *";
 constexpr int kEmptyAreaRow = 2;
 
-// Reply links on the Date line.
+// Reply links on the Date line, at these columns of an 80-column screen; a
+// wider screen keeps them as far from its right edge.
 constexpr int kLinkRow = 4;
 constexpr int kReplLabelColumn = 58;
 constexpr int kReplyToColumn = 63;
 constexpr int kNextReplyColumn = 72;
 
-// Button row.
+// Button row, at these columns of an 80-column screen; on a wider one the area
+// field takes the extra columns and everything after it moves right.
 constexpr int kPageColumn = 1;
 constexpr int kPageWidth = 6;
 constexpr int kAreaColumn = 8;
@@ -44,6 +47,8 @@ constexpr int kTabWidth = 8;
 // above the button row.
 int textRight(const ScreenContext& ctx) { return ctx.console.screenWidth() - 1; }
 int lastTextRow(const ScreenContext& ctx) { return ctx.console.screenLength() - 1; }
+
+int extraColumnsOf(const ScreenContext& ctx) { return extraColumns(ctx.console.screenWidth()); }
 
 void writeClipped(ScreenContext& ctx, int column, int row, std::string_view text) {
   const int room = textRight(ctx) - column + 1;
@@ -77,9 +82,10 @@ std::string fromToLine(const ScreenContext& ctx, const msgbase::FetchedMessage& 
 
 void drawReplyLinks(ScreenContext& ctx, const ViewerPage& page) {
   if (page.replyTo == 0 && page.nextReply == 0) return;
-  writeClipped(ctx, kReplLabelColumn, kLinkRow, "Repl:");
-  if (page.replyTo != 0) writeClipped(ctx, kReplyToColumn, kLinkRow, format("%6d<-", page.replyTo));
-  if (page.nextReply != 0) writeClipped(ctx, kNextReplyColumn, kLinkRow, format("->%d", page.nextReply));
+  const int extra = extraColumnsOf(ctx);
+  writeClipped(ctx, kReplLabelColumn + extra, kLinkRow, "Repl:");
+  if (page.replyTo != 0) writeClipped(ctx, kReplyToColumn + extra, kLinkRow, format("%6d<-", page.replyTo));
+  if (page.nextReply != 0) writeClipped(ctx, kNextReplyColumn + extra, kLinkRow, format("->%d", page.nextReply));
 }
 
 // "Stat: " and the words in the header colour, "Deleted " in its own colour
@@ -218,28 +224,29 @@ void drawButtonRow(ScreenContext& ctx, const ViewerPage& page) {
   const int row = ctx.console.screenLength();
   drawPageField(ctx, page, ColourEntry::A, ColourEntry::D);
 
+  const int extra = extraColumnsOf(ctx);
   useButtonColours(ctx, true);
   std::string area = format("Area#%d:%s", page.area, page.areaDescription.c_str());
-  area.resize(std::min(area.size(), kAreaTextMax));
-  centredField(ctx, kAreaColumn, row, area, kAreaWidth);
+  area.resize(std::min(area.size(), kAreaTextMax + size_t(extra)));
+  centredField(ctx, kAreaColumn, row, area, kAreaWidth + extra);
 
   const bool first = page.messageNumber == 0;
   useButtonColours(ctx, !first);
-  writeGlyphs(ctx, kFirstColumn, row, "<<<<");
-  writeGlyphs(ctx, kPreviousColumn, row, " < ");
+  writeGlyphs(ctx, kFirstColumn + extra, row, "<<<<");
+  writeGlyphs(ctx, kPreviousColumn + extra, row, " < ");
 
   useButtonColours(ctx, true);
-  centredField(ctx, kMessageColumn, row, format("msg#%d/%d", page.messageNumber, page.messageCount),
+  centredField(ctx, kMessageColumn + extra, row, format("msg#%d/%d", page.messageNumber, page.messageCount),
                kMessageWidth);
 
   const bool last = page.messageNumber == page.messageCount - 1;
   useButtonColours(ctx, !last);
-  writeGlyphs(ctx, kNextColumn, row, " > ");
-  writeGlyphs(ctx, kLastColumn, row, ">>>>");
+  writeGlyphs(ctx, kNextColumn + extra, row, " > ");
+  writeGlyphs(ctx, kLastColumn + extra, row, ">>>>");
 
   useButtonColours(ctx, true);
-  writeGlyphs(ctx, kScanColumn, row, " SCAN ");
-  writeGlyphs(ctx, kHelpColumn, row, pick(ctx, texts::kHelpButton));
+  writeGlyphs(ctx, kScanColumn + extra, row, " SCAN ");
+  writeGlyphs(ctx, kHelpColumn + extra, row, pick(ctx, texts::kHelpButton));
   useColours(ctx, ColourEntry::D, ColourEntry::A);
 }
 

@@ -63,6 +63,7 @@ std::string viewerUseWord(const SetupContext& ctx) {
 void askScreenSize(SetupContext& ctx) {
   ReaderConfig& c = ctx.config;
   const int64_t width = promptNumber(ctx, kWidthPrompt);
+  if (width == kFollowTerminalSize) return c.setFollowTerminal();
   if (width >= kMinWidth && width <= std::numeric_limits<int16_t>::max()) c.screenWidth = int16_t(width);
   const int64_t length = promptNumber(ctx, kLengthPrompt);
   if (length >= kMinLength && length <= std::numeric_limits<int16_t>::max()) c.screenLength = int16_t(length);
@@ -106,6 +107,7 @@ constexpr MainOption kOptions[] = {
      [](SetupContext& ctx) { ctx.config.showKludges = toggled(ctx.config.showKludges); }},
     {'Z',
      [](const SetupContext& ctx) {
+       if (ctx.config.followsTerminal()) return labelled(ctx, kScreenSize, in(ctx, kTerminalSize));
        return labelled(ctx, kScreenSize, platform::format("%d x %d", ctx.config.screenWidth, ctx.config.screenLength));
      },
      askScreenSize},

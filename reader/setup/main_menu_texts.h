@@ -27,6 +27,7 @@ inline constexpr Text kTearlineBase{"--- Quorvex", "--- Quorvex"};
 inline constexpr Text kTearlineReader{"--- Vellumor", "--- Vellumor"};
 inline constexpr Text kKludges{"[K] view kludges  : ", "[K] mostra kludges: "};
 inline constexpr Text kScreenSize{"[Z] screen size   : ", "[Z] dim.schermo   : "};
+inline constexpr Text kTerminalSize{"the terminal's", "del terminale"};
 inline constexpr Text kVideo{"[W] video writing : ", "[W] modo scrittura: "};
 inline constexpr Text kVideoDirect{"Direct", "Diretto"};
 inline constexpr Text kVideoBios{"Via BIOS", "Via BIOS"};
@@ -61,7 +62,7 @@ inline constexpr Text kUserPrompt{"User number to assume if /U is not specified 
                                   "Numero dell'utente che usa solitamente Vellumor (-1: nessuno)"};
 inline constexpr Text kEditorPrompt{"Editor to use when accessing Vellumor from the console (Enter=Internal)",
                                     "Editor di testi da usare per scrivere i messaggi (Enter=editor interno)"};
-inline constexpr Text kWidthPrompt{"Screen width? ", "Larghezza dello schermo?"};
+inline constexpr Text kWidthPrompt{"Screen width (0: the terminal's)? ", "Larghezza dello schermo (0: quella del terminale)?"};
 inline constexpr Text kLengthPrompt{"Screen length? ", "Lunghezza schermo?"};
 inline constexpr Text kViewerPrompt{"String to invoke the external file viewer (like List, or TeX)",
                                     "Comando per invocare il visore esterno (come List o TeX"};

@@ -12,7 +12,7 @@ constexpr int kNumberLength = 6;
 
 }  // namespace
 
-std::string_view in(const SetupContext& ctx, const Text& text) { return pick(ctx.screen, text.english, text.italian); }
+std::string_view in(const SetupContext& ctx, const Text& text) { return pick(ctx.screen, text); }
 
 std::string labelled(const SetupContext& ctx, const Text& label, std::string_view value) {
   return std::string(in(ctx, label)) + std::string(value);

@@ -18,10 +18,7 @@
 namespace reader {
 
 // A text of the setup in its two languages.
-struct Text {
-  std::string_view english;
-  std::string_view italian;
-};
+using Text = Bilingual;
 
 // The working copy: the record and the table of kMaxPersonalQuotes slots, free
 // slots with an empty name. Nothing reaches the running reader but through

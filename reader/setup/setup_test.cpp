@@ -35,6 +35,7 @@ TEST_F(SetupTest, EachOptionChangesItsFieldOfTheRecord) {
          c.screenWidth = 132;
          c.screenLength = 50;
        }},
+      {"screen of the terminal", "Z0\r", [](ReaderConfig& c) { c.setFollowTerminal(); }},
       {"video", "W", [](ReaderConfig& c) { c.directVideo = 0; }},
       {"mouse park", "MM", [](ReaderConfig& c) { c.mouseParkPosition = 2; }},
       {"mouse park round", "MMMMM", [](ReaderConfig&) {}},

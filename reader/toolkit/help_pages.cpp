@@ -3,11 +3,12 @@
 #include <initializer_list>
 
 #include "reader/toolkit/help_texts.h"
+#include "reader/toolkit/screen_size.h"
 
 namespace reader {
 namespace {
 
-void showPage(ScreenContext& ctx, HelpPageId id) {
+void drawPage(ScreenContext& ctx, HelpPageId id) {
   const HelpText& page = helpText(id, ctx.italian());
   clearScreen(ctx);
   cursorHidden(ctx);
@@ -22,9 +23,22 @@ void showPage(ScreenContext& ctx, HelpPageId id) {
   useColours(ctx, ColourEntry::T, ColourEntry::A);
   for (int i = 0; i < page.blankLinesBeforePrompt; ++i) ctx.console.write("\r\n");
   ctx.console.write(ctx.italian() ? kHelpPromptItalian : kHelpPromptEnglish);
-  waitKeyOrClick(ctx);
 }
 
+// Shows the page until a key or a click, drawn again at once when the screen
+// changes size; the page stays at the top left, where its lines fit any
+// screen of 80 x 25 or more. Every screen with a help page follows the
+// terminal, so it draws itself anew at the size the page leaves.
+void showPage(ScreenContext& ctx, HelpPageId id) {
+  SizeWatch watch(ctx);
+  drawPage(ctx, id);
+  waitKeyOrClick(ctx, [&] {
+    if (watch.changed()) drawPage(ctx, id);
+  });
+}
+
+// The screen below is put back as it was; when a page changed the screen's
+// size, the screen below draws itself anew instead (its own SizeWatch tells it).
 void showPages(ScreenContext& ctx, std::initializer_list<HelpPageId> pages) {
   ScreenSave saved(ctx.console);
   saved.save();

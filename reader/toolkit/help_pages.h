@@ -1,6 +1,8 @@
 // The help page of each interactive screen. A page covers the whole screen,
 // waits for a key or a click and puts back exactly what it covered, so the
-// calling screen goes on without redrawing.
+// calling screen goes on without redrawing. The pages of the viewer and the
+// lists follow a resize of the terminal at once (screen_size.h); their screen
+// then draws itself anew at the new size instead of being put back.
 #pragma once
 
 #include "reader/toolkit/screen_toolkit.h"

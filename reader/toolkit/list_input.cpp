@@ -7,9 +7,12 @@ constexpr unsigned kBothButtons = 3;
 
 }  // namespace
 
-void waitForKeyOrPress(ScreenContext& ctx, bool showingClock) {
-  while (!ctx.console.keyWaiting() && !mouseButtonDown(ctx, kBothButtons))
+bool waitForKeyOrPress(ScreenContext& ctx, bool showingClock, SizeWatch* watch) {
+  for (;;) {
+    if (watch && watch->changed()) return false;
+    if (ctx.console.keyWaiting() || mouseButtonDown(ctx, kBothButtons)) return true;
     if (showingClock) showClock(ctx);
+  }
 }
 
 ListInput takeListInput(ScreenContext& ctx) {

@@ -3,6 +3,7 @@
 
 #include <cstdint>
 
+#include "reader/toolkit/screen_size.h"
 #include "reader/toolkit/screen_toolkit.h"
 
 namespace reader {
@@ -20,8 +21,10 @@ struct ListInput {
 };
 
 // Waits until a key is waiting or a button is down; with `showingClock` the
-// clock is kept current meanwhile. Nothing is taken.
-void waitForKeyOrPress(ScreenContext& ctx, bool showingClock);
+// clock is kept current meanwhile. Nothing is taken. With a `watch`, the wait
+// also ends when the screen changed size (screen_size.h): false then, and the
+// caller lays itself out and draws anew.
+bool waitForKeyOrPress(ScreenContext& ctx, bool showingClock, SizeWatch* watch = nullptr);
 
 // Takes what waitForKeyOrPress() found: the key, or, for a button, waits until
 // both buttons are up and reports the cell under the pointer then.

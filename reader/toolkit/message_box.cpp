@@ -5,6 +5,7 @@
 
 #include "platform/keys.h"
 #include "platform/ascii_case.h"
+#include "reader/toolkit/screen_size.h"
 #include "reader/toolkit/toolkit_texts.h"
 
 namespace reader {
@@ -21,34 +22,41 @@ constexpr char kBottomRight = '\xD9';
 constexpr int kBoxColumn = 2;
 constexpr int kBoxInside = 75;
 
+// The boxes are laid out for 80 columns; a wider screen shows them in its
+// middle, moved right by this many. They keep their rows, as in the tall
+// text modes, where the screens below them expect them.
+int columnOffset(const ScreenContext& ctx) { return extraColumns(ctx.console.screenWidth()) / 2; }
+
 std::string boxLine(char left, char fill, char right) {
   return left + std::string(kBoxInside, fill) + right;
 }
 
 // A box from column 2 with `middleLines` lines between its borders.
 void drawBox(ScreenContext& ctx, int top, int middleLines) {
-  ctx.console.gotoXY(kBoxColumn, top);
+  const int left = kBoxColumn + columnOffset(ctx);
+  ctx.console.gotoXY(left, top);
   ctx.console.write(boxLine(kTopLeft, kHorizontal, kTopRight));
   for (int i = 1; i <= middleLines; ++i) {
-    ctx.console.gotoXY(kBoxColumn, top + i);
+    ctx.console.gotoXY(left, top + i);
     ctx.console.write(boxLine(kVertical, ' ', kVertical));
   }
-  ctx.console.gotoXY(kBoxColumn, top + middleLines + 1);
+  ctx.console.gotoXY(left, top + middleLines + 1);
   ctx.console.write(boxLine(kBottomLeft, kHorizontal, kBottomRight));
 }
 
+// `column` as on an 80-column screen, moved with the box.
 void writeAt(ScreenContext& ctx, int column, int row, std::string_view text) {
-  ctx.console.gotoXY(std::max(column, 1), row);
+  ctx.console.gotoXY(std::max(column + columnOffset(ctx), 1), row);
   ctx.console.write(text);
 }
 
-// Yes/no dialog positions.
+// Yes/no dialog positions on an 80-column screen.
+constexpr int kDialogTop = 10;
 constexpr int kQuestionRow = 11;
 constexpr int kAnswerRow = 12;
 constexpr int kYesColumn = 36;
 constexpr int kNoColumn = 43;
-// Clicks left of this pixel column mean yes.
-constexpr int kYesHalfEnd = 320;
+constexpr int kCentreBoxRow = 12;
 
 void writeAnswer(ScreenContext& ctx, bool yes) {
   if (yes)
@@ -66,7 +74,7 @@ void messageBox(ScreenContext& ctx, std::string_view text, int length, int row) 
 }
 
 void messageBoxCentre(ScreenContext& ctx, std::string_view text, int length) {
-  messageBox(ctx, text, length, 12);
+  messageBox(ctx, text, length, kCentreBoxRow);
 }
 
 void centredField(ScreenContext& ctx, int column, int row, std::string_view text, int width) {
@@ -82,7 +90,7 @@ bool askYesNo(ScreenContext& ctx, std::string_view question, bool defaultYes) {
   cursorHidden(ctx);
   hideMouse(ctx);
   useColours(ctx, ColourEntry::K, ColourEntry::L);
-  drawBox(ctx, 10, 2);
+  drawBox(ctx, kDialogTop, 2);
   writeAt(ctx, 40 - int(question.size()) / 2, kQuestionRow, question);
   if (defaultYes) {
     writeAt(ctx, 35, kAnswerRow, pick(ctx, texts::kYesChosen));
@@ -124,7 +132,8 @@ bool askYesNo(ScreenContext& ctx, std::string_view question, bool defaultYes) {
     return answer;
   }
 
-  const bool yes = mouseX(ctx) < kYesHalfEnd;
+  // The left half of the screen, in pixels of 8 per column.
+  const bool yes = mouseX(ctx) < 4 * ctx.console.screenWidth();
   writeAnswer(ctx, yes);
   waitButtonsUp(ctx, true);
   return yes;

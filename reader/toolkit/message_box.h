@@ -9,7 +9,8 @@ namespace reader {
 
 // A box of 77 columns from column 2, rows `row` to `row` + 2, in the dialog
 // colours, with `text` on its middle line at column 40 - length / 2. `length`
-// is the caller's and is not measured. The colours stay and the cursor stays
+// is the caller's and is not measured. On a screen wider than 80 columns the
+// box and its text move right by half the extra columns, so it stays centred. The colours stay and the cursor stays
 // right after the text, so a caller can open an input line there.
 void messageBox(ScreenContext& ctx, std::string_view text, int length, int row);
 // The same at row 12.
@@ -21,7 +22,8 @@ void messageBoxCentre(ScreenContext& ctx, std::string_view text, int length);
 void centredField(ScreenContext& ctx, int column, int row, std::string_view text, int width);
 
 // The yes/no dialog: true for yes. Enter and any key without a meaning take
-// the default; a click in the left half of the screen means yes.
+// the default; a click in the left half of the screen means yes. Like the
+// boxes, the dialog stays centred on a wider screen.
 bool askYesNo(ScreenContext& ctx, std::string_view question, bool defaultYes);
 
 }  // namespace reader

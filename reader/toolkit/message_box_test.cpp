@@ -35,6 +35,29 @@ TEST(MessageBox, FrameTextAndCursor) {
   EXPECT_EQ(screen.text(2, 14, 77), kBottom);
 }
 
+TEST(MessageBox, BoxesStayCentredOnWiderScreens) {
+  for (int width : {80, 132, 200}) {
+    SCOPED_TRACE(width);
+    ToolkitScreen screen;
+    screen.console.setScreenSize(width, 50);
+    const int left = 2 + (width - 80) / 2;
+    messageBoxCentre(screen.ctx, "Saving...", 9);
+    EXPECT_EQ(screen.text(left, 12, 77), kTop);
+    EXPECT_EQ(screen.text(left + 34, 13, 9), "Saving...");
+    EXPECT_EQ(screen.console.whereX(), left + 34 + 9);  // an input line opens here
+
+    // The yes/no dialog in the same place; a click left of the screen's
+    // middle is yes, right of it no.
+    for (bool leftHalf : {true, false}) {
+      const int column = leftHalf ? width / 2 : width / 2 + 1;
+      screen.backend.click(column, 40);
+      EXPECT_EQ(askYesNo(screen.ctx, "Go on?", false), leftHalf) << column;
+      EXPECT_EQ(screen.text(left, 10, 77), kTop);
+      EXPECT_EQ(screen.text(left + 35, 11, 6), "Go on?");
+    }
+  }
+}
+
 TEST(CentredField, RightAlignedInTheFirstHalfAndAHalf) {
   struct Case {
     std::string text;

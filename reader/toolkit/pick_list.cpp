@@ -51,7 +51,7 @@ void moveUp(ScreenContext& ctx, const PickList& list, PickState& state) {
 }
 
 void pageDown(ScreenContext& ctx, const PickList& list, PickState& state) {
-  state.first = std::max(std::min(state.first + pageLength(ctx), list.lastPageStart), 0);
+  state.first = std::max(std::min(state.first + pageLength(ctx), list.count - pageLength(ctx)), 0);
   drawPickPage(ctx, list, state);
 }
 
@@ -111,13 +111,20 @@ void drawPickPage(ScreenContext& ctx, const PickList& list, const PickState& sta
 }
 
 int runPickList(ScreenContext& ctx, const PickList& list, PickState state, const PickAction& act) {
+  SizeWatch watch(ctx);
+  state = pickStateAt(state.first + state.row, pageLength(ctx));
   drawPickPage(ctx, list, state);
   for (;;) {
     const int highlightRow = state.row + 1;
     writeEntry(ctx, list, state.first + state.row, highlightRow, true);
     showMouse(ctx);
-    waitForKeyOrPress(ctx, true);
+    const bool waited = waitForKeyOrPress(ctx, true, &watch);
     hideMouse(ctx);
+    if (!waited) {
+      state = pickStateAt(state.first + state.row, pageLength(ctx));
+      drawPickPage(ctx, list, state);
+      continue;
+    }
     ListInput input = takeListInput(ctx);
     writeEntry(ctx, list, state.first + state.row, highlightRow, false);
 

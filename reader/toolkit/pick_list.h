@@ -35,9 +35,8 @@ enum class PickCommand {
 };
 
 struct PickList {
+  // Page down never starts a page beyond the last full page (nor below 0).
   int count = 0;
-  // Page down never starts a page beyond this entry (nor below 0).
-  int lastPageStart = 0;
   std::string_view prompt;
   // The entry as it is shown: CP437 bytes, written as glyphs.
   std::function<std::string(int entry)> entryText;
@@ -69,6 +68,8 @@ struct PickEnd {
 using PickAction = std::function<std::optional<int>(const PickEnd& end)>;
 
 // Draws the page and runs the list from `state` until `act` gives a result.
+// When the screen changes size the page is laid out again around the
+// highlighted entry, which stays highlighted.
 int runPickList(ScreenContext& ctx, const PickList& list, PickState state, const PickAction& act);
 
 // Draws the whole page: entries, paging buttons and prompt.

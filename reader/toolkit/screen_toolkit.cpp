@@ -6,12 +6,12 @@
 
 #include "platform/cp437.h"
 #include "platform/program_exit.h"
+#include "reader/toolkit/screen_size.h"
 
 namespace reader {
 namespace {
 
-// Screen sizes a configuration may ask for.
-constexpr int kMaxScreenSide = 255;
+constexpr int kClockColumn = 70;
 
 // Mouse driver functions.
 constexpr uint16_t kMouseReset = 0;
@@ -43,8 +43,11 @@ void useColours(ScreenContext& ctx, ColourEntry text, ColourEntry background) {
 }
 
 void setUpScreen(ScreenContext& ctx) {
-  const int width = std::clamp<int>(ctx.config.screenWidth, 1, kMaxScreenSide);
-  const int rows = std::clamp<int>(ctx.config.screenLength, 1, kMaxScreenSide);
+  // Any resize until now is in the size taken here.
+  ctx.console.takeTerminalResize();
+  const ScreenSize size = wantedScreenSize(ctx);
+  const int width = size.width;
+  const int rows = size.rows;
   ctx.console.setScreenSize(width, rows);
   clearScreen(ctx);
   resetMouse(ctx);
@@ -133,12 +136,14 @@ void showClock(ScreenContext& ctx) {
   char text[16];
   std::snprintf(text, sizeof text, "%02d:%02d:%02d", now.hours, now.minutes, now.seconds);
   useColours(ctx, ColourEntry::I, ColourEntry::J);
-  writeGlyphs(ctx, 70, 1, text);
+  // Column 70 of 80: a wider screen keeps it as far from its right edge.
+  writeGlyphs(ctx, kClockColumn + extraColumns(ctx.console.screenWidth()), 1, text);
   ctx.console.setAttribute(attribute);
 }
 
-int waitKeyOrClick(ScreenContext& ctx) {
+int waitKeyOrClick(ScreenContext& ctx, const std::function<void()>& eachPass) {
   for (;;) {
+    if (eachPass) eachPass();
     if (ctx.console.keyWaiting()) {
       int key = ctx.console.readKey();
       if (key == 0) ctx.console.readKey();

@@ -7,6 +7,7 @@
 // position, language) and the one register block of the mouse driver.
 #pragma once
 
+#include <functional>
 #include <string_view>
 
 #include "platform/console.h"
@@ -25,18 +26,14 @@ struct ScreenContext {
 };
 
 // The English or the Italian form of a text, by the configured language.
-inline std::string_view pick(const ScreenContext& ctx, std::string_view english,
-                             std::string_view italian) {
-  return ctx.italian() ? italian : english;
-}
 inline std::string_view pick(const ScreenContext& ctx, const Bilingual& text) { return pick(ctx.config, text); }
 
 // Text colour and background from two colour entries of the configuration.
 void useColours(ScreenContext& ctx, ColourEntry text, ColourEntry background);
 
-// The screen of `screenWidth` x `screenLength` cells (kept within 1 to 255 each,
-// so that a damaged configuration cannot ask for an impossible screen), cleared,
-// with the mouse reset, ranged over the whole screen and parked.
+// The screen at its wanted size (screen_size.h: the configured one, or the
+// terminal's), cleared, with the mouse reset, ranged over the whole screen
+// and parked.
 void setUpScreen(ScreenContext& ctx);
 // Message text on background, screen cleared, cursor at (1, 1).
 void clearScreen(ScreenContext& ctx);
@@ -68,14 +65,17 @@ void cursorHidden(ScreenContext& ctx);
 // key is already waiting and longer when none is.
 void beep(ScreenContext& ctx);
 
-// The time of day at column 70 of row 1 in the clock colours; the cursor and
-// the current colours stay as they were.
+// The time of day at column 70 of row 1 in the clock colours (on a wider
+// screen as far from its right edge); the cursor and the current colours stay
+// as they were.
 void showClock(ScreenContext& ctx);
 
 // Waits, without the clock, for a key or a click: the key code (0 for an
 // extended key, whose scan code is dropped), -1 for the left button, -2 for
-// another; a click returns once both buttons are up.
-int waitKeyOrClick(ScreenContext& ctx);
+// another; a click returns once both buttons are up. `eachPass`, when given,
+// runs on every pass of the wait (a screen that follows the terminal's size
+// draws itself anew there).
+int waitKeyOrClick(ScreenContext& ctx, const std::function<void()>& eachPass = {});
 
 // Writes CP437 bytes as glyphs into the cells from (column, row) on in the
 // current colours, without wrapping and without acting on control bytes, so a

@@ -37,7 +37,7 @@ TEST(ScreenToolkit, SetUpScreenBySizeAndRange) {
     int16_t width, rows;
     int consoleWidth, consoleRows;
   };
-  const Case cases[] = {{80, 25, 80, 25}, {80, 50, 80, 50}, {0, -3, 1, 1}, {32000, 300, 255, 255}};
+  const Case cases[] = {{80, 25, 80, 25}, {80, 50, 80, 50}, {-1, -3, 1, 1}, {32000, 300, 255, 255}};
   for (const Case& c : cases) {
     ToolkitScreen screen;
     screen.config.screenWidth = c.width;
