@@ -1,5 +1,7 @@
 #include "msgbase/base_lock.h"
 
+#include <thread>
+
 #include "msgbase/base.h"
 #include "platform/format.h"
 
@@ -10,6 +12,42 @@ namespace {
 constexpr int64_t kTablesByte = 0;
 constexpr int64_t kPointersByte = 1;
 constexpr int64_t kFirstAreaByte = 2;
+// The whole base: every byte above, for the 32768 areas a base may have.
+constexpr BaseLocks::Range kWholeBaseRange{0, kFirstAreaByte + 32768};
+
+// A program that had to wait for a lock says so on a byte of its own, so that
+// one that lets the lock go and wants it back at once (an import, message
+// after message) lets the waiting one have its turn first: retrying now and
+// then, the waiter would otherwise rarely find the lock free.
+constexpr int64_t kFirstWaitByte = 65536;
+constexpr BaseLocks::Range kWholeBaseWait{kFirstWaitByte + kWholeBaseRange.length, 1};
+constexpr auto kLongestTurn = std::chrono::milliseconds(100);
+
+BaseLocks::Range waitByteOf(BaseLocks::Range range) {
+  return range.offset == kWholeBaseRange.offset && range.length == kWholeBaseRange.length ? kWholeBaseWait
+                                                                                : BaseLocks::Range{kFirstWaitByte + range.offset, 1};
+}
+
+// Lets a program that waits for the range, or for the whole base, go first;
+// for a short while at most, in case it waits for something else as well.
+void letWaitersGoFirst(platform::LockFile& file, BaseLocks::Range range) {
+  const BaseLocks::Range own = waitByteOf(range);
+  const auto until = std::chrono::steady_clock::now() + kLongestTurn;
+  while ((file.heldByOthers(own.offset, own.length) ||
+          file.heldByOthers(kWholeBaseWait.offset, kWholeBaseWait.length)) &&
+         std::chrono::steady_clock::now() < until)
+    std::this_thread::sleep_for(std::chrono::milliseconds(1));
+}
+
+bool lockInTurn(BaseLocks& locks, BaseLocks::Range range) {
+  letWaitersGoFirst(locks.file, range);
+  if (locks.file.lock(range.offset, range.length, std::chrono::milliseconds(0))) return true;
+  const BaseLocks::Range wait = waitByteOf(range);
+  const bool announced = locks.file.share(wait.offset, wait.length);
+  const bool locked = locks.file.lock(range.offset, range.length, locks.wait);
+  if (announced) locks.file.unlock(wait.offset, wait.length);
+  return locked;
+}
 
 int64_t rangeEnd(BaseLocks::Range r) { return r.length == 0 ? INT64_MAX : r.offset + r.length; }
 
@@ -47,7 +85,7 @@ Result<BaseLock> takeLock(Base& base, BaseLocks::Range range, const std::string&
     if (!locks.file.isOpen())
       return refusal(Status::writeFailure, platform::format("I cannot open nor create %s", name.c_str()));
   }
-  if (!locks.file.lock(range.offset, range.length, locks.wait)) return busy(what, base);
+  if (!lockInTurn(locks, range)) return busy(what, base);
   locks.held.push_back(range);
   return BaseLock(base, range);
 }
@@ -90,6 +128,6 @@ Result<BaseLock> lockPointers(Base& base) {
   return takeLock(base, {kPointersByte, 1}, "the last-read pointers and the personal-mail journal");
 }
 
-Result<BaseLock> lockWholeBase(Base& base) { return takeLock(base, {0, 0}, "the message base"); }
+Result<BaseLock> lockWholeBase(Base& base) { return takeLock(base, kWholeBaseRange, "the message base"); }
 
 }  // namespace msgbase

@@ -13,7 +13,10 @@
 //   byte 1          the pointers: "LastRead.Vyn", the journal "DestPtr.Vyn" and
 //                   the message-id serials "MsgIdNo.Vyn"
 //   byte 2 + a      the two files of area a
-//   from byte 0 on  the whole base (the purge)
+//   bytes 0 to 32769  the whole base (the purge)
+//   byte 65536 + n  shared by the programs waiting for byte n (65536 + 32770
+//                   for the whole base): one that lets a lock go and takes it
+//                   again at once lets them have their turn first
 // They belong to the process that holds them and go with it however it ends,
 // so a killed holder never leaves the base locked.
 //

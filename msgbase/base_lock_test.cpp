@@ -4,6 +4,7 @@
 #include <sys/wait.h>
 #include <unistd.h>
 
+#include <atomic>
 #include <map>
 #include <thread>
 
@@ -150,6 +151,22 @@ TEST_F(BaseLockTest, ARefreshShowsOtherProgramsChangesAndKeepsThisOnesUnwritten)
   openBase(after, kWholeBase);
   EXPECT_EQ(areaRecord(after, 1).originIndex, 9);
   EXPECT_EQ(areaRecord(after, 5).tag.str(), "NEW.AREA");
+}
+
+TEST_F(BaseLockTest, AWriterThatTakesTheLockAgainAndAgainLetsAWaitingOneHaveItsTurn) {
+  OtherProgram importer;
+  std::atomic<bool> stop = false;
+  std::thread appends([&] {
+    while (!stop) {
+      Result<BaseLock> held = lockArea(importer.base, 1);
+      std::this_thread::sleep_for(std::chrono::microseconds(200));  // one append
+    }
+  });
+  std::this_thread::sleep_for(20ms);
+  base.locks.wait = 1000ms;
+  for (int turn = 0; turn < 5; ++turn) EXPECT_TRUE(lockArea(base, 1)) << turn;
+  stop = true;
+  appends.join();
 }
 
 // Posts `count` messages into area 1 from a child process; its exit code 0

@@ -16,8 +16,10 @@ namespace {
 // does not see and a close of any descriptor of the file drops).
 #ifdef F_OFD_SETLK
 constexpr int kSetLock = F_OFD_SETLK;
+constexpr int kGetLock = F_OFD_GETLK;
 #else
 constexpr int kSetLock = F_SETLK;
+constexpr int kGetLock = F_GETLK;
 #endif
 
 bool setLock(int fd, short type, int64_t offset, int64_t length) {
@@ -65,13 +67,26 @@ bool LockFile::lock(int64_t offset, int64_t length, std::chrono::milliseconds wa
     auto now = std::chrono::steady_clock::now();
     if (now >= deadline) return false;
     std::this_thread::sleep_for(std::min<std::chrono::steady_clock::duration>(pause, deadline - now));
-    pause = std::min(pause * 2, std::chrono::milliseconds(50));
+    pause = std::min(pause * 2, std::chrono::milliseconds(4));
   }
   return true;
 }
 
 void LockFile::unlock(int64_t offset, int64_t length) {
   if (fd_ >= 0) setLock(fd_, F_UNLCK, offset, length);
+}
+
+bool LockFile::share(int64_t offset, int64_t length) { return fd_ >= 0 && setLock(fd_, F_RDLCK, offset, length); }
+
+bool LockFile::heldByOthers(int64_t offset, int64_t length) {
+  if (fd_ < 0) return false;
+  struct flock range {};
+  range.l_type = F_WRLCK;
+  range.l_whence = SEEK_SET;
+  range.l_start = off_t(offset);
+  range.l_len = off_t(length);
+  range.l_pid = 0;
+  return ::fcntl(fd_, kGetLock, &range) == 0 && range.l_type != F_UNLCK;
 }
 
 }  // namespace platform

@@ -37,6 +37,13 @@ class LockFile {
   bool lock(int64_t offset, int64_t length, std::chrono::milliseconds wait);
   void unlock(int64_t offset, int64_t length);
 
+  // A shared hold of a range, taken at once or not at all; many opens may
+  // share it, and it keeps an exclusive lock of the range from being had.
+  bool share(int64_t offset, int64_t length);
+  // True when another open of the file holds any byte of the range, shared
+  // or exclusively.
+  bool heldByOthers(int64_t offset, int64_t length);
+
  private:
   explicit LockFile(int fd) : fd_(fd) {}
   int fd_ = -1;
