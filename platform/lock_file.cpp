@@ -22,13 +22,18 @@ constexpr int kSetLock = F_SETLK;
 constexpr int kGetLock = F_GETLK;
 #endif
 
-bool setLock(int fd, short type, int64_t offset, int64_t length) {
+struct flock rangeOf(short type, int64_t offset, int64_t length) {
   struct flock range {};
   range.l_type = type;
   range.l_whence = SEEK_SET;
   range.l_start = off_t(offset);
   range.l_len = off_t(length);
-  range.l_pid = 0;
+  range.l_pid = 0;  // as the locks of an open file description want it
+  return range;
+}
+
+bool setLock(int fd, short type, int64_t offset, int64_t length) {
+  struct flock range = rangeOf(type, offset, length);
   int result;
   do result = ::fcntl(fd, kSetLock, &range);
   while (result != 0 && errno == EINTR);
@@ -80,12 +85,7 @@ bool LockFile::share(int64_t offset, int64_t length) { return fd_ >= 0 && setLoc
 
 bool LockFile::heldByOthers(int64_t offset, int64_t length) {
   if (fd_ < 0) return false;
-  struct flock range {};
-  range.l_type = F_WRLCK;
-  range.l_whence = SEEK_SET;
-  range.l_start = off_t(offset);
-  range.l_len = off_t(length);
-  range.l_pid = 0;
+  struct flock range = rangeOf(F_WRLCK, offset, length);
   return ::fcntl(fd_, kGetLock, &range) == 0 && range.l_type != F_UNLCK;
 }
 
