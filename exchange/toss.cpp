@@ -336,6 +336,16 @@ class Tosser {
     for (uint16_t part = 0; part < p.parts.size(); ++part) {
       bool resumingHere = resume && resume->message == ordinal;
       if (resumingHere && part < resume->part) continue;
+      // The number and text position noted in the run's journal must be the
+      // ones the append takes, so no other program may append in between.
+      const int lockedArea = resumingHere && part == resume->part && resume->area >= 0 ? resume->area : p.area;
+      msgbase::Result<msgbase::BaseLock> areaLock = msgbase::lockArea(base_, lockedArea);
+      if (!areaLock) {
+        ++summary_.failed;
+        msgbase::logLine(base_, '!', areaLock.refusal().text, 3);
+        std::fprintf(base_.err, "quorvex import: %s\n", areaLock.refusal().text.c_str());
+        return false;
+      }
       if (resumingHere && part == resume->part) {
         if (resume->area < 0) return true;  // a dupe
         if (appender_.messageCount(resume->area) > resume->number) {

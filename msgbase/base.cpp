@@ -32,6 +32,7 @@ void loadOriginTable(Base& base) {
   encodeOriginTable(base.origins, bytes.data());
   file.read(bytes.data(), bytes.size());
   decodeOriginTable(bytes.data(), base.origins);
+  base.originsAsRead = base.origins;
 }
 
 }  // namespace

@@ -12,6 +12,7 @@
 
 #include "msgbase/area_files.h"
 #include "msgbase/area_table.h"
+#include "msgbase/base_lock.h"
 #include "msgbase/log.h"
 #include "msgbase/node_config.h"
 #include "msgbase/origin_table.h"
@@ -24,6 +25,7 @@ std::tm localTimeNow();
 struct Base {
   NodeConfig node;
   OriginTable origins;
+  OriginTable originsAsRead;  // the origin table as last read or written, for saveOrigins
   AreaTable areas;
   LogState log;
   std::FILE* out = stdout;  // confirmations and listings
@@ -31,6 +33,7 @@ struct Base {
   std::function<std::tm()> now = localTimeNow;
   uint64_t areaFileChanges = 0;  // counted by noteAreaFilesChanged
   AreaFiles recentArea;          // the files of the area last read by fetchMessage
+  BaseLocks locks;               // the locks this process holds on the base (base_lock.h)
 };
 
 // What openBase loads.

@@ -3,6 +3,7 @@
 #include <array>
 
 #include "msgbase/base.h"
+#include "msgbase/base_lock.h"
 #include "platform/format.h"
 
 namespace msgbase {
@@ -20,13 +21,33 @@ void setOrigin(Base& base, int64_t number, std::string_view text) {
   std::fprintf(base.out, "Origin#%d set to \"%s\"\n", int(number), shown.c_str());
 }
 
+namespace {
+
+// Puts the entries this process changed onto the table as the file holds it
+// now: another program may have set other origins since it was read.
+void mergeWithFile(Base& base, const std::string& name) {
+  platform::File file = platform::File::open(name, platform::FileMode::read);
+  std::array<uint8_t, kOriginTableSize> bytes;
+  if (!file || !file.readExact(bytes.data(), bytes.size())) return;
+  OriginTable onDisk;
+  decodeOriginTable(bytes.data(), onDisk);
+  for (int k = 0; k < kOriginCount; ++k)
+    if (base.origins.entries[k].bytes == base.originsAsRead.entries[k].bytes)
+      base.origins.entries[k] = onDisk.entries[k];
+}
+
+}  // namespace
+
 void saveOrigins(Base& base) {
   std::string name = originFileName(base);
   std::string failure = platform::format("I cannot write origin file! please check for %s", name.c_str());
+  BaseLock lock = valueOrExit(base, lockTables(base));
+  mergeWithFile(base, name);
   platform::File file = platform::File::open(name, platform::FileMode::create);
   if (!file) fatalError(base, failure);
   std::array<uint8_t, kOriginTableSize> bytes;
   encodeOriginTable(base.origins, bytes.data());
+  base.originsAsRead = base.origins;
   if (!file.write(bytes.data(), bytes.size()) || !file.close()) fatalError(base, failure);
 }
 

@@ -28,6 +28,7 @@ enum class Status {
   areaFull,         // the area holds the most messages it can number, or its text file the most bytes
   writeFailure,     // an area file could not be created or written
   unusableSetting,  // an argument or a setting of the base that the operation cannot use
+  busy,             // another program holds the lock of what was to be changed
 };
 
 struct Refusal {

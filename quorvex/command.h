@@ -27,6 +27,10 @@ struct Command {
   // Runs the command on an opened base (or a fresh Base when !opensBase);
   // returns the exit code. Refusals end the program through ProgramExit.
   int (*run)(msgbase::Base& base, const Arguments& arguments);
+  // Reads and writes the tables of the base (the area table, the node
+  // configuration, origins, friends, routes): the whole command then runs
+  // under the tables' lock, from the reading of the base to its last write.
+  bool changesTables = false;
 };
 
 // The groups of commands, each defined in its own file.

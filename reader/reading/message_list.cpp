@@ -4,6 +4,7 @@
 #include <optional>
 #include <string>
 
+#include "reader/session/busy_base.h"
 #include "msgbase/area_table.h"
 #include "msgbase/message_index.h"
 #include "msgbase/open_area.h"
@@ -209,6 +210,8 @@ void toggleDeleted(ListScreen& list, const ListEntry& entry) {
   const int message = list.highlighted();
   // The marks count as a change of the area's files, so the list's handle
   // reads the new status from files opened anew.
+  std::optional<msgbase::BaseLock> lock = holdAreaForChange(list.session, list.area);
+  if (!lock) return drawScreen(list);
   if (entry.deleted())
     msgbase::markUndeleted(base, list.area, message, true);
   else
@@ -231,6 +234,7 @@ void messageList(Session& session) {
   ReaderState& state = session.state;
   ScreenContext& ctx = session.screen;
   const int area = state.currentArea;
+  followCurrentArea(session);
   std::optional<msgbase::Result<msgbase::OpenArea>> open;
   if (state.messageCount > 0) open.emplace(msgbase::OpenArea::open(session.base, area));
   if (!open || !*open) {

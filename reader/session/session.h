@@ -6,6 +6,8 @@
 // screen calls another's loop, and nothing here is a hidden global.
 #pragma once
 
+#include <optional>
+
 #include <cstdint>
 #include <string>
 #include <vector>
@@ -44,6 +46,12 @@ struct ReaderState {
   ThreadMemory threads;       // the links of the area last seen as discussions
 };
 
+// The stamps of the current area's files when the reader last looked at them.
+struct AreaWatch {
+  int area = -1;
+  std::optional<platform::FileStamp> index, text;
+};
+
 struct Session {
   Session(msgbase::Base& base, platform::Console& console, ReaderConfig& config)
       : base(base), config(config), screen{console, config} {}
@@ -54,6 +62,7 @@ struct Session {
   ReaderState state;
   platform::File configFile;  // "Vellumor.Cfg", kept open between start-up and exit
   std::vector<std::string> arguments;  // the command line, applied again after every setup
+  AreaWatch watched;  // of currentArea, for followCurrentArea
 
   platform::Console& console() { return screen.console; }
   // The name of the current user, or empty when the user is not known.
@@ -65,5 +74,12 @@ struct Session {
 // Makes `area` current: messageCount from its index, currentMessage from the
 // user's last-read pointer when the user is known, else 0.
 void enterArea(Session& session, int area);
+
+// Takes up what other programs did to the current area while the reader ran
+// (an import, a purge, another reader): messageCount from its index file as it
+// is now, and, when either file changed, the held files opened anew before
+// the next read. A current message beyond the messages left becomes the last.
+// Called before a screen of the area is drawn.
+void followCurrentArea(Session& session);
 
 }  // namespace reader

@@ -10,6 +10,7 @@
 #include "reader/toolkit/edit_line.h"
 #include "reader/reading/mail_scan.h"
 #include "reader/outside/export_command.h"
+#include "reader/session/busy_base.h"
 #include "reader/toolkit/message_box.h"
 #include "reader/spine/startup.h"
 #include "reader/spine/spine_texts.h"
@@ -44,6 +45,8 @@ bool requireUser(Session& session) {
 void storeLastRead(Session& session) {
   if (!userEnabled(session)) return;
   const ReaderState& state = session.state;
+  std::optional<msgbase::BaseLock> lock = holdForChange(session, msgbase::lockPointers(session.base));
+  if (!lock) return;
   msgbase::setLastRead(session.base, state.currentUser, state.currentArea, state.currentMessage, true);
 }
 
@@ -99,6 +102,8 @@ void goToNumber(Session& session) {
 
 void deleteMessage(Session& session) {
   ReaderState& state = session.state;
+  std::optional<msgbase::BaseLock> lock = holdAreaForChange(session, state.currentArea);
+  if (!lock) return;
   msgbase::markDeleted(session.base, state.currentArea, state.currentMessage, true);
   if (state.currentMessage < state.messageCount - 1) ++state.currentMessage;
 }
@@ -171,7 +176,10 @@ void performCommand(Session& session, const Screens& screens, Command code) {
     case Command::messageList: return messageLists(session, screens);
     case Command::search: return openFound(session, screens.findMessages(session));
     case Command::deleteMessage: return deleteMessage(session);
-    case Command::lock: msgbase::lockMessage(session.base, state.currentArea, state.currentMessage, true); return;
+    case Command::lock:
+      if (std::optional<msgbase::BaseLock> lock = holdAreaForChange(session, state.currentArea))
+        msgbase::lockMessage(session.base, state.currentArea, state.currentMessage, true);
+      return;
     case Command::exportMessage: return exportCommand(session, screens);
     case Command::toggleKludges: session.config.showKludges = session.config.showKludges ? 0 : 1; return;
     case Command::shell: return dosShell(session, screens);
@@ -200,6 +208,7 @@ void performCommand(Session& session, const Screens& screens, Command code) {
 void runMainLoop(Session& session, const Screens& screens) {
   ReaderState& state = session.state;
   while (!state.quitRequested) {
+    followCurrentArea(session);
     const Command code = screens.viewMessage(session, state.currentArea, state.currentMessage);
     performCommand(session, screens, code);
   }
