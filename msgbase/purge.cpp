@@ -6,6 +6,7 @@
 
 #include "msgbase/area_table.h"
 #include "msgbase/base.h"
+#include "msgbase/base_lock.h"
 #include "msgbase/log.h"
 #include "msgbase/message_date.h"
 #include "msgbase/message_index.h"
@@ -146,6 +147,18 @@ class Purger {
   Purger(Base& base, const PurgeSettings& settings) : base_(base), settings_(settings) {}
 
   PurgeSummary run() {
+    // The whole base is held from the first read to the last rename, so no
+    // other writer can change what the purge read or write into files it is
+    // about to replace. A dry run changes nothing and takes nothing.
+    BaseLock held;
+    if (!settings_.dryRun) {
+      Result<BaseLock> lock = lockWholeBase(base_);
+      if (!lock) {
+        fail(lock.refusal().text);
+        return summary_;
+      }
+      held = std::move(lock).value();
+    }
     const long today = dayOf(base_.now());
     for (int area = 0; area < base_.node.areaCount && !summary_.failure; ++area)
       if (areaExists(base_, area)) purgeArea(area, today);

@@ -4,6 +4,7 @@
 
 #include "msgbase/area_files.h"
 #include "msgbase/base.h"
+#include "msgbase/base_lock.h"
 #include "msgbase/message_index.h"
 #include "msgbase/pointers.h"
 #include "platform/dos_file.h"
@@ -119,6 +120,10 @@ PurgeFailure installPurge(Base& base, const PurgePlan& plan, const std::function
 }
 
 void finishInterruptedPurge(Base& base) {
+  if (!readPlan(base)) return;
+  // Another program may be finishing the same plan: the plan read again under
+  // the lock is the one still to be installed, if any.
+  const BaseLock held = valueOrExit(base, lockWholeBase(base));
   std::optional<PurgePlan> plan = readPlan(base);
   if (!plan) return;
   if (PurgeFailure failure = installPurge(base, *plan))

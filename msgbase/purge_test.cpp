@@ -2,6 +2,9 @@
 
 #include <gtest/gtest.h>
 
+#include <chrono>
+
+#include "msgbase/base_lock.h"
 #include "msgbase/message_date.h"
 #include "msgbase/pointers.h"
 #include "msgbase/purge_commit.h"
@@ -196,6 +199,28 @@ TEST_F(PurgeTest, RemovesByTheLimitsAndCompactsRenumbersAndFixesThePointers) {
   PurgeSummary again = purgeBase(base, {});
   EXPECT_TRUE(again.areas.empty());
   EXPECT_EQ(again.messagesBefore, 8);
+}
+
+TEST_F(PurgeTest, APurgeWaitsForAWriterAndIsRefusedWhileItHoldsAnArea) {
+  using namespace std::chrono_literals;
+  const testing::BaseView before = testing::viewOfBase();
+  Base other;  // another program on the same base, writing in area 1
+  openBase(other, kWholeBase);
+  {
+    Result<BaseLock> writing = lockArea(other, 1);
+    ASSERT_TRUE(writing);
+    base.locks.wait = 100ms;
+    PurgeSummary refused = purgeBase(base, {});
+    ASSERT_TRUE(refused.failure);
+    EXPECT_NE(refused.failure->find("try again"), std::string::npos) << *refused.failure;
+    EXPECT_EQ(testing::viewOfBase(), before);
+    // A dry run reads without the lock.
+    PurgeSettings dryRun;
+    dryRun.dryRun = true;
+    EXPECT_FALSE(purgeBase(base, dryRun).failure);
+  }
+  // Once the writer is done the purge goes through.
+  EXPECT_FALSE(purgeBase(base, {}).failure);
 }
 
 TEST_F(PurgeTest, ADryRunCountsTheSameAndChangesNothing) {
