@@ -1,7 +1,9 @@
-// A page of the message list in an area of 32,767 messages and a page of the
-// area list in a base of 32,768 areas, drawn on the headless console, beside
-// the baseline of writing a whole screen of text into the same console. The
-// goal of each list is to stay well under one 60 Hz frame (16.7 ms).
+// A page of the message list in an area of 32,767 messages, the same area's
+// thread view opened (every message's links and MSGID and REPLY lines read and
+// the trees made) and a page of the area list in a base of 32,768 areas, drawn
+// on the headless console, beside the baseline of writing a whole screen of
+// text into the same console. The goal of each list is to stay well under one
+// 60 Hz frame (16.7 ms).
 #include <benchmark/benchmark.h>
 
 #include <array>
@@ -18,6 +20,7 @@
 #include "platform/testing/scratch_dir.h"
 #include "reader/reading/area_selection.h"
 #include "reader/reading/message_list.h"
+#include "reader/reading/thread_list.h"
 #include "reader/session/session.h"
 
 namespace {
@@ -25,6 +28,8 @@ namespace {
 constexpr int kAreas = 32768;
 constexpr int kMessages = 32767;
 constexpr int kListArea = 1;
+constexpr int kThreadArea = 2;
+constexpr int kDiscussion = 8;  // messages in each discussion of the thread area
 
 // An area holding `count` short plain messages; every seventh is deleted and
 // every fifth is to the user.
@@ -41,15 +46,38 @@ void writeLargeArea(const msgbase::Base& base, int area, int count) {
   });
 }
 
+// Discussions of eight packed messages of some 600 characters, each answer
+// under an earlier message of its discussion; two answers in three are linked
+// by the index, the others by their REPLY line alone.
+void writeThreadArea(const msgbase::Base& base, int area, int count) {
+  msgbase::testing::writeTestArea(base, area, count, count, [](int i) {
+    msgbase::testing::TestMessage message;
+    const int start = i - i % kDiscussion;
+    const int parent = i % kDiscussion ? start + (i % kDiscussion - 1) / 2 : -1;
+    message.text = "\x01MSGID: 2:332/100 " + std::to_string(100000 + i) + "\r";
+    if (parent >= 0) {
+      message.text += "\x01REPLY: 2:332/100 " + std::to_string(100000 + parent) + "\r";
+      if (i % 3 != 0 && parent > 0) message.replyTo = int16_t(parent);
+    }
+    message.text += "\x01PID: Bench 1.0\r";
+    while (message.text.size() < 600) message.text += "Una riga di testo della discussione, come tante altre.\r";
+    message.from = "Sender number " + std::to_string(i % 300);
+    message.subject = (parent >= 0 ? "Re: Discussion " : "Discussion ") + std::to_string(start / kDiscussion);
+    return message;
+  });
+}
+
 struct LargeBase {
   LargeBase() {
     std::vector<msgbase::testing::AreaSpec> areas;
     for (int area = 0; area < kAreas; area += 3)
       areas.push_back({area, "Area number " + std::to_string(area), "AREA." + std::to_string(area)});
     areas.push_back({kListArea, "The large area", "LARGE.AREA"});
+    areas.push_back({kThreadArea, "The threaded area", "THREADED.AREA"});
     msgbase::testing::writeSampleBase(msgbase::testing::sampleNodeConfig(uint16_t(kAreas)), areas);
     msgbase::openBase(base, msgbase::kWholeBase);
     writeLargeArea(base, kListArea, kMessages);
+    writeThreadArea(base, kThreadArea, kMessages);
     backend.setIdlePollLimit(1000);
     reader::setUpScreen(session.screen);
     session.state.userKnown = true;
@@ -84,6 +112,29 @@ void BM_MessageListPage(benchmark::State& state) {
   }
 }
 BENCHMARK(BM_MessageListPage)->Unit(benchmark::kMicrosecond);
+
+// The thread view opened on a message deep in the area, its first page drawn:
+// the first time in a run (every text's control lines read), and again (the
+// links kept, the trees made anew).
+void openThreadViews(benchmark::State& state, bool forgetLinks) {
+  LargeBase& large = largeBase();
+  reader::ReaderState& reader = large.session.state;
+  reader::enterArea(large.session, kThreadArea);
+  int message = 30000;
+  for (auto _ : state) {
+    if (forgetLinks) reader.threads = {};
+    reader.currentMessage = int16_t(message);
+    large.backend.key(platform::keys::escape);
+    reader::threadList(large.session);
+    message = (message + 23) % kMessages;
+  }
+}
+
+void BM_ThreadViewFirstOpen(benchmark::State& state) { openThreadViews(state, true); }
+BENCHMARK(BM_ThreadViewFirstOpen)->Unit(benchmark::kMicrosecond);
+
+void BM_ThreadViewOpen(benchmark::State& state) { openThreadViews(state, false); }
+BENCHMARK(BM_ThreadViewOpen)->Unit(benchmark::kMicrosecond);
 
 void BM_AreaListPage(benchmark::State& state) {
   LargeBase& large = largeBase();

@@ -7,6 +7,7 @@
 #include <limits>
 
 #include "msgbase/area_files.h"
+#include "msgbase/base_lock.h"
 #include "msgbase/base.h"
 #include "platform/dos_path.h"
 #include "msgbase/message_writer.h"
@@ -80,7 +81,30 @@ AreaAppender::HeldArea* AreaAppender::open(int area) {
   return &areas_.emplace(area, std::move(held)).first->second;
 }
 
-void AreaAppender::refresh(HeldArea& a) {
+namespace {
+
+// True when the name now leads to another file than the one held open: a
+// purge, say, put new files in place of the old ones.
+bool replacedUnder(File& held, const std::string& dosName) {
+  struct stat open {}, named {};
+  if (::fstat(::fileno(held.stream()), &open) != 0) return true;
+  if (::stat(platform::hostPath(dosName).c_str(), &named) != 0) return true;
+  return open.st_ino != named.st_ino || open.st_dev != named.st_dev;
+}
+
+}  // namespace
+
+void AreaAppender::refresh(int area, HeldArea& a) {
+  if (replacedUnder(a.index, msgbase::indexFileName(base_, area)) ||
+      replacedUnder(a.text, msgbase::textFileName(base_, area))) {
+    a.index.close();
+    a.text.close();
+    a.index = openOrCreate(msgbase::indexFileName(base_, area));
+    a.text = openOrCreate(msgbase::textFileName(base_, area));
+    a.rewound = false;
+    if (!a.index || !a.text) return;
+    a.nextOffset = nextRecordOffset(a.text);
+  }
   struct stat index {}, text {};
   if (::fstat(::fileno(a.index.stream()), &index) != 0 || ::fstat(::fileno(a.text.stream()), &text) != 0) return;
   a.count = int(std::min<int64_t>(index.st_size / int64_t(kIndexRecordSize), INT32_MAX));
@@ -90,21 +114,21 @@ void AreaAppender::refresh(HeldArea& a) {
 int AreaAppender::messageCount(int area) {
   HeldArea* a = open(area);
   if (!a) return 0;
-  refresh(*a);
+  refresh(area, *a);
   return a->count;
 }
 
 int64_t AreaAppender::nextTextOffset(int area) {
   HeldArea* a = open(area);
   if (!a) return 0;
-  refresh(*a);
+  refresh(area, *a);
   return a->nextOffset;
 }
 
 void AreaAppender::rewindText(int area, int64_t offset) {
   HeldArea* a = open(area);
   if (!a) return;
-  refresh(*a);
+  refresh(area, *a);
   if (offset >= 0 && offset < a->nextOffset) {
     a->nextOffset = offset;
     a->rewound = true;
@@ -133,9 +157,16 @@ msgbase::Outcome AreaAppender::write(HeldArea& a, int number, const std::string&
 }
 
 msgbase::Result<int> AreaAppender::append(int area, const StoredMessage& m, bool personal) {
+  // Both locks before anything is written; the count and the text position
+  // are taken up under them.
+  msgbase::Result<msgbase::BaseLock> areaLock = msgbase::lockArea(base_, area);
+  if (!areaLock) return areaLock.refusal();
+  msgbase::Result<msgbase::BaseLock> journalLock =
+      personal ? msgbase::lockPointers(base_) : msgbase::Result<msgbase::BaseLock>(msgbase::BaseLock());
+  if (!journalLock) return journalLock.refusal();
   HeldArea* a = open(area);
   if (!a) return cannotWrite(msgbase::textFileName(base_, area));
-  refresh(*a);
+  refresh(area, *a);
   if (a->count >= msgbase::kMaxMessagesPerArea)
     return msgbase::refusal(msgbase::Status::areaFull, "the area holds 32767 messages already");
   msgbase::EncodedRecord record = encoded(m);
@@ -149,9 +180,11 @@ msgbase::Result<int> AreaAppender::append(int area, const StoredMessage& m, bool
 }
 
 msgbase::Outcome AreaAppender::replace(int area, int message, const StoredMessage& m) {
+  msgbase::Result<msgbase::BaseLock> lock = msgbase::lockArea(base_, area);
+  if (!lock) return lock.refusal();
   HeldArea* a = open(area);
   if (!a) return cannotWrite(msgbase::indexFileName(base_, area));
-  refresh(*a);
+  refresh(area, *a);
   // The entry as it is on the disk now (links may have changed since it was read): past the stream's buffer.
   std::array<uint8_t, kIndexRecordSize> bytes;
   if (message < 0 || message >= a->count ||
@@ -165,9 +198,11 @@ msgbase::Outcome AreaAppender::replace(int area, int message, const StoredMessag
 
 msgbase::Outcome AreaAppender::replaceAll(int area, const std::vector<Replacement>& replacements) {
   if (replacements.empty()) return msgbase::Done{};
+  msgbase::Result<msgbase::BaseLock> lock = msgbase::lockArea(base_, area);
+  if (!lock) return lock.refusal();
   HeldArea* a = open(area);
   if (!a) return cannotWrite(msgbase::indexFileName(base_, area));
-  refresh(*a);
+  refresh(area, *a);
   std::vector<uint8_t> entries(size_t(a->count) * kIndexRecordSize);
   const int indexFd = ::fileno(a->index.stream());
   if (::pread(indexFd, entries.data(), entries.size(), 0) != ssize_t(entries.size()))
@@ -258,6 +293,8 @@ std::optional<msgbase::IndexRecord> readIndexEntry(msgbase::Base& base, int area
 }
 
 bool setReplyLinks(msgbase::Base& base, int area, int message, int16_t replyTo, int16_t nextReply) {
+  msgbase::Result<msgbase::BaseLock> lock = msgbase::lockArea(base, area);
+  if (!lock) return false;
   auto record = readIndexEntry(base, area, message);
   if (!record) return false;
   record->replyTo = replyTo;
@@ -272,6 +309,8 @@ bool setReplyLinks(msgbase::Base& base, int area, int message, int16_t replyTo, 
 
 bool setStatusBits(msgbase::Base& base, int area, const std::vector<int>& messages, uint16_t bits) {
   if (messages.empty()) return true;
+  msgbase::Result<msgbase::BaseLock> lock = msgbase::lockArea(base, area);
+  if (!lock) return false;
   File index = File::open(msgbase::indexFileName(base, area), FileMode::update);
   if (!index) return false;
   // The index is changed in memory and written back in one piece.

@@ -83,8 +83,10 @@ class AreaAppender {
     bool rewound = false;  // nextOffset was set back on purpose for the next append
   };
   HeldArea* open(int area);
-  // Takes up what another program (the reader, say) appended since.
-  void refresh(HeldArea& a);
+  // Takes up what another program (the reader, say) appended since, and opens
+  // the files anew when others were put in their place. Called under the
+  // area's lock.
+  void refresh(int area, HeldArea& a);
   // Appends the record and writes `entry`, pointing at it, as index record `number`.
   msgbase::Outcome write(HeldArea& a, int number, const std::string& record, msgbase::IndexRecord entry);
   void stepDone() {

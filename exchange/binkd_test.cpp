@@ -2,12 +2,7 @@
 // writes it, goes to a boss through binkd, which also brings back what
 // crashmail at the boss wrote for the point; both sides then toss. binkd runs
 // on 127.0.0.1 and a free port, and the boss's binkd is ended by its PID.
-#include <arpa/inet.h>
 #include <gtest/gtest.h>
-#include <netinet/in.h>
-#include <signal.h>
-#include <sys/socket.h>
-#include <unistd.h>
 
 #include <filesystem>
 #include <fstream>
@@ -16,6 +11,7 @@
 #include "exchange/scan.h"
 #include "exchange/testing/child_run.h"
 #include "exchange/testing/exchange_point.h"
+#include "exchange/testing/loopback_server.h"
 #include "exchange/toss.h"
 #include "msgbase/message_fetch.h"
 
@@ -26,54 +22,6 @@ using namespace exchange::testing;
 using platform::testing::readHostFile;
 using platform::testing::writeHostFile;
 namespace fs = std::filesystem;
-
-int freeLoopbackPort() {
-  int s = ::socket(AF_INET, SOCK_STREAM, 0);
-  sockaddr_in a{};
-  a.sin_family = AF_INET;
-  a.sin_addr.s_addr = htonl(INADDR_LOOPBACK);
-  socklen_t size = sizeof a;
-  ::bind(s, reinterpret_cast<sockaddr*>(&a), sizeof a);
-  ::getsockname(s, reinterpret_cast<sockaddr*>(&a), &size);
-  ::close(s);
-  return ntohs(a.sin_port);
-}
-
-bool accepts(int port) {
-  int s = ::socket(AF_INET, SOCK_STREAM, 0);
-  sockaddr_in a{};
-  a.sin_family = AF_INET;
-  a.sin_port = htons(uint16_t(port));
-  a.sin_addr.s_addr = htonl(INADDR_LOOPBACK);
-  bool ok = ::connect(s, reinterpret_cast<sockaddr*>(&a), sizeof a) == 0;
-  ::close(s);
-  return ok;
-}
-
-// A child that runs until the test ends it.
-class Server {
- public:
-  Server(const std::string& directory, const std::vector<std::string>& words) {
-    std::vector<char*> argv;
-    for (const std::string& w : words) argv.push_back(const_cast<char*>(w.c_str()));
-    argv.push_back(nullptr);
-    pid_ = fork();
-    if (pid_ == 0) {
-      if (chdir(directory.c_str()) != 0) _exit(127);
-      execv(argv[0], argv.data());
-      _exit(127);
-    }
-  }
-  ~Server() {
-    if (pid_ > 0) {
-      kill(pid_, SIGTERM);
-      waitpid(pid_, nullptr, 0);
-    }
-  }
-
- private:
-  pid_t pid_ = -1;
-};
 
 TEST(BinkdSession, OurOutboundReachesTheBossAndItsMailReachesUs) {
   if (!fs::exists("/usr/sbin/binkd") || !fs::exists("/usr/bin/crashmail"))
@@ -103,12 +51,7 @@ TEST(BinkdSession, OurOutboundReachesTheBossAndItsMailReachesUs) {
   ASSERT_TRUE(fs::exists(boss + "/out/014c0064.pnt/00000007.flo"));
 
   {
-    std::ofstream cfg(boss + "/binkd.cfg");
-    cfg << "domain fidonet " << boss << "/out 2\naddress 2:332/100@fidonet\nsysname \"Boss\"\nsysop \"Boss Sysop\"\n"
-        << "location \"Test\"\nnodeinfo 115200,TCP,BINKP\niport " << port << "\nbindaddr 127.0.0.1\n"
-        << "inbound " << boss << "/in\ninbound-nonsecure " << boss << "/insecure\ntemp-inbound " << boss << "/tmp\n"
-        << "log " << boss << "/binkd.log\npid-file " << boss << "/binkd.pid\n"
-        << "node 2:332/100.7@fidonet - " << kSessionPassword << "\n";
+    writeBossBinkdConfig(boss, port, kSessionPassword);
     std::ofstream point(home + "/point-binkd.cfg");
     point << "domain fidonet " << home << "/out 2\naddress 2:332/100.7@fidonet\nsysname \"Point\"\nsysop \"Mario Rossi\"\n"
           << "location \"Test\"\nnodeinfo 115200,TCP,BINKP\ninbound " << home << "/in\ntemp-inbound " << home
@@ -118,8 +61,7 @@ TEST(BinkdSession, OurOutboundReachesTheBossAndItsMailReachesUs) {
   fs::create_directories(home + "/tmp");
   {
     Server server(boss, {"/usr/sbin/binkd", "-s", boss + "/binkd.cfg"});
-    for (int i = 0; i < 100 && !accepts(port); ++i) std::this_thread::sleep_for(std::chrono::milliseconds(50));
-    ASSERT_TRUE(accepts(port)) << "the boss's binkd does not listen";
+    ASSERT_TRUE(listening(port)) << "the boss's binkd does not listen";
     ASSERT_EQ(runIn(home, {"/usr/sbin/binkd", "-p", "-P", "2:332/100", home + "/point-binkd.cfg"}).exitCode, 0);
   }
   std::string log = readHostFile(home + "/point-binkd.log");

@@ -5,6 +5,7 @@
 
 #include "exchange/control_lines.h"
 #include "msgbase/base.h"
+#include "msgbase/base_lock.h"
 #include "platform/dos_file.h"
 #include "platform/format.h"
 #include "platform/le_bytes.h"
@@ -14,19 +15,29 @@ namespace exchange {
 namespace {
 constexpr uint32_t kBlock = 1024;
 std::string serialFile(const msgbase::Base& base) { return msgbase::baseFile(base, "MsgIdNo.Vyn"); }
+
+// The first serial not reserved yet, as the file says (0 without one).
+uint32_t reservedInFile(const msgbase::Base& base) {
+  platform::File file = platform::File::open(serialFile(base), platform::FileMode::read);
+  std::array<uint8_t, 4> bytes{};
+  if (file && file.readExact(bytes.data(), bytes.size())) return platform::loadU32(bytes.data());
+  return 0;
+}
+
 }  // namespace
 
 MsgIdSerials::MsgIdSerials(msgbase::Base& base) : base_(base) {
-  uint32_t last = 0;
-  platform::File file = platform::File::open(serialFile(base), platform::FileMode::read);
-  std::array<uint8_t, 4> bytes{};
-  if (file && file.readExact(bytes.data(), bytes.size())) last = platform::loadU32(bytes.data());
-  next_ = std::max(last, uint32_t(std::time(nullptr)));
+  next_ = std::max(reservedInFile(base), uint32_t(std::time(nullptr)));
   reservedUpTo_ = next_;
 }
 
 uint32_t MsgIdSerials::next() {
   if (next_ >= reservedUpTo_) {
+    // Another export may have reserved a block since: the file is read again
+    // under the lock, so no two runs hand out the same serial.
+    msgbase::Result<msgbase::BaseLock> lock = msgbase::lockPointers(base_);
+    if (!lock) return 0;
+    next_ = std::max(next_, reservedInFile(base_));
     std::array<uint8_t, 4> bytes;
     platform::storeU32(bytes.data(), next_ + kBlock);
     platform::File file = platform::File::open(serialFile(base_), platform::FileMode::create);

@@ -17,6 +17,7 @@
 #include "msgbase/area_address.h"
 #include "msgbase/area_table.h"
 #include "msgbase/base.h"
+#include "msgbase/base_lock.h"
 #include "msgbase/log.h"
 #include "msgbase/pack.h"
 #include "platform/format.h"
@@ -109,6 +110,15 @@ class Exporter {
     }
     const std::string tag = record.tag.str();
     const msgbase::AddressEntry aka = msgbase::areaAka(base_, area);
+    // From the reading of the area to the storing of the MSGIDs given in it:
+    // a message changed in between (by the reader, say) would lose the change.
+    msgbase::Result<msgbase::BaseLock> lock = msgbase::lockArea(base_, area);
+    if (!lock) {
+      ++summary_.failed;
+      msgbase::logLine(base_, '!', lock.refusal().text, 3);
+      std::fprintf(base_.err, "quorvex export: %s\n", lock.refusal().text.c_str());
+      return;
+    }
     AreaReader reader(base_, area);
     bool any = false;
     for (int n = 0; n < reader.count(); ++n) {

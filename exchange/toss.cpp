@@ -39,6 +39,23 @@ namespace {
 
 constexpr const char* kWorkDirectory = ".toss";
 
+// The inbound's import lock (`inbound` ends in "/"), held while the file
+// stays open; nothing when another process holds it.
+std::optional<platform::File> lockInbound(const std::string& inbound) {
+  platform::File lock = platform::File::openHost(inbound + kWorkDirectory + ".lock", platform::FileMode::append);
+  if (!lock || ::flock(::fileno(lock.stream()), LOCK_EX | LOCK_NB) != 0) return std::nullopt;
+  return lock;
+}
+
+// The host path of the inbound, ending in "/"; empty when none is set.
+std::string inboundOf(Base& base) {
+  const std::string inboundDos = base.node.inboundDir.str();
+  if (inboundDos.empty()) return "";
+  std::string inbound = platform::hostPath(inboundDos);
+  if (!inbound.empty() && inbound.back() != '/') inbound += '/';
+  return inbound;
+}
+
 bool endsWith(const std::string& s, const std::string& end) {
   return s.size() >= end.size() && s.compare(s.size() - end.size(), end.size(), end) == 0;
 }
@@ -85,8 +102,8 @@ class Tosser {
     if (inbound_.back() != '/') inbound_ += '/';
     work_ = inbound_ + kWorkDirectory + "/";
     // One import at a time on an inbound; the lock goes with the process, however it ends.
-    platform::File lock = platform::File::openHost(inbound_ + kWorkDirectory + ".lock", platform::FileMode::append);
-    if (!lock || ::flock(::fileno(lock.stream()), LOCK_EX | LOCK_NB) != 0)
+    std::optional<platform::File> lock = lockInbound(inbound_);
+    if (!lock)
       throw platform::ProgramExit(
           1, "quorvex import: another import is working on this inbound; nothing was done, try again later\n");
     std::error_code error;
@@ -319,6 +336,16 @@ class Tosser {
     for (uint16_t part = 0; part < p.parts.size(); ++part) {
       bool resumingHere = resume && resume->message == ordinal;
       if (resumingHere && part < resume->part) continue;
+      // The number and text position noted in the run's journal must be the
+      // ones the append takes, so no other program may append in between.
+      const int lockedArea = resumingHere && part == resume->part && resume->area >= 0 ? resume->area : p.area;
+      msgbase::Result<msgbase::BaseLock> areaLock = msgbase::lockArea(base_, lockedArea);
+      if (!areaLock) {
+        ++summary_.failed;
+        msgbase::logLine(base_, '!', areaLock.refusal().text, 3);
+        std::fprintf(base_.err, "quorvex import: %s\n", areaLock.refusal().text.c_str());
+        return false;
+      }
       if (resumingHere && part == resume->part) {
         if (resume->area < 0) return true;  // a dupe
         if (appender_.messageCount(resume->area) > resume->number) {
@@ -460,6 +487,21 @@ ImportSummary importMail(Base& base, const ImportSettings& settings) {
 std::string importSummaryText(const ImportSummary& s) {
   return format("areas %d, messages in %d, dupes %d, bad %d, packets %d, aside %d", s.areas, s.messages, s.dupes,
                 s.bad, s.packets, s.aside);
+}
+
+bool importUnfinished(Base& base) {
+  const std::string inbound = inboundOf(base);
+  if (inbound.empty()) return false;
+  std::error_code error;
+  const std::string work = inbound + kWorkDirectory;
+  return fs::is_directory(work, error) && !fs::is_empty(work, error);
+}
+
+std::optional<platform::File> holdImportLock(Base& base) {
+  const std::string inbound = inboundOf(base);
+  std::error_code error;
+  if (inbound.empty() || !fs::is_directory(inbound, error)) return platform::File();
+  return lockInbound(inbound);
 }
 
 }  // namespace exchange

@@ -19,7 +19,10 @@
 #pragma once
 
 #include <functional>
+#include <optional>
 #include <string>
+
+#include "platform/dos_file.h"
 
 namespace msgbase {
 struct Base;
@@ -45,6 +48,16 @@ struct ImportSettings {
 };
 
 ImportSummary importMail(msgbase::Base& base, const ImportSettings& settings);
+
+// True when an import was stopped and left work for the next one: its
+// journals name positions in the area files, which nothing else may move
+// before it has finished.
+bool importUnfinished(msgbase::Base& base);
+
+// Holds the inbound's import lock, so that no import runs while the file
+// returned stays open (a closed one when there is no inbound to import
+// from); nothing when an import is running.
+std::optional<platform::File> holdImportLock(msgbase::Base& base);
 
 // "areas %d, messages in %d, dupes %d, bad %d, packets %d, aside %d".
 std::string importSummaryText(const ImportSummary& summary);

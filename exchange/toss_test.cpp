@@ -8,7 +8,9 @@
 #include <sys/wait.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <filesystem>
+#include <thread>
 
 #include "exchange/area_files.h"
 #include "exchange/bundle.h"
@@ -291,20 +293,25 @@ TEST_F(TossTest, RunStoppedAtAnyStepAndStartedAgainStoresEverythingOnce) {
 // The reader may store a message while a toss runs: neither overwrites the other.
 TEST_F(TossTest, MessageWrittenByAnotherProgramDuringATossIsKept) {
   writeHostFile("in/00000001.pkt", packetBytes({echomailFrom("IT.CHAT", "first\r"), echomailFrom("IT.CHAT", "second\r")}));
-  bool written = false;
+  // The other program posts while the toss holds the area: its append waits
+  // for the lock and goes in between two of the toss's, or after them.
+  std::thread reader;
   settings.afterEachStep = [&] {
-    if (written || !fs::exists("msg/MPTR0001.VYN") || fs::file_size("msg/MPTR0001.VYN") != msgbase::kIndexRecordSize)
+    if (reader.joinable() || !fs::exists("msg/MPTR0001.VYN") ||
+        fs::file_size("msg/MPTR0001.VYN") != msgbase::kIndexRecordSize)
       return;
-    written = true;
-    postAtPoint(base, 1, "from the reader\n");
+    reader = std::thread([&] { postAtPoint(base, 1, "from the reader\n"); });
   };
   EXPECT_EQ(toss().messages, 2);
-  ASSERT_TRUE(written);
+  ASSERT_TRUE(reader.joinable());
+  reader.join();
   auto m = messagesOf(1);
   ASSERT_EQ(m.size(), 3u);
-  EXPECT_EQ(m[0].text.substr(0, 6), "first\r");
-  EXPECT_EQ(m[1].text.substr(0, 16), "from the reader\r");
-  EXPECT_EQ(m[2].text.substr(0, 7), "second\r");
+  std::vector<std::string> starts;
+  for (const StoredMessage& message : m) starts.push_back(message.text.substr(0, message.text.find('\r')));
+  EXPECT_EQ(starts[0], "first");
+  std::sort(starts.begin(), starts.end());
+  EXPECT_EQ(starts, (std::vector<std::string>{"first", "from the reader", "second"}));
 }
 
 TEST_F(TossTest, SecondImportOnTheSameInboundRefusesWhileTheFirstRuns) {

@@ -186,6 +186,7 @@ void listInstalledFiles(Run& run) {
       {"quorvex", "the mail processor", "il programma per gestire i messaggi"},
       {"vellumor", "the message reader", "il programma per leggere i messaggi"},
       {"Binkley.Cfg", "the configuration of the mailer", "la configurazione del mailer"},
+      {"binkd.cfg", "binkd's configuration, to call the boss", "la configurazione di binkd, per chiamare il boss"},
       {"binkley.lng", "the texts of the mailer", "i testi del mailer"},
       {"NodeInfo.Cfg", "the configuration of the message base", "la configurazione della base messaggi"},
       {"vellumor.cfg", "the configuration of the reader", "la configurazione del lettore"},
@@ -205,6 +206,10 @@ void listInstalledFiles(Run& run) {
     std::string name = std::string(e.name) + (directory ? "/" : "");
     d.line(format("%-13s: %s", name.c_str(), d.pick(e.english, e.italian)));
   }
+  // What the batch files of a DOS point did, each one command here.
+  d.line(format("%-13s: %s", "quorvex poll", d.pick("exports mail, calls the boss and imports what arrived",
+                                                     "esporta la posta, chiama il boss ed importa quel che e' arrivato")));
+  d.line(format("%-13s: %s", "quorvex purge", d.pick("deletes old messages", "cancella i messaggi vecchi")));
 }
 
 int installPoint(Run& run) {

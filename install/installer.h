@@ -30,7 +30,8 @@ struct SetupCommand {
 };
 
 // The base set-up commands, in their order: base, directories, user, address,
-// boss as friend 0 with its session password, gateway, options, origin.
+// boss as friend 0 with its session password, gateway, options, origin, and
+// the binkd configuration when the boss has an Internet host.
 std::vector<SetupCommand> baseCommands(const PointSetup& setup);
 // The commands that define area `index` (none for an unused area).
 std::vector<SetupCommand> areaCommands(const PointSetup& setup, int index);

@@ -152,11 +152,12 @@ struct Installation {
 };
 
 // Answers for a whole English run: address 2:332/100.7, an echomail area 5,
-// and a banner of 60 characters, which the origin table refuses.
+// a banner of 60 characters, which the origin table refuses, the boss's host
+// as proposed, and a password with a quote, which binkd's file cannot carry.
 std::string englishAnswers() {
   return std::string("e") + "y" + std::string(6, '\r') + "y" +
          "\x19" "2\r" "\x19" "332\r" "\x19" "100\r" "\x19" "7\r" "\r" + "mario rossi\r" + "\x19" +
-         std::string(60, 'b') + "\r" + "Rossi's point\r" + "0123\r" + "pw$`\"x\r" + "\r" + "y" + std::string(7, '\r') +
+         std::string(60, 'b') + "\r" + "Rossi's point\r" + "0123\r" + "pw$`\"x\r" + "\r" + "\r" + "y" + std::string(7, '\r') +
          "y" + " " + "5\r" "Linux\r" "linux.ita\r" "\r\r" "\r" + " ";
 }
 
@@ -190,9 +191,11 @@ TEST(Installer, MakesThePointAndReportsTheCommandsThatFailed) {
   const size_t from = screen.find(head), to = screen.find(tail);
   ASSERT_TRUE(from != std::string::npos && to != std::string::npos && from < to) << screen;
   const std::string summary = screen.substr(from + head.size(), to - from - head.size());
-  const std::string refused = "  setorigin: \"" + std::string(60, 'b') + "\" is\n";  // cut to one line
+  const std::string refused = "  setorigin: \"" + std::string(60, 'b') + "\" is\n"  // cut to one line
+                              "  binkdconfig: the session password holds a blank, \"#\", \",\" or a quote, or is \"\n";
   EXPECT_TRUE(summary == refused || (summary.starts_with(refused) && summary.substr(refused.size()).starts_with("  export: ")))
       << summary;
+  EXPECT_FALSE(platform::fileExists("binkd.cfg"));
   EXPECT_NE(screen.find("NodeInfo.Cfg : the configuration of the message base\n"), std::string::npos) << screen;
   EXPECT_NE(screen.find("All right - now you can run it!"), std::string::npos) << screen;
   EXPECT_EQ(code, 1);

@@ -1,9 +1,14 @@
 #include "install/point_setup.h"
 
 #include "install/choices.h"
+#include "platform/format.h"
 #include "platform/numbers.h"
 
 namespace install {
+
+std::string binkpNetHost(int16_t zone, int16_t net, int16_t node) {
+  return platform::format("f%d.n%d.z%d.binkp.net", node, net, zone);
+}
 
 PointSetup defaultPointSetup() {
   PointSetup setup;

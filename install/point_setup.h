@@ -44,6 +44,7 @@ struct PointSetup {
   std::string systemName;
   std::string bossPhone;
   std::string sessionPassword;  // up to 8 characters
+  std::string bossHost;  // the boss's binkp host, maybe with ":PORT"; empty: not called over the Internet
   int16_t fakeNet = 0;
   ThreePartAddress uucpGateway;
   std::string tempDir;    // empty: none
@@ -52,6 +53,10 @@ struct PointSetup {
   std::string packerArgs = "-aex";
   std::array<SetupArea, kSetupAreaCount> areas;
 };
+
+// The host name the binkp.net service gives a node: "f100.n332.z2.binkp.net"
+// for 2:332/100, proposed as the boss's host.
+std::string binkpNetHost(int16_t zone, int16_t net, int16_t node);
 
 // The built-in defaults, areas 0 (netmail) and 63 (bad messages) included.
 PointSetup defaultPointSetup();

@@ -174,6 +174,8 @@ void addressPage(Dialogue& d, PointSetup& s) {
     std::string zone = number(s.zone), net = number(s.net), node = number(s.node), point = number(s.point);
     std::string domain = s.domain, user = s.userName, banner = s.banner, system = s.systemName;
     std::string phone = s.bossPhone, password = s.sessionPassword, fake = number(s.fakeNet);
+    std::string host = s.bossHost;
+    const std::string proposedBefore = binkpNetHost(s.zone, s.net, s.node);
 
     d.console.clearScreen();
     d.show(format("Zone    :%-20s \\\r\n", zone.c_str()));
@@ -187,6 +189,7 @@ void addressPage(Dialogue& d, PointSetup& s) {
     d.show("Boss #  :" + phone + "\r\n");
     d.show("Password:" + password + "\r\n");
     d.show("Fakenet :" + fake + "\r\n");
+    d.show("Binkp   :" + host + "\r\n");
 
     ask(d, {
         {{{10, 1, 5, FieldMode::asTyped, &zone},
@@ -219,6 +222,20 @@ void addressPage(Dialogue& d, PointSetup& s) {
          "numero. Se il BBS usa le \"4 dimensioni\", lascialo a zero, altrimento, chiedi\r\n"
          "al sysop (che ti sapr\x85 anche dire se \x8a necessario o no) quale codice inserire."},
     });
+    // The boss's Internet host, once its address is known: the name the
+    // binkp.net service gives every node is proposed, until the user types
+    // another.
+    const std::string proposed = binkpNetHost(typedInt16(zone), typedInt16(net), typedInt16(node));
+    if (host.empty() || host == proposedBefore) host = proposed;
+    ask(d, {
+        {{{10, 12, 60, FieldMode::asTyped, &host}},
+         "The Internet address of your boss, to call it with binkd: its host name or IP\r\n"
+         "address, and :port when it is not 24554. Ask the boss; the name proposed is\r\n"
+         "the one binkp.net gives every node. Leave it empty if you don't use binkd.",
+         "L'indirizzo Internet del tuo boss, per chiamarlo con binkd: il nome o\r\n"
+         "l'indirizzo IP, e :porta se non \x8a la 24554. Chiedilo al boss; il nome\r\n"
+         "proposto \x8a quello che binkp.net d\x85 ad ogni nodo. Vuoto se non usi binkd."},
+    });
 
     s.zone = typedInt16(zone);
     s.net = typedInt16(net);
@@ -231,6 +248,7 @@ void addressPage(Dialogue& d, PointSetup& s) {
     s.bossPhone = phone;
     s.sessionPassword = password;
     s.fakeNet = typedInt16(fake);
+    s.bossHost = host;
   } while (!pageConfirmed(d));
 }
 

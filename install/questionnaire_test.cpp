@@ -149,25 +149,28 @@ TEST(AddressPage, NumbersKeepSixteenBitsAndNamesAreKeptWhole) {
   const std::string user35 = "Anna Maria Della Valle Di Sant'Ann";  // 34, and one more typed below
   const std::string banner60(60, 'b');
   screen.backend.type("\x19" "1\r" "\x19" "40000\r" "\x19" "3\r" "\x19" "4\r" "\x19x\r");
-  screen.backend.type(user35 + "a\r" + "\x19" + banner60 + "\r" + "\r" + "\r" + "pw\r" + "\r" + "n");
-  screen.backend.type(keepAll(11) + "y");
+  screen.backend.type(user35 + "a\r" + "\x19" + banner60 + "\r" + "\r" + "\r" + "pw\r" + "\r" + "\r" + "n");
+  // Shown again with another node: the host proposed follows the address.
+  screen.backend.type(keepAll(2) + "\x19" "5\r" + keepAll(9) + "y");
   addressPage(screen.dialogue, setup);
   EXPECT_EQ(setup.zone, 1);
   EXPECT_EQ(setup.net, -25536);
-  EXPECT_EQ(setup.node, 3);
+  EXPECT_EQ(setup.node, 5);
   EXPECT_EQ(setup.point, 4);
   EXPECT_EQ(setup.domain, "x");
   EXPECT_EQ(setup.userName, user35 + "a");
   EXPECT_EQ(setup.banner, banner60);
   EXPECT_EQ(setup.sessionPassword, "pw");
+  EXPECT_EQ(setup.bossHost, "f5.n-25536.z1.binkp.net");
   EXPECT_EQ(screen.row(2).substr(0, 32), "Net     :-25536" + std::string(14 + 2, ' ') + "|");
   EXPECT_EQ(screen.row(6), "User    :" + user35 + "a" + std::string(79 - 9 - 35, ' '));
 
   Screen capitals;
   PointSetup named = defaultPointSetup();
-  capitals.backend.type(keepAll(5) + "mario rossi\r" + keepAll(5) + "y");
+  capitals.backend.type(keepAll(5) + "mario rossi\r" + keepAll(5) + "\x19" "bbs.example.org:24555\r" + "y");
   addressPage(capitals.dialogue, named);
   EXPECT_EQ(named.userName, "Mario Rossi");
+  EXPECT_EQ(named.bossHost, "bbs.example.org:24555");
 }
 
 TEST(DirectoriesPage, NamesTheDefaultGatewayAndUpperCasesDirectories) {

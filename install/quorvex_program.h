@@ -8,24 +8,13 @@
 #include <string>
 #include <vector>
 
+#include "platform/child_program.h"
+
 namespace install {
 
-// Where quorvex's standard output goes.
-enum class Output {
-  captured,  // kept in QuorvexRun::output (it is shown on the installer's screen)
-  replace,   // into the named file, started afresh (">")
-  append,    // at the end of the named file, made when missing (">>")
-};
-
-struct QuorvexRun {
-  bool started = false;
-  std::string startError;  // why it did not start
-  int exitCode = -1;
-  int signal = 0;
-  std::string output;  // standard output, when captured
-  std::string errors;  // standard error, always kept
-  bool succeeded() const { return started && signal == 0 && exitCode == 0; }
-};
+// Where quorvex's standard output goes, and how a run ended.
+using Output = platform::ChildOutput;
+using QuorvexRun = platform::ProgramRun;
 
 // The quorvex in the directory of `ownProgram` when there is one, else the
 // first on `path` (a PATH value); nothing when neither is an executable file.

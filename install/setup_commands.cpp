@@ -30,6 +30,8 @@ std::vector<SetupCommand> baseCommands(const PointSetup& s) {
   if (s.fakeNet != 0) commands.push_back({{"setfake", decimal(s.fakeNet)}});
   if (!s.packerDir.empty()) commands.push_back({{"setpackerdir", s.packerDir}});
   commands.push_back({{"setorigin", "0", s.banner}});
+  // binkd.cfg beside Binkley.Cfg, once the base holds everything it is made of.
+  if (!s.bossHost.empty()) commands.push_back({{"binkdconfig", s.bossHost}});
   return commands;
 }
 

@@ -1,5 +1,6 @@
 #include "msgbase/area_record.h"
 
+#include <algorithm>
 
 #include "platform/ascii_case.h"
 #include "platform/le_bytes.h"
@@ -55,5 +56,27 @@ void AreaRecord::store(uint8_t* p) const {
   platform::storeBytes(p + 199, reserved);
 }
 static_assert(199 + 57 == kAreaRecordSize);
+
+namespace {
+
+// The fields of the record as byte ranges: where each starts, up to the next.
+constexpr std::array<size_t, 15> kFieldStarts = {0, 40, 70, 72, 74, 75, 76, 80, 81, 85, 86, 87, 167, 199, 256};
+
+}  // namespace
+
+AreaRecord mergeAreaChanges(const AreaRecord& asRead, const AreaRecord& mine, const AreaRecord& onDisk) {
+  std::array<uint8_t, kAreaRecordSize> before{}, changed{}, merged{};
+  asRead.store(before.data());
+  mine.store(changed.data());
+  onDisk.store(merged.data());
+  for (size_t f = 0; f + 1 < kFieldStarts.size(); ++f) {
+    const size_t start = kFieldStarts[f], end = kFieldStarts[f + 1];
+    if (!std::equal(before.begin() + start, before.begin() + end, changed.begin() + start))
+      std::copy(changed.begin() + start, changed.begin() + end, merged.begin() + start);
+  }
+  AreaRecord result;
+  result.load(merged.data());
+  return result;
+}
 
 }  // namespace msgbase

@@ -57,4 +57,11 @@ struct AreaRecord {
   bool operator==(const AreaRecord&) const = default;
 };
 
+// The record another program left on the disk (`onDisk`) with this process's
+// own changes put on it: each field that `mine` changed from `asRead` (the
+// record as this process read it) comes from `mine`, every other field from
+// the disk. So a program that changed one area's origin writes back that
+// field alone, and what others changed meanwhile stays.
+AreaRecord mergeAreaChanges(const AreaRecord& asRead, const AreaRecord& mine, const AreaRecord& onDisk);
+
 }  // namespace msgbase

@@ -4,6 +4,10 @@
 // memory and moved on demand. A changed window is written back when the window
 // moves, on saveAreaTable and on closeAreaTable; never by a destructor, so a
 // fatal error leaves a changed window unwritten.
+//
+// Other programs change the table while this one runs. So a window goes back
+// under the tables' lock (base_lock.h), merged with what the file holds then:
+// only the fields this process changed are written over it (mergeAreaChanges).
 #pragma once
 
 #include <array>
@@ -24,6 +28,7 @@ constexpr size_t kWindowSize = kWindowAreas * kAreaRecordSize;  // 16384 bytes
 struct AreaTable {
   platform::File file;  // open for binary update from openAreaTable to closeAreaTable
   std::array<AreaRecord, kWindowAreas> window{};
+  std::array<AreaRecord, kWindowAreas> asRead{};  // the window as last read or written
   int windowFirst = 0;  // always a multiple of 64
   int windowLast = kWindowAreas - 1;
   bool areaDirty = false;  // set by any code that changed a record of the window
@@ -49,6 +54,10 @@ void changeAreaRecord(Base& base, int area, const std::function<void(AreaRecord&
 
 // Writes the window back; unless quiet, first prints "Writing <path>...".
 void saveAreaTable(Base& base, bool quiet);
+
+// Reads the window anew from the file, keeping this process's changes that
+// are not yet written back: what other programs changed shows up.
+void refreshAreaTable(Base& base);
 
 // Writes the window back when it changed, then closes the table.
 void closeAreaTable(Base& base);

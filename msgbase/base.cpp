@@ -5,6 +5,7 @@
 #include <vector>
 
 #include "platform/file_replace.h"
+#include "msgbase/purge_commit.h"
 #include "platform/format.h"
 #include "platform/program_exit.h"
 
@@ -38,6 +39,7 @@ void loadOriginTable(Base& base) {
     throw platform::ProgramExit(
         2, platform::format("I cannot locate the Quorvex files; please check for %s\a\n", name.c_str()));
   decodeOriginTable(bytes.data(), base.origins);
+  base.originsAsRead = base.origins;
 }
 
 }  // namespace
@@ -54,7 +56,10 @@ std::string baseFile(const Base& base, std::string_view name) { return base.node
 void openBase(Base& base, int kind) {
   if (kind == kWholeBase || kind == kNodeConfigOnly) loadNodeConfig(base);
   if (kind == kWholeBase || kind == kOriginTableOnly) loadOriginTable(base);
-  if (kind == kWholeBase || kind == kAreaTableOnly) openAreaTable(base);
+  if (kind == kWholeBase || kind == kAreaTableOnly) {
+    finishInterruptedPurge(base);
+    openAreaTable(base);
+  }
 }
 
 std::vector<uint8_t> nodeConfigFileBytes(const Base& base) {

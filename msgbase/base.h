@@ -13,6 +13,7 @@
 
 #include "msgbase/area_files.h"
 #include "msgbase/area_table.h"
+#include "msgbase/base_lock.h"
 #include "msgbase/log.h"
 #include "msgbase/node_config.h"
 #include "msgbase/origin_table.h"
@@ -25,6 +26,7 @@ std::tm localTimeNow();
 struct Base {
   NodeConfig node;
   OriginTable origins;
+  OriginTable originsAsRead;  // the origin table as last read or written, for saveOrigins
   AreaTable areas;
   LogState log;
   std::FILE* out = stdout;  // confirmations and listings
@@ -32,6 +34,7 @@ struct Base {
   std::function<std::tm()> now = localTimeNow;
   uint64_t areaFileChanges = 0;  // counted by noteAreaFilesChanged
   AreaFiles recentArea;          // the files of the area last read by fetchMessage
+  BaseLocks locks;               // the locks this process holds on the base (base_lock.h)
 };
 
 // What openBase loads.
@@ -48,6 +51,8 @@ std::string baseFile(const Base& base, std::string_view name);
 // Loads the parts of the base named by kind, from "NodeInfo.Cfg" in the current
 // directory and the files in baseDir. A missing node configuration or origin
 // table ends the program with exit code 2; area-table errors with 15 or 16.
+// Before the area table is opened, a purge that was stopped after its commit
+// is finished (purge_commit.h).
 void openBase(Base& base, int kind);
 
 inline constexpr std::string_view kNodeConfigFileName = "NodeInfo.Cfg";

@@ -10,6 +10,8 @@
 #include "msgbase/config_commands.h"
 #include "msgbase/message_index.h"
 #include "platform/file_replace.h"
+#include "msgbase/purge_commit.h"
+#include "platform/dos_file.h"
 #include "platform/format.h"
 #include "platform/program_exit.h"
 
@@ -143,6 +145,9 @@ void createBase(Base& base, std::string_view directory, std::string_view logFile
       throw platform::ProgramExit(2, creationFailure(files[i].name));
     }
   }
+  // A purge of an earlier base stopped before its end must not be finished
+  // over this one.
+  platform::removeFile(purgePlanName(base));
   const bool growing = !oldAreaCount || *oldAreaCount <= node.areaCount;
   auto commitNodeConfig = [&] {
     if (platform::commitScratchBeside(kNodeConfigFileName)) return;

@@ -5,6 +5,7 @@
 #include <cstdlib>
 
 #include "msgbase/base.h"
+#include "platform/dos_file.h"
 #include "msgbase/testing/refusal.h"
 #include "msgbase/testing/test_base.h"
 
@@ -51,7 +52,10 @@ TEST_F(BaseCreationTest, ANewBaseHasTheDefaults) {
   makeHostDir("msg");
   ::setenv("TMP", "C:\\TEMP", 1);
   platform::testing::writeHostFile("msg/FriendNd.Vyn", std::string(195, 'x'));
+  // What a purge of the earlier base left, stopped after its commit.
+  platform::testing::writeHostFile("msg/Purge.Vyn", "purge\nlastread\n");
   createBase(base, "msg", "point.log", "tiny");
+  EXPECT_FALSE(platform::fileExists("MSG\\Purge.Vyn"));
   ::unsetenv("TMP");
   EXPECT_EQ(out.text(),
             "Writing NodeInfo.Cfg...\n"

@@ -3,6 +3,7 @@
 #include <string>
 
 #include "msgbase/base.h"
+#include "msgbase/message_date.h"
 #include "msgbase/result.h"
 #include "platform/format.h"
 #include "platform/program_exit.h"
@@ -10,10 +11,7 @@
 namespace msgbase {
 namespace {
 
-const char* const kMonths[12] = {"Jan", "Feb", "Mar", "Apr", "May", "Jun",
-                                 "Jul", "Aug", "Sep", "Oct", "Nov", "Dec"};
-
-const char* monthName(const std::tm& t) { return kMonths[(t.tm_mon % 12 + 12) % 12]; }
+const char* monthName(const std::tm& t) { return kMonthAbbreviations[(t.tm_mon % 12 + 12) % 12]; }
 
 bool frodoStyle(const Base& base) { return base.node.logStyle != 0; }
 

@@ -3,6 +3,7 @@
 #include <array>
 
 #include "msgbase/base.h"
+#include "msgbase/base_lock.h"
 #include "platform/format.h"
 #include "platform/record_file.h"
 #include "platform/le_bytes.h"
@@ -112,7 +113,15 @@ bool writeRecordAt(File& index, int message, const IndexRecord& record) {
          index.close();
 }
 
+// The area's lock for a change of one record: a busy area ends the program
+// with the lock's text, like any failed write of a status operation.
+BaseLock areaLockOrExit(Base& base, int area) {
+  requireArea(base, area);
+  return valueOrExit(base, lockArea(base, area));
+}
+
 void changeStatus(Base& base, int area, int message, bool quiet, const StatusChange& change) {
+  BaseLock lock = areaLockOrExit(base, area);
   File index;
   IndexRecord record = readRecordFrom(base, index, area, message, FileMode::update, "the message doesn't exist");
   record.status = uint16_t((record.status | change.setStatus) & ~change.clearStatus);
@@ -127,6 +136,7 @@ void changeStatus(Base& base, int area, int message, bool quiet, const StatusCha
 }
 
 void changeAttributes(Base& base, int area, int message, uint16_t setMask, uint16_t clearMask) {
+  BaseLock lock = areaLockOrExit(base, area);
   File index;
   IndexRecord record = readRecordFrom(base, index, area, message, FileMode::read, "the message doesn't exist");
   index.close();
@@ -138,6 +148,8 @@ void changeAttributes(Base& base, int area, int message, uint16_t setMask, uint1
 }  // namespace
 
 Outcome rewriteIndexRecord(Base& base, int area, int message, const IndexRecord& record) {
+  Result<BaseLock> lock = lockArea(base, area);
+  if (!lock) return lock.refusal();
   File index = File::open(indexFileName(base, area), FileMode::update);
   const bool written = writeRecordAt(index, message, record);
   noteAreaFilesChanged(base);

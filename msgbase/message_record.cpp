@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <array>
+#include <cstring>
 #include <memory>
 #include <vector>
 
@@ -49,6 +50,68 @@ int headerTextFrom(std::string& text, Source& in, size_t count, bool skip) {
     while (c > 0);
   }
   return -1;
+}
+
+// The same over bytes in memory, a zero found at once rather than byte by
+// byte: every list page and every scan decodes four of these per message.
+// Without a `text` the text is only stepped over.
+int headerTextAt(std::string* text, Cursor& in, size_t count, bool skip) {
+  const std::span<const uint8_t> rest = in.rest();
+  const size_t window = std::min(rest.size(), count);
+  const auto* chars = reinterpret_cast<const char*>(rest.data());
+  if (const void* zero = window ? std::memchr(chars, 0, window) : nullptr) {
+    const size_t length = size_t(static_cast<const char*>(zero) - chars);
+    if (text) text->assign(chars, length);
+    in.skip(length + 1);
+    return 0;
+  }
+  if (text) text->assign(chars, window);
+  in.skip(window);
+  if (window < count) {
+    in.setRanOut();
+    return -1;
+  }
+  if (skip) {
+    const std::span<const uint8_t> after = in.rest();
+    const void* zero = after.empty() ? nullptr : std::memchr(after.data(), 0, after.size());
+    if (zero) {
+      in.skip(size_t(static_cast<const uint8_t*>(zero) - after.data()) + 1);
+    } else {
+      in.skip(after.size());
+      in.setRanOut();
+    }
+  }
+  return -1;
+}
+
+int headerTextFrom(std::string& text, Cursor& in, size_t count, bool skip) {
+  return headerTextAt(&text, in, count, skip);
+}
+
+// The text after the header texts, stored by `method`; with a `textLimit`
+// below kMaxUnpackedText only that many stored bytes of its start.
+Outcome readText(Cursor& in, uint16_t method, size_t textLimit, std::string& text) {
+  textLimit = std::min(textLimit, kMaxUnpackedText);
+  switch (method) {
+    case kMethodPlain:
+      headerTextFrom(text, in, std::min(kPlainTextMax, textLimit), false);
+      return Done{};
+    case kMethodPacked: {
+      std::span<const uint8_t> packed = in.rest();
+      // Only the start of the text is wanted: no more bytes than that are unpacked.
+      const bool start = textLimit < kMaxUnpackedText && packed.size() > textLimit;
+      if (start) packed = packed.first(textLimit);
+      const size_t consumed = unpackText(packed, text);
+      // Unpacking that used every byte without reaching the closing zero or
+      // the length limit may have been cut by the end of the bytes.
+      if (!start && consumed == packed.size() && (packed.empty() || packed.back() != 0) &&
+          text.size() < kMaxUnpackedText)
+        in.setRanOut();
+      return Done{};
+    }
+    default:
+      return refusal(Status::damaged, "unknown compression method");
+  }
 }
 
 void readTexts(Cursor& in, RecordHeaderTexts& texts) {
@@ -108,8 +171,8 @@ RecordHeaderTexts decodeRecordHeaderTexts(const RecordBytes& bytesFrom) {
   });
 }
 
-Result<MessageRecord> decodeRecord(const RecordBytes& bytesFrom) {
-  return decodeGrowing(bytesFrom, [](Cursor& in) -> Result<MessageRecord> {
+Result<MessageRecord> decodeRecord(const RecordBytes& bytesFrom, size_t textLimit) {
+  return decodeGrowing(bytesFrom, [textLimit](Cursor& in) -> Result<MessageRecord> {
     MessageRecord record;
     record.header = readHeader(in);
     RecordHeaderTexts texts;
@@ -118,24 +181,18 @@ Result<MessageRecord> decodeRecord(const RecordBytes& bytesFrom) {
     record.toName = std::move(texts.toName);
     record.fromName = std::move(texts.fromName);
     record.subject = std::move(texts.subject);
-    switch (record.header.method) {
-      case kMethodPlain:
-        headerTextFrom(record.text, in, kPlainTextMax, false);
-        break;
-      case kMethodPacked: {
-        std::span<const uint8_t> packed = in.rest();
-        const size_t consumed = unpackText(packed, record.text);
-        // Unpacking that used every byte without reaching the closing zero or
-        // the length limit may have been cut by the end of the bytes.
-        if (consumed == packed.size() && (packed.empty() || packed.back() != 0) &&
-            record.text.size() < kMaxUnpackedText)
-          in.setRanOut();
-        break;
-      }
-      default:
-        return refusal(Status::damaged, "unknown compression method");
-    }
+    if (Outcome text = readText(in, record.header.method, textLimit, record.text); !text) return text.refusal();
     return record;
+  });
+}
+
+Result<std::string> decodeTextStart(const RecordBytes& bytesFrom, size_t textLimit) {
+  return decodeGrowing(bytesFrom, [textLimit](Cursor& in) -> Result<std::string> {
+    const MessageHeader header = readHeader(in);
+    for (size_t count : {kDateMax, kNameMax, kNameMax, kSubjectMax}) headerTextAt(nullptr, in, count, true);
+    std::string text;
+    if (Outcome read = readText(in, header.method, textLimit, text); !read) return read.refusal();
+    return text;
   });
 }
 

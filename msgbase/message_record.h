@@ -8,6 +8,7 @@
 #include <string>
 
 #include "msgbase/message_index.h"
+#include "msgbase/pack.h"
 #include "msgbase/result.h"
 #include "platform/dos_file.h"
 
@@ -44,8 +45,14 @@ using RecordBytes = std::function<std::span<const uint8_t>(size_t wanted)>;
 // The bytes of `file` from `textOffset`, read anew at each call.
 RecordBytes fileBytesFrom(platform::File& file, int32_t textOffset);
 
-// Decodes the record whose bytes `bytesFrom` gives, as readRecordAt.
-Result<MessageRecord> decodeRecord(const RecordBytes& bytesFrom);
+// Decodes the record whose bytes `bytesFrom` gives, as readRecordAt. With a
+// `textLimit` below kMaxUnpackedText only the start of the text is read: at
+// most that many stored bytes of it (the start is enough for what its first
+// lines hold).
+Result<MessageRecord> decodeRecord(const RecordBytes& bytesFrom, size_t textLimit = kMaxUnpackedText);
+// Only the start of a record's text, at most `textLimit` stored bytes of it,
+// without the header texts: what a scan of every message's first lines needs.
+Result<std::string> decodeTextStart(const RecordBytes& bytesFrom, size_t textLimit);
 
 // Reads the record that starts at `textOffset`. A text stored in an unknown
 // method (also what a record beyond the end of the file reads as) is refused as

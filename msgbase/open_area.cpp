@@ -26,14 +26,20 @@ Result<IndexRecord> OpenArea::indexRecord(int message) {
   return readHeldIndexRecord(*base_, files_, area_, message);
 }
 
-Result<MessageSummary> OpenArea::summary(int message) {
+Result<std::pair<IndexRecord, RecordBytes>> OpenArea::recordBytes(int message) {
   Result<IndexRecord> index = indexRecord(message);
   if (!index) return index.refusal();
   Result<RecordBytes> bytes = heldRecordBytes(*base_, files_, area_, index->textOffset);
   if (!bytes) return bytes.refusal();
-  RecordHeaderTexts texts = decodeRecordHeaderTexts(*bytes);
+  return std::pair{*index, std::move(*bytes)};
+}
+
+Result<MessageSummary> OpenArea::summary(int message) {
+  auto stored = recordBytes(message);
+  if (!stored) return stored.refusal();
+  RecordHeaderTexts texts = decodeRecordHeaderTexts(stored->second);
   MessageSummary summary;
-  summary.status = index->status;
+  summary.status = stored->first.status;
   summary.date = std::move(texts.date);
   summary.toName = std::move(texts.toName);
   summary.fromName = std::move(texts.fromName);
@@ -42,6 +48,23 @@ Result<MessageSummary> OpenArea::summary(int message) {
 }
 
 Result<FetchedMessage> OpenArea::fetch(int message) { return fetchHeldMessage(*base_, files_, area_, message); }
+
+Result<MessageRecord> OpenArea::record(int message, size_t textLimit) {
+  auto stored = recordBytes(message);
+  if (!stored) return stored.refusal();
+  return decodeRecord(stored->second, textLimit);
+}
+
+Result<std::string> OpenArea::textStart(int message, size_t textLimit) {
+  auto stored = recordBytes(message);
+  if (!stored) return stored.refusal();
+  return decodeTextStart(stored->second, textLimit);
+}
+
+void OpenArea::readAheadInBlocksOf(size_t bytes) {
+  files_.indexAhead.setBlockBytes(bytes);
+  files_.textAhead.setBlockBytes(bytes);
+}
 
 Result<int> OpenArea::append(const EncodedRecord& record) { return appendRecord(*base_, area_, record); }
 

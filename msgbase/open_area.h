@@ -16,6 +16,7 @@
 #include "msgbase/area_record.h"
 #include "msgbase/message_fetch.h"
 #include "msgbase/message_index.h"
+#include "msgbase/message_record.h"
 #include "msgbase/record_append.h"
 #include "msgbase/result.h"
 
@@ -53,11 +54,23 @@ class OpenArea {
   Result<MessageSummary> summary(int message);
   // The whole message, refused as fetchHeldMessage words it.
   Result<FetchedMessage> fetch(int message);
+  // The record as stored (header, texts, the text unpacked, or only its start
+  // as decodeRecord reads it), without the addresses a fetch works out: for scans over
+  // every message. Refused as summary() words it, or as damaged when stored
+  // in an unknown way.
+  Result<MessageRecord> record(int message, size_t textLimit = kMaxUnpackedText);
+  // Only the start of the text, as decodeTextStart reads it.
+  Result<std::string> textStart(int message, size_t textLimit);
+  // Reads the area's files ahead in blocks of `bytes` from now on, for a scan
+  // that reads every message in turn.
+  void readAheadInBlocksOf(size_t bytes);
   // Appends a finished record as a new message; its number.
   Result<int> append(const EncodedRecord& record);
 
  private:
   OpenArea(Base& base, int area) : base_(&base), area_(area) {}
+  // The index record of a message and the bytes of its record.
+  Result<std::pair<IndexRecord, RecordBytes>> recordBytes(int message);
   Base* base_;
   int area_;
   AreaFiles files_;

@@ -21,8 +21,10 @@ std::string originFileName(const Base& base);
 // end the program through fatalError, with nothing changed.
 void setOrigin(Base& base, int64_t number, std::string_view text);
 
-// Writes the in-memory table whole to "Origins.Vyn"; a file that cannot be
-// written is fatal.
+// Writes the in-memory table whole to "Origins.Vyn", under the tables' lock
+// and merged with the file: entries this process did not change since it read
+// the table keep what another program stored in them. A file that cannot be
+// written, or a lock that cannot be had, is fatal.
 void saveOrigins(Base& base);
 
 // "Origins:" and one line "%3d : TEXT" for every entry in use.

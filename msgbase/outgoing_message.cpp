@@ -8,6 +8,7 @@
 #include "msgbase/area_table.h"
 #include "msgbase/base.h"
 #include "msgbase/log.h"
+#include "msgbase/message_date.h"
 #include "msgbase/pack.h"
 #include "platform/format.h"
 
@@ -16,9 +17,6 @@ namespace msgbase {
 using platform::format;
 
 namespace {
-
-const char* const kMonths[12] = {"Jan", "Feb", "Mar", "Apr", "May", "Jun",
-                                 "Jul", "Aug", "Sep", "Oct", "Nov", "Dec"};
 
 // An origin line longer than this is not kept whole by the systems it passes.
 constexpr size_t kOriginLineMax = 79;
@@ -59,7 +57,7 @@ struct BodyConversion {
 };
 
 std::string dateText(const std::tm& t) {
-  return format("%02d %3s %02d  %02d:%02d:%02d", t.tm_mday, kMonths[(t.tm_mon % 12 + 12) % 12],
+  return format("%02d %3s %02d  %02d:%02d:%02d", t.tm_mday, kMonthAbbreviations[(t.tm_mon % 12 + 12) % 12],
                 (t.tm_year + 1900) % 100, t.tm_hour, t.tm_min, t.tm_sec);
 }
 

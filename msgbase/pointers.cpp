@@ -1,6 +1,7 @@
 #include "msgbase/pointers.h"
 
 #include "msgbase/base.h"
+#include "msgbase/base_lock.h"
 #include "msgbase/log.h"
 #include "msgbase/node_config.h"
 #include "platform/format.h"
@@ -65,6 +66,7 @@ std::optional<int16_t> readLastReadEntry(Base& base, int user, int area) {
 
 bool setLastRead(Base& base, int user, int area, int message, bool quiet) {
   requirePointerArea(base, area);
+  BaseLock lock = valueOrExit(base, lockPointers(base));
   File file = File::open(lastReadFileName(base), FileMode::update);
   int64_t position = entryPosition(base, user, area);
   if (!file || position < 0 || position + 2 > file.size()) return false;
@@ -89,6 +91,8 @@ Outcome appendJournalRecord(Base& base, std::string_view toName, int area, int m
   record.message = int16_t(message);
   uint8_t bytes[kDestPtrRecordSize];
   record.store(bytes);
+  Result<BaseLock> lock = lockPointers(base);
+  if (!lock) return lock.refusal();
   // The record goes after the last whole one and a failed append is cut back:
   // a partial record would shift every later one for the scan.
   std::string name = destPtrFileName(base);

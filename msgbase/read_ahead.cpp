@@ -8,7 +8,6 @@ namespace {
 // Blocks start on a multiple of this, so that a record just before the last
 // one read is often in the block already.
 constexpr int64_t kAlignment = 4096;
-constexpr size_t kBlockBytes = 16 * 1024;
 
 }  // namespace
 
@@ -18,7 +17,7 @@ std::span<const uint8_t> ReadAhead::at(platform::File& file, int64_t offset, siz
   if (offset < start_ || offset + int64_t(wanted) > end) {
     start_ = offset - offset % kAlignment;
     const size_t lead = size_t(offset - start_);
-    bytes_.resize(std::max(kBlockBytes, lead + wanted));
+    bytes_.resize(std::max(blockBytes_, lead + wanted));
     const size_t got = file.seek(start_) ? file.read(bytes_.data(), bytes_.size()) : 0;
     bytes_.resize(got);
   }

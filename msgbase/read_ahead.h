@@ -17,12 +17,19 @@ namespace msgbase {
 
 class ReadAhead {
  public:
+  static constexpr size_t kDefaultBlockBytes = 16 * 1024;
+  explicit ReadAhead(size_t blockBytes = kDefaultBlockBytes) : blockBytes_(blockBytes) {}
+
+  // Blocks of `bytes` from the next read on: a scan of every record of a file
+  // reads it in a few large blocks.
+  void setBlockBytes(size_t bytes) { blockBytes_ = bytes; }
   // At least `wanted` bytes of `file` from `offset`, or all it holds from there
   // (nothing for a negative offset or one beyond its end).
   std::span<const uint8_t> at(platform::File& file, int64_t offset, size_t wanted);
   void clear() { bytes_.clear(); }
 
  private:
+  size_t blockBytes_;
   int64_t start_ = 0;
   std::vector<uint8_t> bytes_;
 };

@@ -8,6 +8,7 @@
 #include "msgbase/area_files.h"
 #include "msgbase/area_table.h"
 #include "msgbase/base.h"
+#include "msgbase/base_lock.h"
 #include "msgbase/pointers.h"
 #include "platform/dos_path.h"
 #include "platform/format.h"
@@ -84,6 +85,12 @@ bool undoWrite(File& file, int64_t offset, std::string_view overwritten, int64_t
 
 Result<int> appendRecord(Base& base, int area, const EncodedRecord& record, const AppendPlace& place) {
   if (Outcome exists = checkArea(base, area); !exists) return exists.refusal();
+  // The count and the text position are read under the locks, and both are
+  // taken before anything is written, so a busy base leaves nothing half-done.
+  Result<BaseLock> areaLock = lockArea(base, area);
+  if (!areaLock) return areaLock.refusal();
+  Result<BaseLock> journalLock = place.noteInJournal ? lockPointers(base) : Result<BaseLock>(BaseLock());
+  if (!journalLock) return journalLock.refusal();
   AreaFile indexFile(indexFileName(base, area));
   if (indexFile.failed) return cannotOpen(indexFile.name);
   AreaFile textFile(textFileName(base, area));

@@ -27,6 +27,8 @@ enum class Status {
   textTooLong,      // the body with the lines the writer adds exceeds what a message holds
   areaFull,         // the area holds the most messages it can number, or its text file the most bytes
   writeFailure,     // an area file could not be created or written
+  unusableSetting,  // an argument or a setting of the base that the operation cannot use
+  busy,             // another program holds the lock of what was to be changed
 };
 
 struct Refusal {

@@ -5,13 +5,16 @@
 #include <poll.h>
 #include <signal.h>
 #include <spawn.h>
+#include <sys/stat.h>
 #include <sys/wait.h>
 #include <unistd.h>
 
 #include <cstdlib>
+#include <cstring>
 #include <vector>
 
 #include "platform/console.h"
+#include "platform/dos_path.h"
 
 extern char** environ;
 
@@ -148,7 +151,132 @@ ChildResult spawnInterpreter(std::vector<std::string> arguments, bool keepErrors
   return result;
 }
 
+// This process's environment with the variables of `overrides` replaced.
+std::vector<std::string> environmentWith(const std::vector<std::string>& overrides) {
+  std::vector<std::string> variables = overrides;
+  for (char** v = environ; *v != nullptr; ++v) {
+    const std::string_view variable(*v);
+    bool replaced = false;
+    for (const std::string& o : overrides) {
+      const size_t equals = o.find('=');
+      if (equals != std::string::npos && variable.substr(0, equals + 1) == std::string_view(o).substr(0, equals + 1))
+        replaced = true;
+    }
+    if (!replaced) variables.emplace_back(variable);
+  }
+  return variables;
+}
+
+std::vector<char*> pointers(std::vector<std::string>& texts) {
+  std::vector<char*> result;
+  for (std::string& text : texts) result.push_back(text.data());
+  result.push_back(nullptr);
+  return result;
+}
+
+// Reads both pipes to their ends.
+void drain(int outFd, std::string& out, int errFd, std::string& err) {
+  struct pollfd watch[2] = {{outFd, POLLIN, 0}, {errFd, POLLIN, 0}};
+  std::string* into[2] = {&out, &err};
+  char buffer[4096];
+  int open = (outFd >= 0) + (errFd >= 0);
+  while (open > 0) {
+    if (::poll(watch, 2, -1) < 0) {
+      if (errno == EINTR) continue;
+      return;
+    }
+    for (int i = 0; i < 2; ++i) {
+      if (watch[i].fd < 0 || !(watch[i].revents & (POLLIN | POLLHUP | POLLERR))) continue;
+      ssize_t n = ::read(watch[i].fd, buffer, sizeof buffer);
+      if (n < 0 && errno == EINTR) continue;
+      if (n <= 0) {
+        ::close(watch[i].fd);
+        watch[i].fd = -1;
+        --open;
+      } else {
+        into[i]->append(buffer, size_t(n));
+      }
+    }
+  }
+}
+
 }  // namespace
+
+bool isExecutableFile(const std::string& path) {
+  struct stat info {};
+  return ::stat(path.c_str(), &info) == 0 && S_ISREG(info.st_mode) && ::access(path.c_str(), X_OK) == 0;
+}
+
+std::optional<std::string> findOnPath(const std::string& name, const std::string& path) {
+  size_t start = 0;
+  while (start <= path.size()) {
+    size_t end = path.find(':', start);
+    if (end == std::string::npos) end = path.size();
+    std::string directory = end > start ? path.substr(start, end - start) : ".";
+    std::string candidate = directory + "/" + name;
+    if (isExecutableFile(candidate)) return candidate;
+    start = end + 1;
+  }
+  return std::nullopt;
+}
+
+ProgramRun runProgram(const std::string& program, const std::vector<std::string>& argvWords, ChildOutput output,
+                      const std::string& file, const std::vector<std::string>& environment) {
+  ProgramRun run;
+  int outPipe[2] = {-1, -1};
+  int errPipe[2] = {-1, -1};
+  int outFile = -1;
+  if (output == ChildOutput::captured) {
+    if (::pipe2(outPipe, O_CLOEXEC) != 0) {
+      run.startError = std::strerror(errno);
+      return run;
+    }
+  } else {
+    int flags = O_WRONLY | O_CREAT | O_CLOEXEC | (output == ChildOutput::replace ? O_TRUNC : O_APPEND);
+    outFile = ::open(hostPath(file).c_str(), flags, 0644);
+    if (outFile < 0) {
+      run.startError = file + ": " + std::strerror(errno);
+      return run;
+    }
+  }
+  if (::pipe2(errPipe, O_CLOEXEC) != 0) {
+    run.startError = std::strerror(errno);
+    for (int fd : {outPipe[0], outPipe[1], outFile})
+      if (fd >= 0) ::close(fd);
+    return run;
+  }
+
+  posix_spawn_file_actions_t actions;
+  posix_spawn_file_actions_init(&actions);
+  posix_spawn_file_actions_addopen(&actions, STDIN_FILENO, "/dev/null", O_RDONLY, 0);
+  posix_spawn_file_actions_adddup2(&actions, output == ChildOutput::captured ? outPipe[1] : outFile, STDOUT_FILENO);
+  posix_spawn_file_actions_adddup2(&actions, errPipe[1], STDERR_FILENO);
+
+  std::vector<std::string> arguments = argvWords;
+  std::vector<std::string> variables = environmentWith(environment);
+  std::vector<char*> argv = pointers(arguments);
+  std::vector<char*> envp = pointers(variables);
+
+  pid_t pid = -1;
+  int failure = ::posix_spawn(&pid, program.c_str(), &actions, nullptr, argv.data(), envp.data());
+  posix_spawn_file_actions_destroy(&actions);
+  for (int fd : {outPipe[1], errPipe[1], outFile})
+    if (fd >= 0) ::close(fd);
+  if (failure != 0) {
+    run.startError = program + ": " + std::strerror(failure);
+    for (int fd : {outPipe[0], errPipe[0]})
+      if (fd >= 0) ::close(fd);
+    return run;
+  }
+  run.started = true;
+  drain(outPipe[0], run.output, errPipe[0], run.errors);
+  int status = 0;
+  while (::waitpid(pid, &status, 0) < 0)
+    if (errno != EINTR) return run;
+  if (WIFEXITED(status)) run.exitCode = WEXITSTATUS(status);
+  if (WIFSIGNALED(status)) run.signal = WTERMSIG(status);
+  return run;
+}
 
 std::string commandInterpreter() {
   for (const char* name : {"COMSPEC", "SHELL"}) {

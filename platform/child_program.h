@@ -11,8 +11,10 @@
 // again after, so the child has the terminal to itself.
 #pragma once
 
+#include <optional>
 #include <string>
 #include <string_view>
+#include <vector>
 
 namespace platform {
 
@@ -47,6 +49,39 @@ ChildResult runInteractiveShell();
 // The same around Console::suspend() and Console::resume().
 ChildResult runCommandLine(Console& console, std::string_view line);
 ChildResult runInteractiveShell(Console& console);
+
+// Where the standard output of a program run with an argument vector goes.
+enum class ChildOutput {
+  captured,  // kept in ProgramRun::output
+  replace,   // into the named file, started afresh (">")
+  append,    // at the end of the named file, made when missing (">>")
+};
+
+struct ProgramRun {
+  bool started = false;
+  std::string startError;  // why it did not start
+  int exitCode = -1;
+  int signal = 0;
+  std::string output;  // standard output, when captured
+  std::string errors;  // standard error, always kept
+  bool succeeded() const { return started && signal == 0 && exitCode == 0; }
+};
+
+// True when `path` is a regular file this process may execute.
+bool isExecutableFile(const std::string& path);
+
+// The first executable `name` in the directories of `path` (a PATH value, an
+// empty entry being the current directory); nothing when there is none.
+std::optional<std::string> findOnPath(const std::string& name, const std::string& path);
+
+// Runs the program at path `program` with the argument vector `argv` (its
+// first word is the program's name for itself), never through a shell, so no
+// word can change what runs; waits for it. Its standard input is empty, its
+// standard output goes where `output` says (`file` is a DOS name), its error
+// output is kept. The environment is this process's, with each "NAME=VALUE"
+// of `environment` in place of the variable of that name.
+ProgramRun runProgram(const std::string& program, const std::vector<std::string>& argv, ChildOutput output,
+                      const std::string& file = "", const std::vector<std::string>& environment = {});
 
 // `word` as one word for the interpreter: unchanged when it holds only
 // letters, digits and "._/-+,:@%=", otherwise in single quotes.

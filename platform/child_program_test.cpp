@@ -145,5 +145,26 @@ TEST(ChildProgramTest, WordsAreQuotedOnlyWhenTheyNeedIt) {
   for (const Case& c : cases) EXPECT_EQ(shellWord(c.word), c.expected) << c.word;
 }
 
+TEST(ChildProgramTest, ProgramsGetTheirWordsWholeAndTheirOutputGoesWhereAsked) {
+  testing::ScratchDir scratch;
+  const std::vector<std::string> argv = {"sh", "-c", "printf '%s|' \"$@\"; echo \"$LC_ALL\" >&2; exit 3", "sh",
+                                         "a b", "$(id); x", ""};
+  ProgramRun run = runProgram("/bin/sh", argv, ChildOutput::captured, "", {"LC_ALL=C"});
+  EXPECT_TRUE(run.started);
+  EXPECT_EQ(run.exitCode, 3);
+  EXPECT_EQ(run.output, "a b|$(id); x||");
+  EXPECT_EQ(run.errors, "C\n");
+
+  ASSERT_EQ(runProgram("/bin/echo", {"echo", "one"}, ChildOutput::replace, "OUT.TXT").exitCode, 0);
+  ASSERT_EQ(runProgram("/bin/echo", {"echo", "two"}, ChildOutput::append, "out.txt").exitCode, 0);
+  EXPECT_EQ(testing::readHostFile("OUT.TXT"), "one\ntwo\n");
+
+  ProgramRun missing = runProgram(scratch.path() + "/nowhere", {"nowhere"}, ChildOutput::captured);
+  EXPECT_FALSE(missing.started);
+  EXPECT_NE(missing.startError.find("nowhere"), std::string::npos);
+  EXPECT_EQ(findOnPath("sh", "/nonexistent::/bin"), "/bin/sh");
+  EXPECT_EQ(findOnPath("no-such-program", "/bin"), std::nullopt);
+}
+
 }  // namespace
 }  // namespace platform

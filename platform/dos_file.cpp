@@ -1,6 +1,7 @@
 #include "platform/dos_file.h"
 
 #include <stdio_ext.h>
+#include <fcntl.h>
 #include <sys/stat.h>
 #include <unistd.h>
 
@@ -106,6 +107,7 @@ int64_t File::size() {
 bool File::truncate(int64_t size) {
   return size >= 0 && std::fflush(stream_) == 0 && ::ftruncate(::fileno(stream_), off_t(size)) == 0;
 }
+bool File::sync() { return stream_ && flush() && ::fsync(::fileno(stream_)) == 0; }
 
 bool File::close() {
   if (!stream_) return true;
@@ -138,6 +140,15 @@ bool removeFile(std::string_view dosName) { return std::remove(hostPath(dosName)
 bool renameFile(std::string_view fromDosName, std::string_view toDosName) {
   if (allowed(FileOperation::rename, 1) == 0) return false;
   return std::rename(hostPath(fromDosName).c_str(), hostPath(toDosName).c_str()) == 0;
+}
+
+bool syncDirectory(std::string_view dosName) {
+  std::string path = hostPath(dosName);
+  int fd = ::open(path.empty() ? "." : path.c_str(), O_RDONLY | O_DIRECTORY);
+  if (fd < 0) return false;
+  bool ok = ::fsync(fd) == 0;
+  ::close(fd);
+  return ok;
 }
 
 bool makeDirectory(std::string_view dosName) { return ::mkdir(hostPath(dosName).c_str(), 0777) == 0; }

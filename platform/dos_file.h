@@ -82,6 +82,9 @@ class File {
   // out what the stream buffered.
   bool truncate(int64_t size);
   bool flush();
+  // Flushes and asks the system to put the file's data on the disk, so that a
+  // rename that follows cannot reach the disk before the data does.
+  bool sync();
   // Closes the stream; false when buffered data could not be written.
   bool close();
 
@@ -111,6 +114,8 @@ struct FileStamp {
 std::optional<FileStamp> fileStamp(std::string_view dosName);
 bool removeFile(std::string_view dosName);
 bool renameFile(std::string_view fromDosName, std::string_view toDosName);
+// Puts the entries of a directory (renames, new and removed files) on the disk.
+bool syncDirectory(std::string_view dosName);
 bool makeDirectory(std::string_view dosName);
 // True when a directory of that name exists (a "find first" for a directory).
 bool directoryExists(std::string_view dosName);

@@ -14,7 +14,7 @@ std::string scratchNameBeside(std::string_view dosName) {
 bool writeScratchBeside(std::string_view dosName, std::span<const uint8_t> bytes) {
   const std::string scratch = scratchNameBeside(dosName);
   File file = File::open(scratch, FileMode::create);
-  bool written = file && file.write(bytes.data(), bytes.size());
+  bool written = file && file.write(bytes.data(), bytes.size()) && file.sync();
   written = file.close() && written;
   if (!written) removeFile(scratch);
   return written;

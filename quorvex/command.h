@@ -27,6 +27,10 @@ struct Command {
   // Runs the command on an opened base (or a fresh Base when !opensBase);
   // returns the exit code. Refusals end the program through ProgramExit.
   int (*run)(msgbase::Base& base, const Arguments& arguments);
+  // Reads and writes the tables of the base (the area table, the node
+  // configuration, origins, friends, routes): the whole command then runs
+  // under the tables' lock, from the reading of the base to its last write.
+  bool changesTables = false;
 };
 
 // The groups of commands, each defined in its own file.
@@ -35,6 +39,8 @@ std::span<const Command> tableCommands();          // origins, friends, routes
 std::span<const Command> messageCommands();        // posting, message status, pointers
 std::span<const Command> linkCommands();           // reply links between messages
 std::span<const Command> exchangeCommands();       // mail in and out: import, export
+std::span<const Command> pointCommands();          // the point's calls of its boss: binkdconfig, poll
+std::span<const Command> maintenanceCommands();    // old mail out of the base: purge
 std::span<const Command> checkCommands();          // the integrity check and repair
 std::span<const Command> programCommands();        // the manual
 

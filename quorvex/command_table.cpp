@@ -8,7 +8,12 @@ namespace quorvex {
 
 std::vector<Command> commandTable() {
   std::vector<Command> all;
-  for (auto group : {configurationCommands(), tableCommands(), messageCommands(), linkCommands(), exchangeCommands(),
+  for (auto group : {configurationCommands(), tableCommands()})
+    for (Command command : group) {
+      command.changesTables = true;
+      all.push_back(command);
+    }
+  for (auto group : {messageCommands(), linkCommands(), exchangeCommands(), pointCommands(), maintenanceCommands(),
                      checkCommands(), programCommands()})
     all.insert(all.end(), group.begin(), group.end());
   return all;
@@ -40,8 +45,18 @@ int runCommandLine(msgbase::Base& base, const Arguments& words) {
     usageError(*command);
   // A command on an existing base writes to its log, fatal errors included;
   // "set" has no base (and no log settings) before it runs.
+  msgbase::BaseLock tablesLock;
   if (command->opensBase) {
     msgbase::openBase(base, msgbase::kWholeBase);
+    if (command->changesTables) {
+      // The tables are read again under the lock, so the command changes what
+      // is there now. A lock file that cannot be made (a base on a read-only
+      // disk, listed) is no reason to refuse: a write would fail on its own.
+      msgbase::Result<msgbase::BaseLock> lock = msgbase::lockTables(base);
+      if (!lock && lock.status() == msgbase::Status::busy) msgbase::exitOnRefusal(base, lock.refusal());
+      if (lock) tablesLock = std::move(lock).value();
+      msgbase::openBase(base, msgbase::kWholeBase);
+    }
     msgbase::openLog(base);
   }
   int code = command->run(base, arguments);

@@ -4,6 +4,7 @@
 
 #include <cstdlib>
 #include <filesystem>
+#include <functional>
 #include <map>
 
 #include "msgbase/message_fetch.h"
@@ -202,6 +203,39 @@ TEST_F(MessageCommandsTest, CheckReportsRepairsAndExitsByWhatItFound) {
   EXPECT_EQ(newOutput(), "No problems found.\n");
   EXPECT_EQ(programExitOf([&] { run({"check", "--fix"}); }),
             std::make_pair(1, std::string("usage: quorvex check [--repair]\n")));
+}
+
+TEST_F(MessageCommandsTest, CommandsOnAPartOfTheBaseThatAnotherProgramHoldsAreRefusedWithNothingChanged) {
+  msgbase::testing::appendTestMessage(base, 1, {});
+  msgbase::Base other;
+  msgbase::openBase(other, msgbase::kWholeBase);
+  base.locks.wait = std::chrono::milliseconds(100);
+  struct Case {
+    const char* name;
+    std::function<msgbase::Result<msgbase::BaseLock>()> hold;
+    Arguments words;
+    const char* busy;
+  };
+  const std::vector<Case> cases = {
+      {"status change", [&] { return msgbase::lockArea(other, 1); }, {"delete", "1", "0"}, "another program is changing area 1"},
+      {"post", [&] { return msgbase::lockArea(other, 1); }, {"post", "1", "msgtmp", "Me", "All", "Hi", "0", "0", "0", "0"},
+       "another program is changing area 1"},
+      {"table command", [&] { return msgbase::lockTables(other); }, {"setorigin", "5", "Another origin"},
+       "another program is changing the tables of the base"},
+      {"last-read pointer", [&] { return msgbase::lockPointers(other); }, {"setlastread", "0", "1", "0"},
+       "another program is changing the last-read pointers and the personal-mail journal"},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    msgbase::Result<msgbase::BaseLock> held = c.hold();
+    ASSERT_TRUE(held);
+    const auto before = files();
+    auto [code, text] = programExitOf([&] { run(c.words); });
+    EXPECT_EQ(code, 1);
+    EXPECT_NE(text.find(c.busy), std::string::npos) << text;
+    EXPECT_NE(text.find("nothing was written"), std::string::npos) << text;
+    EXPECT_EQ(files(), before);
+  }
 }
 
 }  // namespace

@@ -8,6 +8,7 @@
 
 #include "install/point_files.h"
 #include "platform/testing/scratch_dir.h"
+#include "installer_script.h"
 #include "tmux_session.h"
 
 namespace vellumor_tests {
@@ -16,99 +17,6 @@ namespace {
 using platform::testing::readHostFile;
 using platform::testing::ScratchDir;
 using platform::testing::writeHostFile;
-
-#define ASSERT_SHOWN(session, text) ASSERT_TRUE((session).waitFor(text)) << (session).screen()
-#define EXPECT_SHOWN(session, text) EXPECT_TRUE((session).waitFor(text)) << (session).screen()
-
-// The package as a user unpacks it: the three programs and the mailer's two
-// language files.
-void unpackPackage() {
-  namespace fs = std::filesystem;
-  fs::create_directory("package");
-  for (const char* program : {INSTALL_PROGRAM, QUORVEX_PROGRAM, VELLUMOR_PROGRAM})
-    fs::copy_file(program, fs::path("package") / fs::path(program).filename());
-  writeHostFile("package/binkley.eng", "english texts\n");
-  writeHostFile("package/binkley.ita", "testi italiani\n");
-}
-
-struct Answers {
-  bool italian;
-  std::string user;      // typed in lower case, stored capitalised
-  std::string stored;
-  std::string banner;    // quotes, $ and backticks, stored as data
-  std::string system;
-  std::string password;  // eight characters: the nodelist field has no terminator
-};
-
-void ctrlY(TmuxSession& s) { s.sendKeys({"C-y"}); }
-void enter(TmuxSession& s, int times = 1) {
-  for (int i = 0; i < times; ++i) s.sendKeys({"Enter"});
-}
-void typeField(TmuxSession& s, const std::string& text) {
-  ctrlY(s);
-  s.sendText(text);
-  enter(s);
-}
-
-// Goes through every step with the answers; returns when the run has ended.
-void install(TmuxSession& s, const Answers& a) {
-  ASSERT_SHOWN(s, "Press E for english language, I for Italian");
-  s.sendText(a.italian ? "i" : "e");
-  ASSERT_SHOWN(s, a.italian ? "[S/N]" : "[Y/N]");
-  s.sendText(a.italian ? "s" : "y");
-
-  // Modem: speed 38400, locked, tone dialing.
-  ASSERT_SHOWN(s, "Port         : COM1");
-  enter(s);
-  typeField(s, "38400");
-  typeField(s, a.italian ? "s" : "y");
-  enter(s, 2);
-  typeField(s, "t");
-  ASSERT_SHOWN(s, a.italian ? "OK a continuare? [S/n]" : "OK to continue? [Y/n]");
-  s.sendText(a.italian ? "s" : "y");
-
-  // Address 2:332/100.7@fidonet and the names.
-  ASSERT_SHOWN(s, "This is your network address");
-  for (const char* part : {"2", "332", "100", "7"}) typeField(s, part);
-  enter(s);
-  s.sendText(a.user);
-  enter(s);
-  typeField(s, a.banner);
-  s.sendText(a.system);
-  enter(s);
-  s.sendText("+39 02 1234567");
-  enter(s);
-  s.sendText(a.password);
-  enter(s, 2);
-  ASSERT_SHOWN(s, a.italian ? "OK a continuare? [S/n]" : "OK to continue? [Y/n]");
-  s.sendText("y");
-
-  // Gateway and directories as proposed, the packer ARJ with "a -e".
-  ASSERT_SHOWN(s, "UUCP gateway zone");
-  enter(s, 5);
-  typeField(s, "arj.exe");
-  typeField(s, "a -e");
-  ASSERT_SHOWN(s, a.italian ? "OK a continuare? [S/n]" : "OK to continue? [Y/n]");
-  s.sendText("y");
-
-  // One echomail area, number 5.
-  ASSERT_SHOWN(s, a.italian ? "Premi un tasto per continuare" : "Press any key to continue");
-  s.sendText(" ");
-  ASSERT_SHOWN(s, "63: Bad Messages");
-  s.sendText("5");
-  enter(s);
-  ASSERT_SHOWN(s, "Area        : 5");
-  s.sendText("Linux in italiano");
-  enter(s);
-  s.sendText("linux.ita");
-  enter(s, 3);
-  ASSERT_SHOWN(s, "05: Linux in italiano");
-  enter(s);
-
-  ASSERT_SHOWN(s, a.italian ? "dal setup di vellumor (lanciate Vellumor /C)." : "run vellumor /C");
-  s.sendText(" ");
-  ASSERT_SHOWN(s, "EXIT=");
-}
 
 std::string mailerConfig(const Answers& a) {
   return "; Configuration file created by SEFRIN\r\n"
@@ -142,8 +50,11 @@ void checkPoint(TmuxSession& s, const Answers& a) {
   EXPECT_NE(screen.find(a.italian ? "Tutto OK - sei pronto per usare il point" : "All right - now you can run it!"),
             std::string::npos)
       << screen;
-  // Only export may fail, while this quorvex cannot write packets.
-  const bool failed = screen.find("  export: ") != std::string::npos;
+  // Only export may fail, while this quorvex cannot write packets, and
+  // binkdconfig, for a password with a quote, which binkd cannot take.
+  const bool quoted = a.password.find('"') != std::string::npos;
+  EXPECT_EQ(screen.find("  binkdconfig: ") != std::string::npos, quoted) << screen;
+  const bool failed = quoted || screen.find("  export: ") != std::string::npos;
   EXPECT_NE(screen.find(failed ? "EXIT=1" : "EXIT=0"), std::string::npos) << screen;
 
   EXPECT_EQ(readHostFile("package/Binkley.Cfg"), mailerConfig(a));
@@ -166,6 +77,17 @@ void checkPoint(TmuxSession& s, const Answers& a) {
   EXPECT_NE(log.find("Area #5 has new echotag LINUX.ITA\n"), std::string::npos) << log;
   EXPECT_EQ(log.find(a.password), std::string::npos) << log;
   EXPECT_TRUE(readHostFile("package/quorvex.doc").starts_with("QUORVEX - "));
+  const std::string binkd = readHostFile("package/binkd.cfg");
+  EXPECT_EQ(binkd.empty(), quoted);
+  if (!quoted) {
+    EXPECT_NE(binkd.find(" " + (a.host.empty() ? "f100.n332.z2.binkp.net:24554" : a.host) + " " + a.password + "\n"),
+              std::string::npos)
+        << binkd;
+  }
+  EXPECT_NE(screen.find(a.italian ? "quorvex poll : esporta la posta, chiama il boss ed importa quel che e' arrivato"
+                                  : "quorvex poll : exports mail, calls the boss and imports what arrived"),
+            std::string::npos)
+      << screen;
 }
 
 // The reader on the new point shows the two messages of the installation.

@@ -161,6 +161,40 @@ TEST_F(ReaderTerminal, ReadsTheDemoPointAndSaysGoodbye) {
   EXPECT_NE(saved.find("Subj:Escape sequences"), std::string::npos) << saved;
 }
 
+// Finding a word in every area: the result opens in the viewer, the search key
+// there goes back to the results, Esc back to the message.
+TEST_F(ReaderTerminal, FindsAWordOpensTheResultAndGoesBack) {
+  TmuxSession session(readerThenCheck("point"));
+  answerFirstRun(session);
+  ASSERT_SHOWN(session, "Select area with cursor keys");
+  session.sendKeys({"Down", "Enter"});
+  ASSERT_SHOWN(session, "msg#0/19");
+
+  session.sendText("/");
+  ASSERT_SHOWN(session, "Type the text and press Enter");
+  session.sendText("RADUNO");
+  session.sendKeys({"Enter"});
+  ASSERT_SHOWN(session, "Enter searches");
+  session.sendText("a");
+  EXPECT_SHOWN(session, "(*) every area");
+  session.sendKeys({"Enter"});
+  ASSERT_SHOWN(session, "Found: 2");
+  EXPECT_SHOWN(session, "ti scrivo perch\u00e9 al raduno");
+
+  session.sendKeys({"Down", "Enter"});
+  ASSERT_SHOWN(session, "Subj: Il raduno di primavera");
+  EXPECT_SHOWN(session, "msg#4/19");
+  session.sendText("/");
+  ASSERT_SHOWN(session, "Found: 2");
+  session.sendKeys({"Escape"});
+  ASSERT_SHOWN(session, "msg#4/19");
+  EXPECT_TRUE(session.waitForGone("Found: 2")) << session.screen();
+
+  session.sendText("s");
+  ASSERT_SHOWN(session, "FINISHED");
+  EXPECT_NE(session.screen().find("EXIT=0"), std::string::npos) << session.screen();
+}
+
 // Waits until the screen is `width` x `rows` with its last row ending in
 // `lastRowEnd` at column `endColumn`: the screen laid out at that size.
 bool waitForLayout(TmuxSession& session, size_t rows, const std::string& lastRowEnd, size_t endColumn) {

@@ -142,12 +142,14 @@ inline int postAtPoint(msgbase::Base& base, int area, const std::string& body, c
 
 // A crashmail system in `dir` (absolute): its directories and its settings,
 // "prefs". It has the address `aka` and one friend, `node`, with the packer
-// (empty or "ZIP") and password given; IT.CHAT is an area of `areaType` ("MSG"
-// or "JAM") exported to that friend, beside NETMAIL and BAD (*.MSG). Its log
-// shows what it did at `logLevel` (1 for little, 6 for everything).
+// (empty or "ZIP") and password given; `areaTag` (in msg/itchat) is an area
+// of `areaType` ("MSG" or "JAM") exported to that friend, beside NETMAIL and
+// BAD (*.MSG); mail for the addresses `routed` covers goes to the friend. Its
+// log shows what it did at `logLevel` (1 for little, 6 for everything).
 inline void makeCrashmailSystem(const std::string& dir, const std::string& aka, const std::string& node,
                                 const std::string& packer, const std::string& password,
-                                const std::string& areaType = "MSG", int logLevel = 6) {
+                                const std::string& areaType = "MSG", int logLevel = 6,
+                                const std::string& areaTag = "IT.CHAT", const std::string& routed = "*:*/*.*") {
   for (const char* d : {"in", "insecure", "out", "pkt", "tmp", "w", "msg/itchat", "msg/bad", "msg/net"})
     std::filesystem::create_directories(dir + "/" + d);
   std::ofstream prefs(dir + "/prefs");
@@ -157,10 +159,10 @@ inline void makeCrashmailSystem(const std::string& dir, const std::string& aka, 
         << "CREATEPKTDIR \"" << dir << "/tmp\"\nPACKETDIR \"" << dir << "/pkt\"\nMAXPKTSIZE 0\n"
         << "PACKER \"ZIP\" \"/usr/bin/zip -j %a %f\" \"/usr/bin/unzip -j %a\" \"PK\"\n"
         << "AKA " << aka << "\nDOMAIN \"fidonet\"\nNODE " << node << " \"" << packer << "\" \"" << password << "\"\n"
-        << "ROUTE \"*:*/*.*\" \"" << node << "\" " << aka << "\n"
+        << "ROUTE \"" << routed << "\" \"" << node << "\" " << aka << "\n"
         << "NETMAIL \"NETMAIL\" " << aka << " MSG \"" << dir << "/msg/net\"\n"
         << "AREA \"BAD\" " << aka << " MSG \"" << dir << "/msg/bad\"\n"
-        << "AREA \"IT.CHAT\" " << aka << " " << areaType << " \"" << dir << "/msg/itchat\"\nEXPORT " << node << "\n";
+        << "AREA \"" << areaTag << "\" " << aka << " " << areaType << " \"" << dir << "/msg/itchat\"\nEXPORT " << node << "\n";
 }
 
 }  // namespace exchange::testing

@@ -1,5 +1,6 @@
 #include "reader/compose/compose_commands.h"
 
+#include "reader/session/busy_base.h"
 #include "msgbase/area_address.h"
 #include "msgbase/area_table.h"
 #include "msgbase/message_fetch.h"
@@ -193,7 +194,9 @@ void composeMessage(Session& session, const Screens& screens, ComposeKind kind) 
       ScreenContext& ctx = session.screen;
       const bool keep = askYesNo(ctx, pick(ctx, texts::kLeaveOriginal), true);
       useColours(ctx, ColourEntry::D, ColourEntry::A);
-      if (!keep) msgbase::markDeleted(session.base, state.currentArea, state.currentMessage, true);
+      if (keep) break;
+      if (std::optional<msgbase::BaseLock> lock = holdAreaForChange(session, state.currentArea))
+        msgbase::markDeleted(session.base, state.currentArea, state.currentMessage, true);
       break;
     }
   }

@@ -3,6 +3,7 @@
 #include <algorithm>
 
 #include "msgbase/area_table.h"
+#include "msgbase/message_index.h"
 #include "platform/format.h"
 #include "platform/keys.h"
 #include "platform/ascii_case.h"
@@ -13,6 +14,16 @@
 
 namespace reader {
 namespace {
+
+// The area's number of messages, right-aligned at the end of the tag's
+// column where the tag leaves room for it (a tag of 29 characters leaves
+// none), so the row keeps its columns.
+void showCount(std::string& row, size_t tagLength, int count) {
+  constexpr size_t kTagColumn = 48, kTagWidth = 30;
+  const std::string digits = std::to_string(count);
+  if (row.size() < kTagColumn + kTagWidth || tagLength + 1 + digits.size() > kTagWidth) return;
+  row.replace(kTagColumn + kTagWidth - digits.size(), digits.size(), digits);
+}
 
 PickCommand areaKeyCommand(const ListInput& key) {
   PickCommand command = pickCursorKeyCommand(key);
@@ -62,10 +73,15 @@ int selectArea(Session& session, bool setCurrent, bool fromTop, int first) {
   PickList list;
   list.count = count;
   list.prompt = pick(ctx, texts::kSelectArea);
+  // Areas and their counts as they are now: other programs may have changed
+  // the table or brought mail since the list was last shown.
+  msgbase::refreshAreaTable(base);
   list.entryText = [&base](int area) {
     const msgbase::AreaRecord record = msgbase::areaRecord(base, area);
-    return platform::format("%5d: %-40s %-30s", area, record.description.str().c_str(),
-                            record.tag.str().c_str());
+    std::string text = platform::format("%5d: %-40s %-30s", area, record.description.str().c_str(),
+                                        record.tag.str().c_str());
+    if (!record.description.empty()) showCount(text, record.tag.str().size(), msgbase::messageCountOf(base, area));
+    return text;
   };
   list.selectable = [&base](int area) { return !msgbase::areaRecord(base, area).description.empty(); };
   list.keyCommand = areaKeyCommand;

@@ -57,8 +57,9 @@ TEST_F(AreaListTest, AreaListMovesAndPagesWithinTheBase) {
     EXPECT_EQ(highlighted(5), c.highlighted);
     EXPECT_EQ(bells() - before, c.bells);
   }
+  // The area's number of messages ends the tag's column.
   EXPECT_EQ(screen.text(1, 2, 78),
-            "    1: Italian chat                             IT.CHAT                       ");
+            "    1: Italian chat                             IT.CHAT                      0");
   EXPECT_EQ(screen.text(1, 25, 79),
             " Select area with cursor keys (Enter accepts; PgUp/PgDn scrolls) or with mouse ");
 }

@@ -4,6 +4,7 @@
 #include <optional>
 #include <string>
 
+#include "reader/session/busy_base.h"
 #include "msgbase/area_table.h"
 #include "msgbase/message_index.h"
 #include "msgbase/open_area.h"
@@ -14,6 +15,7 @@
 #include "reader/toolkit/help_pages.h"
 #include "reader/toolkit/list_input.h"
 #include "reader/toolkit/pick_list.h"
+#include "reader/reading/list_paging.h"
 #include "reader/reading/reading_texts.h"
 #include "reader/session/command.h"
 
@@ -188,45 +190,28 @@ std::optional<Command> inputCode(ListScreen& list, const ListInput& input) {
   return commandOf(platform::upperAscii(input.code));
 }
 
-void moveDown(ListScreen& list) {
-  if (list.highlighted() >= list.count - 1) return beep(list.ctx);
-  if (++list.row > list.pageLength() - 1) {
-    list.first += list.pageLength();
-    list.row = 0;
-    drawPage(list);
-  }
+// A move of the highlight by the paging rules the lists share.
+void moveBy(ListScreen& list, PageMove (*move)(ListPage&, int count, int pageLength)) {
+  ListPage page{list.first, list.row};
+  const PageMove result = move(page, list.count, list.pageLength());
+  list.first = page.first;
+  list.row = page.row;
+  if (result == PageMove::refused) beep(list.ctx);
+  if (result == PageMove::turned) drawPage(list);
 }
 
-void moveUp(ListScreen& list) {
-  if (list.row > 0) {
-    --list.row;
-  } else if (list.first > 0) {
-    list.first = std::max(list.first - list.pageLength(), 0);
-    list.row = list.pageLength() - 1;
-    drawPage(list);
-  } else {
-    beep(list.ctx);
-  }
-}
-
-void pageDown(ListScreen& list) {
-  if (list.first + list.pageLength() >= list.count) return beep(list.ctx);
-  list.first += list.pageLength();
-  if (list.highlighted() > list.count - 1) list.row = (list.count - 1) % list.pageLength();
-  drawPage(list);
-}
-
-void pageUp(ListScreen& list) {
-  if (list.first == 0) return beep(list.ctx);
-  list.first = std::max(list.first - list.pageLength(), 0);
-  drawPage(list);
-}
+void moveDown(ListScreen& list) { moveBy(list, stepDown); }
+void moveUp(ListScreen& list) { moveBy(list, stepUp); }
+void pageDown(ListScreen& list) { moveBy(list, pageForward); }
+void pageUp(ListScreen& list) { moveBy(list, pageBack); }
 
 void toggleDeleted(ListScreen& list, const ListEntry& entry) {
   msgbase::Base& base = list.session.base;
   const int message = list.highlighted();
   // The marks count as a change of the area's files, so the list's handle
   // reads the new status from files opened anew.
+  std::optional<msgbase::BaseLock> lock = holdAreaForChange(list.session, list.area);
+  if (!lock) return drawScreen(list);
   if (entry.deleted())
     msgbase::markUndeleted(base, list.area, message, true);
   else
@@ -249,6 +234,7 @@ void messageList(Session& session) {
   ReaderState& state = session.state;
   ScreenContext& ctx = session.screen;
   const int area = state.currentArea;
+  followCurrentArea(session);
   std::optional<msgbase::Result<msgbase::OpenArea>> open;
   if (state.messageCount > 0) open.emplace(msgbase::OpenArea::open(session.base, area));
   if (!open || !*open) {
@@ -293,6 +279,17 @@ void messageList(Session& session) {
       case Command::leave: done = true; break;
       case Command::help: helpMessageList(list.ctx); break;
       case Command::shell: shellFromList(list); break;
+      // The same list as discussions, and the search: the main loop opens them.
+      case Command::messageList:
+        state.currentMessage = int16_t(list.highlighted());
+        state.threadView = true;
+        state.followUp = Command::messageList;
+        done = true;
+        break;
+      case Command::search:
+        state.followUp = Command::search;
+        done = true;
+        break;
       case Command::stop:
         state.quitRequested = true;
         done = true;

@@ -2,6 +2,7 @@
 
 #include <optional>
 
+#include "reader/session/busy_base.h"
 #include "msgbase/area_table.h"
 #include "msgbase/log.h"
 #include "msgbase/message_fetch.h"
@@ -115,9 +116,11 @@ class Viewer {
     if (markedReceived_ || !page_.hasMessage || page_.p != kFullHeader || !page_.toUser || page_.deleted() ||
         (page_.message.status & msgbase::kStatusReceived))
       return;
+    markedReceived_ = true;  // asked once per showing, even when the area is busy
+    std::optional<msgbase::BaseLock> lock = holdAreaForChange(session_, page_.area);
+    if (!lock) return;
     msgbase::markReceived(session_.base, page_.area, page_.messageNumber, true);
     session_.state.currentIndex.status |= msgbase::kStatusReceived;
-    markedReceived_ = true;
   }
 
   Command waitForCommand() {
@@ -206,11 +209,13 @@ class Viewer {
         return {};
       case Command::deleteMessage:
         if (!page_.deleted()) return code;
-        msgbase::markUndeleted(base, page_.area, page_.messageNumber, true);
+        if (std::optional<msgbase::BaseLock> lock = holdAreaForChange(session_, page_.area))
+          msgbase::markUndeleted(base, page_.area, page_.messageNumber, true);
         return Command::none;
       case Command::lock:
         if (!page_.locked()) return code;
-        msgbase::unlockMessage(base, page_.area, page_.messageNumber, true);
+        if (std::optional<msgbase::BaseLock> lock = holdAreaForChange(session_, page_.area))
+          msgbase::unlockMessage(base, page_.area, page_.messageNumber, true);
         return Command::none;
       case Command::nextReply:
         if (deadLink(m.nextReply, page_.messageCount)) break;
@@ -228,6 +233,7 @@ class Viewer {
       case Command::changeArea:
       case Command::personalMail:
       case Command::messageList:
+      case Command::search:
       case Command::reply:
       case Command::newMessage:
       case Command::forward:

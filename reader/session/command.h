@@ -33,6 +33,7 @@ enum class Command : uint8_t {
   changeArea = 'A',
   personalMail = '4',
   messageList = 'T',
+  search = '/',  // find a text in the messages; from a message found, back to the list found
   // Writing.
   reply = 'R',
   newMessage = 'I',

@@ -4,8 +4,10 @@
 #pragma once
 
 #include <functional>
+#include <optional>
 #include <string_view>
 
+#include "msgbase/message_search.h"
 #include "platform/dos_file.h"
 #include "reader/session/command.h"
 #include "reader/session/session.h"
@@ -16,6 +18,10 @@ struct Screens {
   // Shows a message and returns the command of the key or click.
   std::function<Command(Session&, int area, int message)> viewMessage;
   std::function<void(Session&)> messageList;
+  // The message list as discussions.
+  std::function<void(Session&)> threadList;
+  // The search: the message chosen from its results, if any.
+  std::function<std::optional<msgbase::SearchHit>(Session&)> findMessages;
   // With setCurrent a choice makes the area current and enters it.
   std::function<int(Session&, bool setCurrent, bool fromTop, int first)> selectArea;
   // Writes the current message to an open file; the mark flag selects a forward.

@@ -3,9 +3,11 @@
 
 #include <algorithm>
 
+#include "msgbase/area_files.h"
 #include "msgbase/message_index.h"
 #include "msgbase/pointers.h"
 #include "platform/ascii_case.h"
+#include "platform/dos_file.h"
 
 namespace reader {
 
@@ -19,6 +21,27 @@ bool Session::addressedToUser(const std::string& toName) const {
   return !name.empty() && platform::equalIgnoringAsciiCase(name, toName);
 }
 
+
+namespace {
+
+int16_t countOfIndex(const std::optional<platform::FileStamp>& index) {
+  return index ? int16_t(std::min<int64_t>(index->size / int64_t(msgbase::kIndexRecordSize), 32767)) : 0;
+}
+
+}  // namespace
+
+void followCurrentArea(Session& session) {
+  ReaderState& state = session.state;
+  if (state.currentArea < 0) return;
+  AreaWatch now{state.currentArea, platform::fileStamp(msgbase::indexFileName(session.base, state.currentArea)),
+                platform::fileStamp(msgbase::textFileName(session.base, state.currentArea))};
+  if (now.area != session.watched.area || now.index != session.watched.index || now.text != session.watched.text) {
+    msgbase::noteAreaFilesChanged(session.base);
+    session.watched = now;
+  }
+  state.messageCount = countOfIndex(now.index);
+  if (state.currentMessage >= state.messageCount) state.currentMessage = int16_t(std::max(state.messageCount - 1, 0));
+}
 
 void enterArea(Session& session, int area) {
   ReaderState& state = session.state;

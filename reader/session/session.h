@@ -6,6 +6,8 @@
 // screen calls another's loop, and nothing here is a hidden global.
 #pragma once
 
+#include <optional>
+
 #include <cstdint>
 #include <string>
 #include <vector>
@@ -15,6 +17,9 @@
 #include "platform/console.h"
 #include "platform/dos_file.h"
 #include "reader/config/reader_config.h"
+#include "reader/session/command.h"
+#include "reader/session/search_memory.h"
+#include "reader/session/thread_memory.h"
 #include "reader/toolkit/screen_toolkit.h"
 
 namespace reader {
@@ -33,6 +38,18 @@ struct ReaderState {
   bool quitRequested = false;
   bool setupDone = false;
   std::string exportName;     // offered by the export prompt, at most 50 characters
+  // A command a screen leaves for the main loop to perform when it returns
+  // (the message list's search); none otherwise.
+  Command followUp = Command::none;
+  bool threadView = false;    // the message list shows the discussions as trees
+  SearchMemory search;        // the last search, its results and the one opened
+  ThreadMemory threads;       // the links of the area last seen as discussions
+};
+
+// The stamps of the current area's files when the reader last looked at them.
+struct AreaWatch {
+  int area = -1;
+  std::optional<platform::FileStamp> index, text;
 };
 
 struct Session {
@@ -45,6 +62,7 @@ struct Session {
   ReaderState state;
   platform::File configFile;  // "Vellumor.Cfg", kept open between start-up and exit
   std::vector<std::string> arguments;  // the command line, applied again after every setup
+  AreaWatch watched;  // of currentArea, for followCurrentArea
 
   platform::Console& console() { return screen.console; }
   // The name of the current user, or empty when the user is not known.
@@ -56,5 +74,12 @@ struct Session {
 // Makes `area` current: messageCount from its index, currentMessage from the
 // user's last-read pointer when the user is known, else 0.
 void enterArea(Session& session, int area);
+
+// Takes up what other programs did to the current area while the reader ran
+// (an import, a purge, another reader): messageCount from its index file as it
+// is now, and, when either file changed, the held files opened anew before
+// the next read. A current message beyond the messages left becomes the last.
+// Called before a screen of the area is drawn.
+void followCurrentArea(Session& session);
 
 }  // namespace reader

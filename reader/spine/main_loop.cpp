@@ -1,5 +1,8 @@
 #include "reader/spine/main_loop.h"
 
+#include <optional>
+#include <utility>
+
 #include "msgbase/message_index.h"
 #include "msgbase/pointers.h"
 #include "platform/numbers.h"
@@ -7,6 +10,7 @@
 #include "reader/toolkit/edit_line.h"
 #include "reader/reading/mail_scan.h"
 #include "reader/outside/export_command.h"
+#include "reader/session/busy_base.h"
 #include "reader/toolkit/message_box.h"
 #include "reader/spine/startup.h"
 #include "reader/spine/spine_texts.h"
@@ -41,6 +45,8 @@ bool requireUser(Session& session) {
 void storeLastRead(Session& session) {
   if (!userEnabled(session)) return;
   const ReaderState& state = session.state;
+  std::optional<msgbase::BaseLock> lock = holdForChange(session, msgbase::lockPointers(session.base));
+  if (!lock) return;
   msgbase::setLastRead(session.base, state.currentUser, state.currentArea, state.currentMessage, true);
 }
 
@@ -96,8 +102,40 @@ void goToNumber(Session& session) {
 
 void deleteMessage(Session& session) {
   ReaderState& state = session.state;
+  std::optional<msgbase::BaseLock> lock = holdAreaForChange(session, state.currentArea);
+  if (!lock) return;
   msgbase::markDeleted(session.base, state.currentArea, state.currentMessage, true);
   if (state.currentMessage < state.messageCount - 1) ++state.currentMessage;
+}
+
+// Makes the message chosen from a search's results current, entering its area
+// (and keeping the user's place in the one left) when it lies in another.
+void openFound(Session& session, const std::optional<msgbase::SearchHit>& found) {
+  ReaderState& state = session.state;
+  if (!found) return;
+  if (found->area != state.currentArea) {
+    storeLastRead(session);
+    enterArea(session, found->area);
+  }
+  if (found->message < state.messageCount) state.currentMessage = found->message;
+}
+
+// The message list, plain or as discussions, and what it leaves to follow:
+// the other form of the list, or the search, which goes back to the list when
+// it is left without opening a message.
+void messageLists(Session& session, const Screens& screens) {
+  ReaderState& state = session.state;
+  while (!state.quitRequested) {
+    if (state.threadView)
+      screens.threadList(session);
+    else
+      screens.messageList(session);
+    const Command next = std::exchange(state.followUp, Command::none);
+    if (next == Command::messageList) continue;
+    if (next != Command::search) return;
+    const std::optional<msgbase::SearchHit> found = screens.findMessages(session);
+    if (found) return openFound(session, found);
+  }
 }
 
 void dosShell(Session& session, const Screens& screens) {
@@ -135,9 +173,13 @@ void performCommand(Session& session, const Screens& screens, Command code) {
     case Command::personalMail:
       if (requireUser(session)) scanPersonalMail(session);
       return;
-    case Command::messageList: return screens.messageList(session);
+    case Command::messageList: return messageLists(session, screens);
+    case Command::search: return openFound(session, screens.findMessages(session));
     case Command::deleteMessage: return deleteMessage(session);
-    case Command::lock: msgbase::lockMessage(session.base, state.currentArea, state.currentMessage, true); return;
+    case Command::lock:
+      if (std::optional<msgbase::BaseLock> lock = holdAreaForChange(session, state.currentArea))
+        msgbase::lockMessage(session.base, state.currentArea, state.currentMessage, true);
+      return;
     case Command::exportMessage: return exportCommand(session, screens);
     case Command::toggleKludges: session.config.showKludges = session.config.showKludges ? 0 : 1; return;
     case Command::shell: return dosShell(session, screens);
@@ -166,6 +208,7 @@ void performCommand(Session& session, const Screens& screens, Command code) {
 void runMainLoop(Session& session, const Screens& screens) {
   ReaderState& state = session.state;
   while (!state.quitRequested) {
+    followCurrentArea(session);
     const Command code = screens.viewMessage(session, state.currentArea, state.currentMessage);
     performCommand(session, screens, code);
   }

@@ -247,3 +247,47 @@ TEST_F(MainLoopTest, TheLoopShowsWhatIsCurrentUntilStop) {
 
 }  // namespace
 }  // namespace reader
+
+namespace reader {
+namespace {
+
+// The lists leave the search and the other form of the list to the main loop;
+// a message found in another area is read there, the user's place kept.
+TEST_F(MainLoopTest, TheListsAndTheSearchHandOnToEachOther) {
+  writeLastRead();
+  addMessages(1, 5);
+  addMessages(2, 3);
+  readArea(1, 4);
+  std::vector<std::string> calls;
+  std::deque<std::optional<msgbase::SearchHit>> found = {std::nullopt, msgbase::SearchHit{2, 1}};
+  screens.messageList = [&](Session& s) {
+    calls.push_back("list");
+    if (calls.size() == 1) s.state.threadView = true, s.state.followUp = Command::messageList;
+    else s.state.followUp = Command::search;
+  };
+  screens.threadList = [&](Session& s) {
+    calls.push_back("threads");
+    s.state.threadView = false;
+    s.state.followUp = calls.size() == 2 ? Command::search : Command::messageList;
+  };
+  screens.findMessages = [&](Session&) {
+    calls.push_back("search");
+    auto next = found.front();
+    found.pop_front();
+    return next;
+  };
+  performCommand(session, screens, Command::messageList);
+  // The search left with Esc goes back to the list it came from.
+  EXPECT_EQ(calls, (std::vector<std::string>{"list", "threads", "search", "list", "search"}));
+  EXPECT_EQ(session.state.currentArea, 2);
+  EXPECT_EQ(session.state.currentMessage, 1);
+  EXPECT_EQ(lastReadEntry(0, 1), 4);
+
+  // From the viewer, straight to the search.
+  found = {msgbase::SearchHit{2, 2}};
+  performCommand(session, screens, Command::search);
+  EXPECT_EQ(session.state.currentMessage, 2);
+}
+
+}  // namespace
+}  // namespace reader

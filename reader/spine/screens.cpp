@@ -1,10 +1,12 @@
 #include "reader/session/screens.h"
 
 #include "reader/reading/area_selection.h"
+#include "reader/reading/find_messages.h"
 #include "reader/outside/dos_shell.h"
 #include "reader/editor/edit_message_text.h"
 #include "reader/outside/export.h"
 #include "reader/reading/message_list.h"
+#include "reader/reading/thread_list.h"
 #include "reader/reading/viewer.h"
 #include "reader/setup/setup.h"
 
@@ -14,6 +16,8 @@ Screens readerScreens() {
   Screens screens;
   screens.viewMessage = viewMessage;
   screens.messageList = messageList;
+  screens.threadList = threadList;
+  screens.findMessages = findMessages;
   screens.selectArea = selectArea;
   screens.exportMessage = exportMessage;
   screens.dosShell = dosShell;

@@ -7,6 +7,7 @@
 #include "msgbase/area_table.h"
 #include "msgbase/log.h"
 #include "platform/format.h"
+#include "reader/session/busy_base.h"
 #include "reader/spine/command_line.h"
 #include "reader/config/first_run.h"
 #include "reader/spine/spine_texts.h"
@@ -97,7 +98,14 @@ StartOutcome setupAndStartAgain(Session& session, const Screens& screens) {
 
 int orderlyExit(Session& session) {
   ScreenContext& ctx = session.screen;
-  if (session.base.areas.file) msgbase::closeAreaTable(session.base);
+  if (session.base.areas.file) {
+    // A changed window goes back under the tables' lock. A busy base is told
+    // on the screen first; the close then tries once more and, still refused,
+    // ends the program with the lock's text.
+    std::optional<msgbase::BaseLock> lock;
+    if (session.base.areas.areaDirty) lock = holdForChange(session, msgbase::lockTables(session.base));
+    msgbase::closeAreaTable(session.base);
+  }
   session.configFile.close();
   clearScreen(ctx);
   cursorNormal(ctx);

@@ -57,5 +57,6 @@ void helpComposition(ScreenContext& ctx) {
   showPages(ctx, {HelpPageId::compositionKeys, HelpPageId::compositionFlags});
 }
 void helpEditor(ScreenContext& ctx) { showPages(ctx, {HelpPageId::editor}); }
+void helpSearchResults(ScreenContext& ctx) { showPages(ctx, {HelpPageId::searchResults}); }
 
 }  // namespace reader

@@ -15,5 +15,6 @@ void helpAreaSelection(ScreenContext& ctx);
 // Two pages: the form's keys, then the message flags.
 void helpComposition(ScreenContext& ctx);
 void helpEditor(ScreenContext& ctx);
+void helpSearchResults(ScreenContext& ctx);
 
 }  // namespace reader

@@ -1,4 +1,5 @@
 #include "reader/toolkit/help_pages.h"
+#include "reader/toolkit/help_texts.h"
 
 #include <gtest/gtest.h>
 
@@ -20,7 +21,7 @@ struct Page {
 const Page kPages[] = {
     {"viewer", helpViewer, 1},         {"message list", helpMessageList, 1},
     {"area selection", helpAreaSelection, 1}, {"composition", helpComposition, 2},
-    {"editor", helpEditor, 1},
+    {"editor", helpEditor, 1},         {"search results", helpSearchResults, 1},
 };
 
 // A screen that is not blank: text in several colours, a highlight bar, the cursor.
@@ -83,6 +84,33 @@ TEST(HelpPages, ItalianPagesInTheCodePage) {
   EXPECT_EQ(screen.text(1, 13, 39), "    pi\x97 recente di quello che avete gi\x85");
   EXPECT_EQ(screen.console.cellAt(7, 13).ch, U'\u00F9');
   EXPECT_EQ(screen.text(1, 24, 29), "Premi un tasto per continuare");
+}
+
+// The search key and the thread view are on the pages of the screens that
+// take them, in both languages, and every line fits the screen.
+TEST(HelpPages, TheSearchAndTheThreadViewInBothLanguages) {
+  struct Case {
+    void (*show)(ScreenContext&);
+    int language;
+    int row;
+    const char* text;
+  } cases[] = {
+      {helpViewer, 0, 15, "[M] modify message                     [/] find text (again: the list found)"},
+      {helpViewer, 1, 15, "[M] modifica messaggio                 [/] cerca un testo (ancora: i trovati)"},
+      {helpMessageList, 0, 15, "Press [T] to see the discussions as trees, and [T] again for the plain list;"},
+      {helpMessageList, 1, 16, "Con [T] vedrai le discussioni ad albero, e con [T] di nuovo l'elenco semplice;"},
+      {helpSearchResults, 0, 10, "Press [/] or click on FIND button to look for another text."},
+      {helpSearchResults, 1, 10, "Con [/] o il bottone CERCA cerchi un altro testo."},
+  };
+  for (const Case& c : cases) {
+    ToolkitScreen screen;
+    screen.config.language = uint8_t(c.language);
+    EXPECT_THROW(c.show(screen.ctx), platform::HeadlessScriptEnded);
+    EXPECT_EQ(screen.text(1, c.row, int(std::string_view(c.text).size())), c.text);
+    for (bool italian : {false, true})
+      for (HelpPageId page : {HelpPageId::viewer, HelpPageId::messageList, HelpPageId::searchResults})
+        for (std::string_view line : helpText(page, italian).lines) EXPECT_LT(line.size(), 80u) << line;
+  }
 }
 
 }  // namespace

@@ -22,7 +22,7 @@ constexpr std::array kViewerEnglish = {
     "[A] change area                        [?] or [ESC] this page"sv,
     "[4] scan messages for me               [S] stop reading (exit form editor)"sv,
     "[T] view message list                  [U] setup"sv,
-    "[M] modify message                     "sv,
+    "[M] modify message                     [/] find text (again: the list found)"sv,
 };
 
 constexpr std::array kViewerItalian = {
@@ -38,7 +38,7 @@ constexpr std::array kViewerItalian = {
     "[A] cambia area                        [?] questa schermata"sv,
     "[4] scansione messaggi per te          [S] esce dall'editor"sv,
     "[T] entra nell'elenco messaggi         [U] modifica configurazione"sv,
-    "[M] modifica messaggio                 "sv,
+    "[M] modifica messaggio                 [/] cerca un testo (ancora: i trovati)"sv,
 };
 
 constexpr std::array kMessageListEnglish = {
@@ -54,6 +54,8 @@ constexpr std::array kMessageListEnglish = {
     "without changing message."sv,
     "Press [?] or click on HELP button to have this screen."sv,
     "Press [J] to jump to an Operating System shell, or [S] to exit Vellumor."sv,
+    "Press [T] to see the discussions as trees, and [T] again for the plain list;"sv,
+    "press [/] to find a text in the messages."sv,
 };
 
 constexpr std::array kMessageListItalian = {
@@ -70,6 +72,8 @@ constexpr std::array kMessageListItalian = {
     "cambiare messaggio.."sv,
     "Con il tasto [?] od il bottone AIUTO, otterrai questo schermo."sv,
     "Con [J] aprirai una shella DOS, mentre con [S] abbandonerai l'editor."sv,
+    "Con [T] vedrai le discussioni ad albero, e con [T] di nuovo l'elenco semplice;"sv,
+    "con [/] cercherai un testo nei messaggi."sv,
 };
 
 constexpr std::array kAreaSelectionEnglish = {
@@ -179,6 +183,32 @@ constexpr std::array kEditorItalian = {
     "[F1] o click su AIUTO: mostra questa schermata"sv,
 };
 
+constexpr std::array kSearchResultsEnglish = {
+    "In this screen you see the messages that hold the text you looked for: area,"sv,
+    "number, sender, subject and the line where the text was found."sv,
+    ""sv,
+    "Select a message with cursor keys and press [Enter], or point it with the mouse"sv,
+    "and click on TEXT button, or double click it, to read it; while you read it,"sv,
+    "[/] brings you back to this list."sv,
+    "Click on up and down buttons, or use [PgUp]/[PgDn] keys to scroll the list."sv,
+    "Press [/] or click on FIND button to look for another text."sv,
+    "Click on ABORT button or press [Esc] to return without changing message."sv,
+    "Press [?] or click on HELP button to have this screen; [S] exits Vellumor."sv,
+};
+
+constexpr std::array kSearchResultsItalian = {
+    "In questa schermata vedi i messaggi che contengono il testo cercato: area,"sv,
+    "numero, mittente, soggetto e la riga in cui il testo \x8A stato trovato."sv,
+    ""sv,
+    "Seleziona un messaggio con i tasti di cursore e premi [Enter], o clicca sul"sv,
+    "bottone TESTO, o fai un doppio click sul messaggio, per leggerlo; mentre lo"sv,
+    "leggi, [/] ti riporta a questo elenco."sv,
+    "Clicca sui bottoni di su e giu', o usa [PgUp] e [PgDn] per vedere il resto."sv,
+    "Con [/] o il bottone CERCA cerchi un altro testo."sv,
+    "Clicca su ANNULL o premi [Esc] per tornare senza cambiare messaggio."sv,
+    "Con [?] o il bottone AIUTO avrai questo schermo; con [S] abbandoni l'editor."sv,
+};
+
 struct HelpTextPair {
   HelpText english;
   HelpText italian;
@@ -193,6 +223,7 @@ const HelpTextPair kPages[] = {
      {"Modifica dell'intestazione del messaggio", kCompositionKeysItalian}},
     {{"Message flags", kCompositionFlagsEnglish}, {"Flags dei messaggi", kCompositionFlagsItalian}},
     {{"Message editor", kEditorEnglish}, {"Editor dei messaggi", kEditorItalian}},
+    {{"Messages found", kSearchResultsEnglish}, {"Messaggi trovati", kSearchResultsItalian}},
 };
 
 }  // namespace

@@ -13,6 +13,7 @@ enum class HelpPageId {
   compositionKeys,
   compositionFlags,
   editor,
+  searchResults,
 };
 
 struct HelpText {

@@ -139,4 +139,6 @@ bool askYesNo(ScreenContext& ctx, std::string_view question, bool defaultYes) {
   return yes;
 }
 
+void drawDialogBox(ScreenContext& ctx, int top, int middleLines) { drawBox(ctx, top, middleLines); }
+
 }  // namespace reader

@@ -13,6 +13,10 @@ namespace reader {
 // box and its text move right by half the extra columns, so it stays centred. The colours stay and the cursor stays
 // right after the text, so a caller can open an input line there.
 void messageBox(ScreenContext& ctx, std::string_view text, int length, int row);
+// A box of the same frame with `middleLines` blank lines between its borders,
+// from row `top`, in the current colours: a form drawn over the screen.
+void drawDialogBox(ScreenContext& ctx, int top, int middleLines);
+
 // The same at row 12.
 void messageBoxCentre(ScreenContext& ctx, std::string_view text, int length);
 

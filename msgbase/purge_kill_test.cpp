@@ -1,0 +1,143 @@
+// Purges killed at every step and at sampled moments: the base that is left
+// opens, every message is whole, and it is either the base before the purge
+// or the purged one, pointers included.
+#include <gtest/gtest.h>
+#include <signal.h>
+#include <sys/wait.h>
+#include <unistd.h>
+
+#include <chrono>
+#include <filesystem>
+#include <random>
+#include <thread>
+
+#include "msgbase/purge.h"
+#include "msgbase/testing/purge_base.h"
+#include "platform/dos_file.h"
+
+namespace msgbase {
+namespace {
+
+namespace fs = std::filesystem;
+
+void saveBase() {
+  fs::remove_all("saved");
+  fs::copy("msg", "saved", fs::copy_options::recursive); }
+void restoreBase() {
+  fs::remove_all("msg");
+  fs::copy("saved", "msg", fs::copy_options::recursive);
+}
+
+PurgeSummary purgeNow(const std::function<void()>& afterEachStep = {}) {
+  Base base;
+  testing::CapturedStream out;
+  base.out = out.stream();
+  base.now = testing::sampleTime;
+  openBase(base, kWholeBase);
+  PurgeSettings settings;
+  settings.afterEachStep = afterEachStep;
+  PurgeSummary summary = purgeBase(base, settings);
+  closeAreaTable(base);
+  return summary;
+}
+
+// Runs a purge in a child process and kills it, at its step `stopAt` or after
+// `delay`; true when the child died by the signal.
+bool killedPurge(int stopAt, std::chrono::microseconds delay) {
+  const pid_t child = ::fork();
+  if (child == 0) {
+    int steps = 0;
+    purgeNow([&] {
+      if (++steps == stopAt) ::raise(SIGKILL);
+    });
+    ::_exit(0);
+  }
+  if (stopAt == 0) {
+    std::this_thread::sleep_for(delay);
+    ::kill(child, SIGKILL);
+  }
+  int status = 0;
+  ::waitpid(child, &status, 0);
+  return WIFSIGNALED(status) && WTERMSIG(status) == SIGKILL;
+}
+
+class PurgeKillTest : public ::testing::Test {
+ protected:
+  void SetUp() override {
+    testing::writePurgeBase();
+    saveBase();
+    before = testing::viewOfBase();
+    purgeNow([&] {
+      ++steps;
+      if (commitStep == 0 && platform::fileExists("msg/Purge.Vyn")) commitStep = steps;
+    });
+    after = testing::viewOfBase();
+    ASSERT_NE(before, after);
+    ASSERT_GT(commitStep, 0);
+    restoreBase();
+  }
+
+  // The base after a kill is one of the two, and a purge from it ends in the purged one.
+  void expectWholeBase(const std::string& what, bool purged) {
+    testing::BaseView left = testing::viewOfBase();
+    EXPECT_TRUE(left == (purged ? after : before)) << what;
+    EXPECT_FALSE(platform::fileExists("msg/Purge.Vyn")) << what;
+    purgeNow();
+    EXPECT_TRUE(testing::viewOfBase() == after) << what;
+  }
+
+  platform::testing::ScratchDir scratch;
+  testing::BaseView before, after;
+  int steps = 0;
+  int commitStep = 0;
+};
+
+TEST_F(PurgeKillTest, AKillAfterAnyStepLeavesTheOldBaseOrThePurgedOne) {
+  for (int stop = 1; stop <= steps; ++stop) {
+    restoreBase();
+    ASSERT_TRUE(killedPurge(stop, {})) << stop;
+    expectWholeBase("killed after step " + std::to_string(stop), stop >= commitStep);
+  }
+}
+
+TEST_F(PurgeKillTest, AKillAtASampledMomentLeavesTheOldBaseOrThePurgedOne) {
+  // A larger area, so that a purge lasts long enough to be hit inside its writes.
+  restoreBase();
+  {
+    Base base;
+    testing::CapturedStream out;
+    base.out = out.stream();
+    openBase(base, kWholeBase);
+    testing::writeTestArea(base, 2, 3000, 50, [](int i) {
+      testing::TestMessage m;
+      m.date = "06 Mar 94  09:00:00";
+      m.subject = "Bulk " + std::to_string(i % 50);
+      m.text = std::string(400, char('a' + i % 26)) + "\r";
+      m.status = i % 3 == 0 ? kStatusDeleted : kStatusStored;
+      return m;
+    });
+    closeAreaTable(base);
+  }
+  saveBase();
+  before = testing::viewOfBase();
+  const auto start = std::chrono::steady_clock::now();
+  purgeNow();
+  const auto duration = std::chrono::duration_cast<std::chrono::microseconds>(std::chrono::steady_clock::now() - start);
+  after = testing::viewOfBase();
+
+  std::mt19937 random(20261220);
+  // The child also starts and opens the base: moments up to half again the
+  // purge's own time reach its last renames.
+  std::uniform_int_distribution<long> moment(0, duration.count() * 3 / 2);
+  for (int sample = 0; sample < 12; ++sample) {
+    restoreBase();
+    const std::chrono::microseconds delay(moment(random));
+    const bool killed = killedPurge(0, delay);
+    testing::BaseView left = testing::viewOfBase();
+    EXPECT_TRUE(left == before || left == after) << "killed after " << delay.count() << " us, " << killed;
+    EXPECT_FALSE(platform::fileExists("msg/Purge.Vyn"));
+  }
+}
+
+}  // namespace
+}  // namespace msgbase

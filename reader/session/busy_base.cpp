@@ -1,0 +1,28 @@
+#include "reader/session/busy_base.h"
+
+#include "reader/config/bilingual.h"
+#include "reader/toolkit/message_box.h"
+
+namespace reader {
+namespace {
+
+constexpr Bilingual kBaseBusy{"Another program is writing the base - nothing changed - press any key",
+                              "Un altro programma scrive nella base - niente cambiato - premi un tasto"};
+
+}  // namespace
+
+std::optional<msgbase::BaseLock> holdForChange(Session& session, msgbase::Result<msgbase::BaseLock> lock) {
+  if (lock) return std::move(lock).value();
+  ScreenContext& ctx = session.screen;
+  const std::string_view text = pick(ctx, kBaseBusy);
+  messageBoxCentre(ctx, text, int(text.size()));
+  waitKeyOrClick(ctx);
+  useColours(ctx, ColourEntry::D, ColourEntry::A);
+  return std::nullopt;
+}
+
+std::optional<msgbase::BaseLock> holdAreaForChange(Session& session, int area) {
+  return holdForChange(session, msgbase::lockArea(session.base, area));
+}
+
+}  // namespace reader
