@@ -40,8 +40,6 @@ msgbase::EncodedRecord encoded(const StoredMessage& m) {
 
 }  // namespace
 
-bool syncFile(File& file) { return file && file.flush() && ::fsync(::fileno(file.stream())) == 0; }
-
 
 namespace {
 
@@ -239,8 +237,8 @@ bool AreaAppender::flush(bool toDisk) {
   bool ok = true;
   for (auto& [area, a] : areas_) {
     if (toDisk) {
-      ok = syncFile(a.text) && ok;
-      ok = syncFile(a.index) && ok;
+      ok = a.text.sync() && ok;
+      ok = a.index.sync() && ok;
     }
     ok = a.text.close() && ok;
     ok = a.index.close() && ok;
@@ -330,7 +328,7 @@ bool setStatusBits(msgbase::Base& base, int area, const std::vector<int>& messag
   }
   msgbase::noteAreaFilesChanged(base);
   ok = index.seek(0) && index.write(entries.data(), entries.size()) && ok;
-  ok = syncFile(index) && ok;
+  ok = index.sync() && ok;
   return index.close() && ok;
 }
 

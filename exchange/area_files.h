@@ -120,7 +120,4 @@ bool setReplyLinks(msgbase::Base& base, int area, int message, int16_t replyTo, 
 // write, and puts the index on the disk. False when a write failed.
 bool setStatusBits(msgbase::Base& base, int area, const std::vector<int>& messages, uint16_t bits);
 
-// Flushes an open file to the disk.
-bool syncFile(platform::File& file);
-
 }  // namespace exchange

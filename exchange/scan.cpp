@@ -300,7 +300,7 @@ class Exporter {
     const std::string part = out.partial + ".part";
     std::string end;
     appendPacketEnd(end);
-    bool ok = out.ok && out.file.write(end.data(), end.size()) && syncFile(out.file) && out.file.close();
+    bool ok = out.ok && out.file.write(end.data(), end.size()) && out.file.sync() && out.file.close();
     // The mailer may be sending this destination's files: they are changed only under its busy flag.
     BusyFlag busy(out.place, settings_.busyPatienceSeconds);
     if (ok && !busy.held())
@@ -330,7 +330,7 @@ class Exporter {
     std::vector<char> block(64 * 1024);
     while (size_t got = ours.read(block.data(), block.size()))
       if (!waiting.write(block.data(), got)) return false;
-    return syncFile(waiting) && waiting.close();
+    return waiting.sync() && waiting.close();
   }
 
   bool placeBundle(Outgoing& out, const std::string& part) {
