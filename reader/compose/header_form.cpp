@@ -90,7 +90,8 @@ void tellRefusal(ScreenContext& ctx, StoreResult result) {
 class HeaderForm {
  public:
   HeaderForm(Session& session, const Screens& screens, ComposedMessage& message)
-      : session_(session), ctx_(session.screen), screens_(screens), m_(message), sizeWatch_(ctx_) {}
+      : session_(session), ctx_(session.screen), screens_(screens), m_(message),
+        sizeWatch_(ctx_, [this] { drawHeaderForm(session_, m_); }) {}
 
   int run() {
     if (m_.area < 0) {

@@ -203,7 +203,7 @@ void followResize(EditorView& view) {
 EditorStep runInternalEditor(EditorView& view) {
   ScreenContext& ctx = view.ctx;
   platform::Console& console = ctx.console;
-  SizeWatch sizeWatch(ctx);
+  SizeWatch sizeWatch(ctx, [&view] { followResize(view); });
   drawEditorScreen(view);
   for (;;) {
     placeEditorCursor(view);

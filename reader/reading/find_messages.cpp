@@ -7,6 +7,7 @@
 #include "reader/reading/search_form.h"
 #include "reader/reading/search_results.h"
 #include "reader/reading/search_texts.h"
+#include "reader/toolkit/backdrop.h"
 #include "reader/toolkit/message_box.h"
 
 namespace reader {
@@ -90,10 +91,14 @@ bool onOpenedResult(const Session& session) {
 
 std::optional<msgbase::SearchHit> findMessages(Session& session) {
   SearchMemory& memory = session.state.search;
+  // The form opens over the viewer, which is its backdrop, or on the screen a
+  // list cleared as it ended.
+  if (!session.screen.backdrop.screen) registerBlankBackdrop(session.screen);
   if (!onOpenedResult(session) && !newSearch(session)) return std::nullopt;
   for (;;) {
     const ResultsEnd end = showSearchResults(session);
     clearScreen(session.screen);
+    registerBlankBackdrop(session.screen);
     switch (end) {
       case ResultsEnd::open: {
         const msgbase::SearchHit hit = memory.hits[size_t(memory.highlighted)];

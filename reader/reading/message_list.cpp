@@ -245,7 +245,14 @@ void messageList(Session& session) {
   list.area = area;
   list.count = state.messageCount;
   (void)msgbase::valueOrExit(session.base, list.messages.openFiles());
-  SizeWatch watch(list.ctx);
+  // Laid out anew on the highlighted message, also under a box shown over it.
+  const auto drawOnHighlighted = [&list] {
+    const int message = list.highlighted();
+    list.showOnPage(message);
+    drawScreen(list);
+    writeEntry(list, message, readEntry(list, message), true);
+  };
+  SizeWatch watch(list.ctx, drawOnHighlighted);
   list.showOnPage(std::clamp<int>(state.currentMessage, 0, list.count - 1));
   drawScreen(list);
 
@@ -256,8 +263,7 @@ void messageList(Session& session) {
     showMouse(list.ctx);
     if (!waitForKeyOrPress(list.ctx, false, &watch)) {
       hideMouse(list.ctx);
-      list.showOnPage(message);
-      drawScreen(list);
+      drawOnHighlighted();
       continue;
     }
     writeEntry(list, message, entry, false);

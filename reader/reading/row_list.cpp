@@ -92,7 +92,15 @@ bool moved(RowScreen& s, ListInput& input) {
 
 int runRowList(ScreenContext& ctx, const RowList& list, int start, const RowActor& act) {
   RowScreen s{ctx, list, 0, 0, std::nullopt};
-  SizeWatch watch(ctx);
+  // The terminal changed size: the same entry, laid out anew, also under a box
+  // shown over the list.
+  const auto drawOnHighlighted = [&s] {
+    const int entry = s.highlighted();
+    s.showOnPage(entry);
+    drawScreen(s);
+    s.list.drawEntry(entry, entry - s.first + 2, true);
+  };
+  SizeWatch watch(ctx, drawOnHighlighted);
   s.showOnPage(std::clamp(start, 0, std::max(list.count - 1, 0)));
   drawScreen(s);
   for (;;) {
@@ -101,9 +109,8 @@ int runRowList(ScreenContext& ctx, const RowList& list, int start, const RowActo
     showMouse(ctx);
     const bool waited = waitForKeyOrPress(ctx, false, &watch);
     hideMouse(ctx);
-    if (!waited) {  // the terminal changed size: the same entry, laid out anew
-      s.showOnPage(entry);
-      drawScreen(s);
+    if (!waited) {
+      drawOnHighlighted();
       continue;
     }
     list.drawEntry(entry, entry - s.first + 2, false);

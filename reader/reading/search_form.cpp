@@ -6,6 +6,7 @@
 #include "platform/ascii_case.h"
 #include "platform/keys.h"
 #include "reader/reading/search_texts.h"
+#include "reader/toolkit/backdrop.h"
 #include "reader/toolkit/edit_line.h"
 #include "reader/toolkit/list_input.h"
 #include "reader/toolkit/message_box.h"
@@ -15,7 +16,7 @@ namespace {
 
 constexpr int kBoxTop = 9;
 constexpr int kInsideLines = 5;
-constexpr int kLeft = 4;  // inside the frame, one blank from it
+constexpr int kLeft = 4;  // inside the frame, one blank from it, on 80 columns
 constexpr int kTextRow = 10;
 constexpr int kFieldsRow = 11;
 constexpr int kAreasRow = 12;
@@ -29,7 +30,11 @@ struct Form {
   std::string typed;
   msgbase::SearchFields fields;
   bool everyArea = false;
+  const Bilingual* hint = &texts::kTypeTheText;
 };
+
+// The form is drawn in the middle of a wider screen, with the frame.
+int left(const ScreenContext& ctx) { return kLeft + dialogColumnOffset(ctx); }
 
 // A choice on the form: where it is drawn and the key that changes it.
 struct Choice {
@@ -53,8 +58,8 @@ std::vector<Choice> drawChoices(ScreenContext& ctx, const Form& form) {
     choices.push_back({row, column, column + int(text.size()) - 1, key});
     column += int(text.size()) + 2;
   };
-  int column = kLeft;
-  writeBlanks(ctx, kLeft, kFieldsRow, kHintWidth);
+  int column = left(ctx);
+  writeBlanks(ctx, column, kFieldsRow, kHintWidth);
   writeGlyphs(ctx, column, kFieldsRow, pick(ctx, texts::kLookInLabel));
   column += int(pick(ctx, texts::kLookInLabel).size()) + 1;
   const msgbase::SearchFields& f = form.fields;
@@ -62,8 +67,8 @@ std::vector<Choice> drawChoices(ScreenContext& ctx, const Form& form) {
   item(kFieldsRow, column, mark(f.addressee, false) + std::string(pick(ctx, texts::kAddresseeOption)), 'T');
   item(kFieldsRow, column, mark(f.subject, false) + std::string(pick(ctx, texts::kSubjectOption)), 'S');
   item(kFieldsRow, column, mark(f.text, false) + std::string(pick(ctx, texts::kTextOption)), 'B');
-  column = kLeft;
-  writeBlanks(ctx, kLeft, kAreasRow, kHintWidth);
+  column = left(ctx);
+  writeBlanks(ctx, column, kAreasRow, kHintWidth);
   writeGlyphs(ctx, column, kAreasRow, pick(ctx, texts::kAreasLabel));
   column += int(pick(ctx, texts::kAreasLabel).size()) + 1;
   item(kAreasRow, column, mark(!form.everyArea, true) + std::string(pick(ctx, texts::kThisAreaOption)), 'A');
@@ -73,17 +78,22 @@ std::vector<Choice> drawChoices(ScreenContext& ctx, const Form& form) {
 
 void drawHint(ScreenContext& ctx, const Bilingual& hint) {
   useColours(ctx, ColourEntry::K, ColourEntry::L);
-  writeBlanks(ctx, kLeft, kHintRow, kHintWidth);
-  writeGlyphs(ctx, kLeft, kHintRow, pick(ctx, hint));
+  writeBlanks(ctx, left(ctx), kHintRow, kHintWidth);
+  writeGlyphs(ctx, left(ctx), kHintRow, pick(ctx, hint));
 }
 
-int textColumn(const ScreenContext& ctx) { return kLeft + int(pick(ctx, texts::kFindLabel).size()); }
+void showHint(ScreenContext& ctx, Form& form, const Bilingual& hint) {
+  form.hint = &hint;
+  drawHint(ctx, hint);
+}
+
+int textColumn(const ScreenContext& ctx) { return left(ctx) + int(pick(ctx, texts::kFindLabel).size()); }
 
 void drawForm(ScreenContext& ctx, const Form& form) {
   cursorHidden(ctx);
   useColours(ctx, ColourEntry::K, ColourEntry::L);
   drawDialogBox(ctx, kBoxTop, kInsideLines);
-  writeGlyphs(ctx, kLeft, kTextRow, pick(ctx, texts::kFindLabel));
+  writeGlyphs(ctx, left(ctx), kTextRow, pick(ctx, texts::kFindLabel));
   std::string shown = form.typed.substr(0, kTextLength);
   shown.resize(kTextLength, '\xB0');
   writeGlyphs(ctx, textColumn(ctx), kTextRow, shown);
@@ -106,13 +116,15 @@ enum class Next { search, editText, cancel };
 // The choices, until the search starts, the text is wanted again or the form
 // is cancelled.
 Next chooseWhere(ScreenContext& ctx, Form& form) {
-  drawHint(ctx, texts::kChooseWhere);
+  showHint(ctx, form, texts::kChooseWhere);
+  ModalSizeWatch sizeWatch(ctx);
   for (;;) {
     const std::vector<Choice> choices = drawChoices(ctx, form);
     cursorHidden(ctx);
     showMouse(ctx);
-    waitForKeyOrPress(ctx, true);
+    const bool waited = waitForKeyOrPress(ctx, true, &sizeWatch);
     hideMouse(ctx);
+    if (!waited) continue;  // drawn anew at the new size, the choices where they are now
     const ListInput input = takeListInput(ctx);
     uint8_t key = 0;
     if (input.kind == ListInput::Kind::click) {
@@ -145,8 +157,12 @@ Next chooseWhere(ScreenContext& ctx, Form& form) {
 bool askWhatToFind(ScreenContext& ctx, SearchMemory& memory) {
   Form form{memory.typed, memory.fields, memory.everyArea};
   drawForm(ctx, form);
+  const FormOverScreen shown(ctx, [&] {
+    drawForm(ctx, form);
+    drawHint(ctx, *form.hint);
+  });
   for (;;) {
-    drawHint(ctx, texts::kTypeTheText);
+    showHint(ctx, form, texts::kTypeTheText);
     useColours(ctx, ColourEntry::K, ColourEntry::L);
     std::string typed = form.typed;
     const int accepted = editLine(ctx, textColumn(ctx), kTextRow, kTextLength, typed, CaseMode::asTyped, false);

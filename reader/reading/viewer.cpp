@@ -1,5 +1,6 @@
 #include "reader/reading/viewer.h"
 
+#include <memory>
 #include <optional>
 
 #include "reader/session/busy_base.h"
@@ -9,6 +10,7 @@
 #include "msgbase/message_index.h"
 #include "platform/keys.h"
 #include "reader/outside/external_viewer.h"
+#include "reader/toolkit/backdrop.h"
 #include "reader/toolkit/help_pages.h"
 #include "reader/toolkit/screen_size.h"
 #include "reader/reading/viewer_commands.h"
@@ -52,7 +54,10 @@ void openPage(Session& session, ViewerPage& page, int area, int message) {
   page.nextReply = linkInArea(page.message.nextReply, page.messageCount);
 }
 
-class Viewer {
+// Made shared: the screen below the main loop's prompts and questions (the
+// go-to prompt, the export name, the question at the end of the area) is the
+// viewer, which the backdrop keeps after run() returned.
+class Viewer : public std::enable_shared_from_this<Viewer> {
  public:
   Viewer(Session& session, int area, int message) : session_(session), ctx_(session.screen), watch_(ctx_) {
     openPage(session, page_, area, message);
@@ -130,6 +135,8 @@ class Viewer {
     showMouse(ctx_);
     Command code;
     for (;;) {
+      if (!backdropRegisteredBy(ctx_, this))
+        registerBackdrop(ctx_, this, [self = shared_from_this()] { self->followNewSize(); });
       if (watch_.changed()) {
         hideMouse(ctx_);
         followNewSize();
@@ -261,8 +268,7 @@ class Viewer {
 }  // namespace
 
 Command viewMessage(Session& session, int area, int message) {
-  Viewer viewer(session, area, message);
-  return viewer.run();
+  return std::make_shared<Viewer>(session, area, message)->run();
 }
 
 }  // namespace reader

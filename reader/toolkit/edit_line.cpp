@@ -5,6 +5,7 @@
 
 #include "platform/keys.h"
 #include "reader/toolkit/alias.h"
+#include "reader/toolkit/backdrop.h"
 #include "platform/ascii_case.h"
 #include "reader/toolkit/toolkit_texts.h"
 
@@ -18,6 +19,7 @@ constexpr int kDeleteKey = 7;  // Del, Ctrl-G
 constexpr int kLeftKey = 19;   // Left, Ctrl-S
 constexpr int kClearKey = 25;  // Ctrl-Y
 constexpr int kRefused = 0;
+constexpr int kResized = -1;  // not a key: the screen below was drawn anew at a new size
 
 constexpr char kLightShade = '\xB0';
 constexpr int kHintWidth = 79;
@@ -47,7 +49,8 @@ class InputLine {
  public:
   InputLine(ScreenContext& ctx, int column, int row, int maxLength, std::string_view initial)
       : ctx_(ctx), column_(column), row_(row), maxLength_(maxLength),
-        text_(initial.substr(0, size_t(maxLength))), cursor_(int(text_.size())) {}
+        text_(initial.substr(0, size_t(maxLength))), cursor_(int(text_.size())),
+        boxOffset_(dialogColumnOffset(ctx)), sizeWatch_(ctx) {}
 
   void draw() {
     cursorHidden(ctx_);
@@ -64,9 +67,14 @@ class InputLine {
     writeBlanks(ctx_, column_ + int(shown.size()), row_, maxLength_ - int(shown.size()));
   }
 
-  // Waits for a key, keeping the clock current each time the second changes.
+  // Waits for a key, keeping the clock current each time the second changes;
+  // kResized when the screen changed size meanwhile.
   int nextCode() {
     while (!ctx_.console.keyWaiting()) {
+      if (sizeWatch_.changed()) {
+        followNewSize();
+        return kResized;
+      }
       const int second = ctx_.console.timeOfDay().seconds;
       if (second != shownSecond_) {
         showClock(ctx_);
@@ -113,6 +121,16 @@ class InputLine {
   const std::string& text() const { return text_; }
 
  private:
+  // The screen below and the boxes over it were drawn anew: a line in a box or
+  // a form moves with their centring, one over a bare screen stays put. The
+  // text and the cursor in it stay as they are.
+  void followNewSize() {
+    const int offset = dialogColumnOffset(ctx_);
+    if (drawnOverBackdrop(ctx_)) column_ += offset - boxOffset_;
+    boxOffset_ = offset;
+    shownSecond_ = -1;
+  }
+
   int length() const { return int(text_.size()); }
 
   bool deleteBeforeCursor() {
@@ -135,26 +153,34 @@ class InputLine {
   int maxLength_;
   std::string text_;
   int cursor_;
+  int boxOffset_;  // the boxes' centring when the line was placed
   int shownSecond_ = -1;
+  ModalSizeWatch sizeWatch_;
 };
+
+void drawAliasHint(ScreenContext& ctx) {
+  std::string hint(pick(ctx, texts::kAliasHint));
+  hint.resize(kHintWidth, ' ');
+  writeGlyphs(ctx, 1, ctx.console.screenLength(), hint);
+}
 
 }  // namespace
 
 int editLine(ScreenContext& ctx, int column, int row, int maxLength, std::string& text,
              CaseMode mode, bool aliasAllowed) {
   maxLength = std::clamp(maxLength, 1, kMaxLineLength);
-  const int lastRow = ctx.console.screenLength();
-  if (aliasAllowed) {
-    std::string hint(pick(ctx, texts::kAliasHint));
-    hint.resize(kHintWidth, ' ');
-    writeGlyphs(ctx, 1, lastRow, hint);
-  }
+  if (aliasAllowed) drawAliasHint(ctx);
 
   InputLine line(ctx, column, row, maxLength, text);
   int result = 0;
   for (;;) {
     line.draw();
-    int code = applyCaseMode(line.nextCode(), mode, line.text());
+    const int key = line.nextCode();
+    if (key == kResized) {
+      if (aliasAllowed) drawAliasHint(ctx);
+      continue;
+    }
+    const int code = applyCaseMode(key, mode, line.text());
     if (code == platform::keys::enter) {
       text = line.text();
       line.finish(text);
@@ -172,7 +198,7 @@ int editLine(ScreenContext& ctx, int column, int row, int maxLength, std::string
   if (aliasAllowed) {
     const int x = ctx.console.whereX();
     const int y = ctx.console.whereY();
-    writeBlanks(ctx, 1, lastRow, kHintWidth);
+    writeBlanks(ctx, 1, ctx.console.screenLength(), kHintWidth);
     ctx.console.gotoXY(x, y);
   }
   return result;

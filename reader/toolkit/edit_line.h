@@ -23,7 +23,10 @@ inline constexpr int kMaxLineLength = 255;
 // and returns 0; Esc leaves `text` as it was and returns -1. Either way the
 // field is redrawn with the resulting text. With `aliasAllowed`, F9 (or Ctrl-A)
 // replaces the text by its expansion from "alias.lst", and the last row shows
-// a hint meanwhile. The text never grows longer than `maxLength`.
+// a hint meanwhile. The text never grows longer than `maxLength`. Over a
+// screen that can be drawn again (backdrop.h) a resize of the terminal draws
+// it anew at once, with the boxes over it, and the line at its new place with
+// the text and the cursor as they were.
 int editLine(ScreenContext& ctx, int column, int row, int maxLength, std::string& text,
              CaseMode mode, bool aliasAllowed);
 

@@ -7,7 +7,7 @@ constexpr unsigned kBothButtons = 3;
 
 }  // namespace
 
-bool waitForKeyOrPress(ScreenContext& ctx, bool showingClock, SizeWatch* watch) {
+bool waitForKeyOrPress(ScreenContext& ctx, bool showingClock, ResizeCheck* watch) {
   for (;;) {
     if (watch && watch->changed()) return false;
     if (ctx.console.keyWaiting() || mouseButtonDown(ctx, kBothButtons)) return true;

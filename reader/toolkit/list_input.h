@@ -24,7 +24,7 @@ struct ListInput {
 // clock is kept current meanwhile. Nothing is taken. With a `watch`, the wait
 // also ends when the screen changed size (screen_size.h): false then, and the
 // caller lays itself out and draws anew.
-bool waitForKeyOrPress(ScreenContext& ctx, bool showingClock, SizeWatch* watch = nullptr);
+bool waitForKeyOrPress(ScreenContext& ctx, bool showingClock, ResizeCheck* watch = nullptr);
 
 // Takes what waitForKeyOrPress() found: the key, or, for a button, waits until
 // both buttons are up and reports the cell under the pointer then.

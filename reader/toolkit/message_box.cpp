@@ -5,7 +5,7 @@
 
 #include "platform/keys.h"
 #include "platform/ascii_case.h"
-#include "reader/toolkit/screen_size.h"
+#include "reader/toolkit/backdrop.h"
 #include "reader/toolkit/toolkit_texts.h"
 
 namespace reader {
@@ -22,18 +22,13 @@ constexpr char kBottomRight = '\xD9';
 constexpr int kBoxColumn = 2;
 constexpr int kBoxInside = 75;
 
-// The boxes are laid out for 80 columns; a wider screen shows them in its
-// middle, moved right by this many. They keep their rows, as in the tall
-// text modes, where the screens below them expect them.
-int columnOffset(const ScreenContext& ctx) { return extraColumns(ctx.console.screenWidth()) / 2; }
-
 std::string boxLine(char left, char fill, char right) {
   return left + std::string(kBoxInside, fill) + right;
 }
 
 // A box from column 2 with `middleLines` lines between its borders.
 void drawBox(ScreenContext& ctx, int top, int middleLines) {
-  const int left = kBoxColumn + columnOffset(ctx);
+  const int left = kBoxColumn + dialogColumnOffset(ctx);
   ctx.console.gotoXY(left, top);
   ctx.console.write(boxLine(kTopLeft, kHorizontal, kTopRight));
   for (int i = 1; i <= middleLines; ++i) {
@@ -46,7 +41,7 @@ void drawBox(ScreenContext& ctx, int top, int middleLines) {
 
 // `column` as on an 80-column screen, moved with the box.
 void writeAt(ScreenContext& ctx, int column, int row, std::string_view text) {
-  ctx.console.gotoXY(std::max(column + columnOffset(ctx), 1), row);
+  ctx.console.gotoXY(std::max(column + dialogColumnOffset(ctx), 1), row);
   ctx.console.write(text);
 }
 
@@ -65,12 +60,32 @@ void writeAnswer(ScreenContext& ctx, bool yes) {
     writeAt(ctx, kNoColumn, kAnswerRow, "NO");
 }
 
-}  // namespace
-
-void messageBox(ScreenContext& ctx, std::string_view text, int length, int row) {
+void drawMessageBox(ScreenContext& ctx, std::string_view text, int length, int row) {
   useColours(ctx, ColourEntry::K, ColourEntry::L);
   drawBox(ctx, row, 1);
   writeAt(ctx, 40 - length / 2, row + 1, text);
+}
+
+void drawQuestion(ScreenContext& ctx, std::string_view question, bool defaultYes) {
+  cursorHidden(ctx);
+  hideMouse(ctx);
+  useColours(ctx, ColourEntry::K, ColourEntry::L);
+  drawBox(ctx, kDialogTop, 2);
+  writeAt(ctx, 40 - int(question.size()) / 2, kQuestionRow, question);
+  if (defaultYes) {
+    writeAt(ctx, 35, kAnswerRow, pick(ctx, texts::kYesChosen));
+    writeAt(ctx, 43, kAnswerRow, "No");
+  } else {
+    writeAt(ctx, 36, kAnswerRow, pick(ctx, texts::kYesUnchosen));
+    writeAt(ctx, 42, kAnswerRow, ">NO<");
+  }
+}
+
+}  // namespace
+
+void messageBox(ScreenContext& ctx, std::string_view text, int length, int row) {
+  drawMessageBox(ctx, text, length, row);
+  recordDrawnOver(ctx, [&ctx, text = std::string(text), length, row] { drawMessageBox(ctx, text, length, row); });
 }
 
 void messageBoxCentre(ScreenContext& ctx, std::string_view text, int length) {
@@ -87,22 +102,12 @@ void centredField(ScreenContext& ctx, int column, int row, std::string_view text
 }
 
 bool askYesNo(ScreenContext& ctx, std::string_view question, bool defaultYes) {
-  cursorHidden(ctx);
-  hideMouse(ctx);
-  useColours(ctx, ColourEntry::K, ColourEntry::L);
-  drawBox(ctx, kDialogTop, 2);
-  writeAt(ctx, 40 - int(question.size()) / 2, kQuestionRow, question);
-  if (defaultYes) {
-    writeAt(ctx, 35, kAnswerRow, pick(ctx, texts::kYesChosen));
-    writeAt(ctx, 43, kAnswerRow, "No");
-  } else {
-    writeAt(ctx, 36, kAnswerRow, pick(ctx, texts::kYesUnchosen));
-    writeAt(ctx, 42, kAnswerRow, ">NO<");
-  }
-
+  ModalSizeWatch sizeWatch(ctx);
+  drawQuestion(ctx, question, defaultYes);
   // The pointer is shown on every pass: the driver counts hides, and shows
   // past the count do not pile up.
   while (!ctx.console.keyWaiting() && !mouseButtonDown(ctx, 3)) {
+    if (sizeWatch.changed()) drawQuestion(ctx, question, defaultYes);
     showMouse(ctx);
     showClock(ctx);
   }

@@ -10,8 +10,10 @@ namespace reader {
 // A box of 77 columns from column 2, rows `row` to `row` + 2, in the dialog
 // colours, with `text` on its middle line at column 40 - length / 2. `length`
 // is the caller's and is not measured. On a screen wider than 80 columns the
-// box and its text move right by half the extra columns, so it stays centred. The colours stay and the cursor stays
-// right after the text, so a caller can open an input line there.
+// box and its text move right by half the extra columns, so it stays centred.
+// The colours stay and the cursor stays right after the text, so a caller can
+// open an input line there. The box is recorded as drawn over the screen
+// (backdrop.h), so that a modal waiting in it draws it again after a resize.
 void messageBox(ScreenContext& ctx, std::string_view text, int length, int row);
 // A box of the same frame with `middleLines` blank lines between its borders,
 // from row `top`, in the current colours: a form drawn over the screen.
@@ -27,7 +29,8 @@ void centredField(ScreenContext& ctx, int column, int row, std::string_view text
 
 // The yes/no dialog: true for yes. Enter and any key without a meaning take
 // the default; a click in the left half of the screen means yes. Like the
-// boxes, the dialog stays centred on a wider screen.
+// boxes, the dialog stays centred on a wider screen, and a resize while it
+// waits draws the screen below anew and the dialog over it (backdrop.h).
 bool askYesNo(ScreenContext& ctx, std::string_view question, bool defaultYes);
 
 }  // namespace reader

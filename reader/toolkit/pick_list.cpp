@@ -111,7 +111,14 @@ void drawPickPage(ScreenContext& ctx, const PickList& list, const PickState& sta
 }
 
 int runPickList(ScreenContext& ctx, const PickList& list, PickState state, const PickAction& act) {
-  SizeWatch watch(ctx);
+  // Laid out anew around the highlighted entry, also under a box shown over
+  // the list.
+  const auto drawOnHighlighted = [&] {
+    state = pickStateAt(state.first + state.row, pageLength(ctx));
+    drawPickPage(ctx, list, state);
+    writeEntry(ctx, list, state.first + state.row, state.row + 1, true);
+  };
+  SizeWatch watch(ctx, drawOnHighlighted);
   state = pickStateAt(state.first + state.row, pageLength(ctx));
   drawPickPage(ctx, list, state);
   for (;;) {
@@ -121,8 +128,7 @@ int runPickList(ScreenContext& ctx, const PickList& list, PickState state, const
     const bool waited = waitForKeyOrPress(ctx, true, &watch);
     hideMouse(ctx);
     if (!waited) {
-      state = pickStateAt(state.first + state.row, pageLength(ctx));
-      drawPickPage(ctx, list, state);
+      drawOnHighlighted();
       continue;
     }
     ListInput input = takeListInput(ctx);

@@ -1,6 +1,9 @@
 #include "reader/toolkit/screen_size.h"
 
 #include <algorithm>
+#include <utility>
+
+#include "reader/toolkit/backdrop.h"
 
 namespace reader {
 namespace {
@@ -35,13 +38,20 @@ bool selectWantedScreenSize(ScreenContext& ctx) {
   return true;
 }
 
-SizeWatch::SizeWatch(ScreenContext& ctx) : ctx_(ctx) {
+SizeWatch::SizeWatch(ScreenContext& ctx, std::function<void()> redraw) : ctx_(ctx), redraw_(std::move(redraw)) {
   if (ctx_.console.takeTerminalResize()) selectWantedScreenSize(ctx_);
   seen_ = currentSize(ctx_);
 }
 
+SizeWatch::~SizeWatch() {
+  if (redraw_) dropBackdrop(ctx_, this);
+}
+
 bool SizeWatch::changed() {
   if (ctx_.console.takeTerminalResize()) selectWantedScreenSize(ctx_);
+  // Asked on every pass, so the screen is registered again soon after each
+  // time it is cleared and drawn anew.
+  if (redraw_ && !backdropRegisteredBy(ctx_, this)) registerBackdrop(ctx_, this, redraw_);
   const ScreenSize now = currentSize(ctx_);
   if (now == seen_) return false;
   seen_ = now;

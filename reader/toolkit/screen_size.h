@@ -11,10 +11,14 @@
 // on every pass of its waiting loop (the toolkit's waits for the lists do it
 // for them). When that is true the screen is already cleared at its new size:
 // the screen lays itself out again, keeping what the user was looking at, and
-// draws itself in full. A screen shown over another one (a help page) follows
-// the terminal by itself; the one below sees on its next pass that the size
-// is no longer the one it drew for, and draws itself anew.
+// draws itself in full. A screen whose watch has a redraw also lets the
+// modals shown over it follow a resize at once (backdrop.h). A screen shown
+// over another one (a help page) follows the terminal by itself; the one
+// below sees on its next pass that the size is no longer the one it drew for,
+// and draws itself anew.
 #pragma once
+
+#include <functional>
 
 #include "reader/toolkit/screen_toolkit.h"
 
@@ -43,19 +47,37 @@ ScreenSize wantedScreenSize(const ScreenContext& ctx);
 // in the text colours and the mouse ranged over it. True when the size changed.
 bool selectWantedScreenSize(ScreenContext& ctx);
 
-class SizeWatch {
+// What a wait asks on every pass: whether the screen changed size, in which
+// case the wait ends so that its screen is drawn anew.
+class ResizeCheck {
+ public:
+  virtual bool changed() = 0;
+
+ protected:
+  ~ResizeCheck() = default;
+};
+
+class SizeWatch : public ResizeCheck {
  public:
   // Takes a resize that came while no screen followed the terminal, so that
-  // the screen starts at the terminal's size.
-  explicit SizeWatch(ScreenContext& ctx);
+  // the screen starts at the terminal's size. With `redraw` (the screen's
+  // drawing in full, laid out at the current size around what the user was
+  // looking at), every changed() also registers the screen as the backdrop of
+  // the modals shown over it until it is cleared; the registration ends with
+  // the watch.
+  explicit SizeWatch(ScreenContext& ctx, std::function<void()> redraw = {});
+  ~SizeWatch();
+  SizeWatch(const SizeWatch&) = delete;
+  SizeWatch& operator=(const SizeWatch&) = delete;
 
   // Takes a resize of the terminal, then tells whether the screen's size is no
   // longer the one this watch last saw: true once per change, with the screen
   // cleared at its new size.
-  bool changed();
+  bool changed() override;
 
  private:
   ScreenContext& ctx_;
+  std::function<void()> redraw_;
   ScreenSize seen_;
 };
 

@@ -6,6 +6,7 @@
 
 #include "platform/cp437.h"
 #include "platform/program_exit.h"
+#include "reader/toolkit/backdrop.h"
 #include "reader/toolkit/screen_size.h"
 
 namespace reader {
@@ -59,6 +60,9 @@ void clearScreen(ScreenContext& ctx) {
   useColours(ctx, ColourEntry::D, ColourEntry::A);
   ctx.console.clearScreen();
   ctx.console.gotoXY(1, 1);
+  ctx.backdrop.screen = nullptr;
+  ctx.backdrop.owner = nullptr;
+  ctx.backdrop.over.clear();
 }
 
 void resetMouse(ScreenContext& ctx) { callMouse(ctx, kMouseReset); }
@@ -142,7 +146,9 @@ void showClock(ScreenContext& ctx) {
 }
 
 int waitKeyOrClick(ScreenContext& ctx, const std::function<void()>& eachPass) {
+  ModalSizeWatch sizeWatch(ctx);
   for (;;) {
+    sizeWatch.changed();  // the box waited in is part of what it draws anew
     if (eachPass) eachPass();
     if (ctx.console.keyWaiting()) {
       int key = ctx.console.readKey();

@@ -7,8 +7,10 @@
 // position, language) and the one register block of the mouse driver.
 #pragma once
 
+#include <cstdint>
 #include <functional>
 #include <string_view>
+#include <vector>
 
 #include "platform/console.h"
 #include "reader/config/bilingual.h"
@@ -16,11 +18,31 @@
 
 namespace reader {
 
+// What the screen shows under a modal (a box, an input line, a question, a
+// form drawn over a screen), so that a modal can draw it anew at once when the
+// terminal changes size while it waits (backdrop.h has the operations).
+struct Backdrop {
+  // Something drawn over the screen: a box, or a form while it is open.
+  struct Drawn {
+    uint64_t id = 0;
+    std::function<void()> draw;
+  };
+
+  // Draws the screen shown in full at the screen's current size; empty when
+  // the screen shown cannot be drawn again. clearScreen() empties it and
+  // `over`: whatever is drawn next is another screen.
+  std::function<void()> screen;
+  const void* owner = nullptr;  // who registered `screen`
+  std::vector<Drawn> over;      // bottom to top
+  uint64_t lastId = 0;
+};
+
 struct ScreenContext {
   platform::Console& console;
   const ReaderConfig& config;
   // Every mouse driver call passes its values in and out through this block.
   platform::MouseRegisters mouse{};
+  Backdrop backdrop{};
 
   bool italian() const { return config.italian(); }
 };
@@ -35,7 +57,8 @@ void useColours(ScreenContext& ctx, ColourEntry text, ColourEntry background);
 // terminal's), cleared, with the mouse reset, ranged over the whole screen
 // and parked.
 void setUpScreen(ScreenContext& ctx);
-// Message text on background, screen cleared, cursor at (1, 1).
+// Message text on background, screen cleared, cursor at (1, 1). The backdrop
+// is forgotten with what the screen showed.
 void clearScreen(ScreenContext& ctx);
 
 // --- Mouse driver calls ---
@@ -72,9 +95,10 @@ void showClock(ScreenContext& ctx);
 
 // Waits, without the clock, for a key or a click: the key code (0 for an
 // extended key, whose scan code is dropped), -1 for the left button, -2 for
-// another; a click returns once both buttons are up. `eachPass`, when given,
-// runs on every pass of the wait (a screen that follows the terminal's size
-// draws itself anew there).
+// another; a click returns once both buttons are up. Over a screen that can be
+// drawn again (backdrop.h), a resize draws it anew at once with the boxes over
+// it. `eachPass`, when given, runs on every pass of the wait (a screen that
+// follows the terminal's size by itself draws itself anew there).
 int waitKeyOrClick(ScreenContext& ctx, const std::function<void()>& eachPass = {});
 
 // Writes CP437 bytes as glyphs into the cells from (column, row) on in the
