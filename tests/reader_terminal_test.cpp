@@ -208,6 +208,17 @@ bool waitForLayout(TmuxSession& session, size_t rows, const std::string& lastRow
   return false;
 }
 
+// The terminal column (0-based) where `text` starts on a row of UTF-8 text,
+// or npos when it is not there.
+size_t columnOf(const std::string& row, const std::string& text) {
+  const size_t at = row.find(text);
+  if (at == std::string::npos) return at;
+  size_t column = 0;
+  for (size_t i = 0; i < at; ++i)
+    if ((static_cast<unsigned char>(row[i]) & 0xC0) != 0x80) ++column;
+  return column;
+}
+
 TEST_F(ReaderTerminal, TheScreenFillsTheTerminalAndFollowsItsResizes) {
   TmuxSession session(readerThenCheck("point"), 120, 40);
   answerFirstRun(session);
@@ -228,6 +239,24 @@ TEST_F(ReaderTerminal, TheScreenFillsTheTerminalAndFollowsItsResizes) {
   EXPECT_EQ(rows[49].rfind(" pg#1  ", 0), 0u) << session.screen();
   EXPECT_NE(session.screen().find("msg#0/19"), std::string::npos) << session.screen();
   EXPECT_NE(session.screen().find("Regole dell'area"), std::string::npos) << session.screen();
+
+  // Made smaller while the go-to prompt waits: the viewer is drawn again at
+  // once at the new size, the prompt's box in its middle with the number typed
+  // so far, and the prompt goes on from there.
+  session.sendText("g1");
+  ASSERT_SHOWN(session, "Please insert message number: 1");
+  session.resize(140, 45);
+  ASSERT_TRUE(waitForLayout(session, 45, "?:HELP", 139)) << session.screen();
+  rows = screenRows(session);
+  EXPECT_EQ(rows[0].back(), 'O');
+  EXPECT_EQ(rows[44].rfind(" pg#1  ", 0), 0u) << session.screen();
+  EXPECT_EQ(columnOf(rows[12], "Please insert message number: 1"), 33u) << session.screen();
+  session.sendText("0");
+  session.sendKeys({"Enter"});
+  ASSERT_SHOWN(session, "msg#10/19");
+  session.sendText("g0");
+  session.sendKeys({"Enter"});
+  ASSERT_SHOWN(session, "msg#0/19");
 
   // The message list, made smaller: its buttons end at the new right edge.
   session.sendText("t");
