@@ -56,7 +56,7 @@ void openPage(Session& session, ViewerPage& page, int area, int message) {
 
 // Made shared: the screen below the main loop's prompts and questions (the
 // go-to prompt, the export name, the question at the end of the area) is the
-// viewer, which the backdrop keeps after run() returned.
+// viewer, which its backdrop registration keeps after run() returned.
 class Viewer : public std::enable_shared_from_this<Viewer> {
  public:
   Viewer(Session& session, int area, int message) : session_(session), ctx_(session.screen), watch_(ctx_) {
@@ -92,7 +92,15 @@ class Viewer : public std::enable_shared_from_this<Viewer> {
     } else {
       drawViewerScreen(ctx_, page_);
     }
+    keepAsBackdrop();  // the notice of a busy base may come over it at once
     markReceivedWhenShown();
+  }
+
+  // The viewer as the screen under the modals over it, here and in the main
+  // loop after run() returned.
+  void keepAsBackdrop() {
+    if (!backdropRegisteredBy(ctx_, this))
+      registerBackdrop(ctx_, this, [self = shared_from_this()] { self->followNewSize(); });
   }
 
   // The screen changed size: the text is split again for the new width, the
@@ -135,8 +143,7 @@ class Viewer : public std::enable_shared_from_this<Viewer> {
     showMouse(ctx_);
     Command code;
     for (;;) {
-      if (!backdropRegisteredBy(ctx_, this))
-        registerBackdrop(ctx_, this, [self = shared_from_this()] { self->followNewSize(); });
+      keepAsBackdrop();
       if (watch_.changed()) {
         hideMouse(ctx_);
         followNewSize();
