@@ -7,6 +7,7 @@
 #include "msgbase/area_record.h"
 #include "msgbase/area_table.h"
 #include "msgbase/base.h"
+#include "msgbase/base_lock.h"
 #include "msgbase/base_check_reindex.h"
 #include "msgbase/base_scan.h"
 #include "msgbase/friends.h"
@@ -360,6 +361,12 @@ std::string describeFinding(const CheckFinding& finding) {
 }
 
 std::vector<std::string> repairBase(Base& base) {
+  // The whole base is held from the first read to the last rename, so that
+  // nothing another program writes meanwhile is lost under a file written
+  // anew. A lock file that cannot be made is no reason to refuse: a write
+  // would fail on its own.
+  Result<BaseLock> lock = lockWholeBase(base);
+  if (!lock && lock.status() == Status::busy) exitOnRefusal(base, lock.refusal());
   Survey s{base, true, {}, {}};
   survey(s);
   noteAreaFilesChanged(base);

@@ -49,8 +49,10 @@ std::vector<CheckFinding> checkBase(Base& base);
 // "DestPtr.Vyn: ...".
 std::string describeFinding(const CheckFinding& finding);
 
-// Mends what checkBase finds, as above; returns a line per change made.
-// A file that cannot be written ends the program with "I cannot write %s".
+// Mends what checkBase finds, as above; returns a line per change made. It
+// holds the whole base while it runs: when another program holds a part of it,
+// the program ends with the busy text, nothing written. A file that cannot be
+// written ends the program with "I cannot write %s".
 std::vector<std::string> repairBase(Base& base);
 
 }  // namespace msgbase

@@ -7,6 +7,7 @@
 #include <map>
 #include <sstream>
 
+#include "msgbase/base_lock.h"
 #include "msgbase/friends.h"
 #include "msgbase/message_fetch.h"
 #include "msgbase/message_index.h"
@@ -15,6 +16,7 @@
 #include "msgbase/testing/test_base.h"
 #include "platform/dos_path.h"
 #include "platform/le_bytes.h"
+#include "platform/program_exit.h"
 #include "platform/testing/scratch_dir.h"
 
 namespace msgbase {
@@ -218,6 +220,19 @@ TEST_F(BaseCheckTest, ADroppedMessageTakesItsNumberAlongInLinksJournalAndPointer
   DestPtrReader reader(base);
   for (DestPtrRecord record; reader.next(record);) journal.emplace_back(record.area, record.message);
   EXPECT_EQ(journal, (std::vector<std::pair<int, int>>{{1, 0}, {1, 1}, {0, 0}, {3, 0}}));
+}
+
+TEST_F(BaseCheckTest, TheRepairChangesNothingWhileAnotherProgramHoldsAnArea) {
+  setFile(indexFileName(base, 1), file(indexFileName(base, 1)) + "abc");
+  Base other;
+  other.out = other.err = base.out;
+  openBase(other, kNodeConfigOnly);
+  Result<BaseLock> held = lockArea(other, 1);
+  ASSERT_TRUE(held);
+  base.locks.wait = std::chrono::milliseconds(50);
+  const std::string before = snapshot();
+  EXPECT_THROW(repairBase(base), platform::ProgramExit);
+  EXPECT_EQ(snapshot(), before);
 }
 
 TEST_F(BaseCheckTest, ARepairedAreaTakesTheNextPostWhole) {
