@@ -124,9 +124,7 @@ AreaOutcome surveyArea(Survey& survey, int area, const JournalNames& journalName
       indexChanged = true;
       continue;
     }
-    if (!extent.readsWhole)
-      survey.areaFinding(area, int(m), "its text cannot be read whole: a header text or the text is too long, "
-                                       "or it holds an escape the packer never writes");
+    if (extent.unreadable) survey.areaFinding(area, int(m), format("%s: it cannot be shown whole", extent.unreadable));
     keptOld.push_back(m);
     IndexedText message{size_t(files.index[m].textOffset), {}};
     if (m < journalNames.size()) message.journalNames = journalNames[m];

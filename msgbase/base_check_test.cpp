@@ -222,6 +222,18 @@ TEST_F(BaseCheckTest, ADroppedMessageTakesItsNumberAlongInLinksJournalAndPointer
   EXPECT_EQ(journal, (std::vector<std::pair<int, int>>{{1, 0}, {1, 1}, {0, 0}, {3, 0}}));
 }
 
+TEST_F(BaseCheckTest, ATextThatCannotBeShownWholeIsReportedAndKept) {
+  std::string text = file(textFileName(base, 1));
+  text.replace(text.size() - 5, 2, "\x80\xF0");  // the last two characters of message 2
+  setFile(textFileName(base, 1), text);
+  const std::vector<std::string> expected = {
+      "area 1, message 2: its text holds an escape that the packer never writes: it cannot be shown whole"};
+  EXPECT_EQ(findings(), expected);
+  EXPECT_EQ(repairBase(base), std::vector<std::string>{});
+  EXPECT_EQ(findings(), expected);
+  EXPECT_EQ(subjects(1), kAll);
+}
+
 TEST_F(BaseCheckTest, TheRepairChangesNothingWhileAnotherProgramHoldsAnArea) {
   setFile(indexFileName(base, 1), file(indexFileName(base, 1)) + "abc");
   Base other;
@@ -344,9 +356,14 @@ TEST_P(TextLayoutTest, EveryWholeUnindexedRecordIsIndexedInItsPlace) {
   for (const std::string& finding : findings()) unindexedFound += finding.find("has no index record") != std::string::npos;
   EXPECT_EQ(unindexedFound, orphans);
 
+  const std::string textBefore = file(textFileName(base, 1));
   repairBase(base);
   EXPECT_EQ(findings(), std::vector<std::string>{});
   EXPECT_EQ(subjects(1), expected);
+  // Only damaged bytes at the end of the text file are cut.
+  if (!layout.ends_with("gn")) {
+    EXPECT_EQ(file(textFileName(base, 1)), textBefore);
+  }
   const std::string repaired = snapshot();
   EXPECT_EQ(repairBase(base), std::vector<std::string>{}) << "a second repair changed the base";
   EXPECT_EQ(snapshot(), repaired);
@@ -377,7 +394,8 @@ INSTANTIATE_TEST_SUITE_P(
                       std::pair{"RecordRunningIntoTheNext", "0 o1 gr 2 3 4"},
                       std::pair{"HeaderTextTooLong", "0 1 gs 2 3 o4"},
                       std::pair{"EscapeThePackerNeverWrites", "0 1 2 ge 3 4"},
-                      std::pair{"BytesWithoutAHeader", "0 1 2 3 4 gn"}),
+                      std::pair{"RecordTheWriterCannotMakeAtTheEnd", "0 1 2 3 4 gs"},
+                      std::pair{"BytesWithoutAHeaderAtTheEnd", "0 1 2 3 4 gn"}),
     [](const auto& info) { return std::string(info.param.first); });
 
 // Replacing a message leaves its old text unindexed in the text file: that is

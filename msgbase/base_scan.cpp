@@ -63,11 +63,6 @@ PackedText packedTextAt(std::span<const uint8_t> text, size_t p) {
   return packed;
 }
 
-// A record the walk takes without an index record naming it.
-bool takenUnindexed(const TextRecordExtent& extent) {
-  return extent.outcome == TextRecordExtent::whole && extent.readsWhole;
-}
-
 // Where the walk goes on after bytes at `from` that are no record, with the
 // next known start at `known`: the first place from which whole records,
 // one after the other, end exactly at `known`, or `known` itself. Such a chain
@@ -90,7 +85,7 @@ size_t resumeBefore(std::span<const uint8_t> text, size_t from, size_t known) {
       }
       chain.push_back(q);
       const TextRecordExtent extent = textRecordAt(text, int64_t(q));
-      if (!takenUnindexed(extent) || extent.end > known) break;
+      if (!extent.readsWhole() || extent.end > known) break;
       q = extent.end;
     }
     for (size_t place : chain) reachesKnown[place] = reaches;
@@ -148,15 +143,16 @@ TextRecordExtent textRecordAt(std::span<const uint8_t> text, int64_t offset) {
   std::optional<size_t> end;
   if (header.method == kMethodPlain) {
     end = plainTextEnd(text, p);
-    extent.readsWhole = textsKept && end && *end - 1 - p <= kPlainTextMax;
+    if (end && *end - 1 - p > kPlainTextMax) extent.unreadable = "its plain text is longer than a reader keeps";
   } else {
     PackedText packed = packedTextAt(text, p);
     end = packed.end;
-    extent.readsWhole = textsKept && packed.escapesWritten && packed.characters <= kMaxUnpackedText;
+    if (!packed.escapesWritten) extent.unreadable = "its text holds an escape that the packer never writes";
+    if (packed.characters > kMaxUnpackedText) extent.unreadable = "its text unpacks to more than a reader keeps";
   }
+  if (!textsKept) extent.unreadable = "a header text is longer than a reader keeps";
   if (!end) {
     extent.outcome = TextRecordExtent::cutShort;
-    extent.readsWhole = false;
     return extent;
   }
   extent.end = *end;
@@ -197,8 +193,9 @@ TextWalk walkTextFile(std::span<const uint8_t> text, std::vector<size_t> indexed
       p = walk.wholeEnd = end;
       continue;
     }
-    if (takenUnindexed(extent) && (next == indexed.end() || extent.end <= *next)) {
-      walk.unindexed.push_back({p, extent.toName});
+    if (extent.outcome == TextRecordExtent::whole && (next == indexed.end() || extent.end <= *next)) {
+      // One that the writer cannot have made is kept as it is, but not indexed.
+      if (extent.readsWhole()) walk.unindexed.push_back({p, extent.toName});
       p = walk.wholeEnd = extent.end;
       continue;
     }

@@ -30,10 +30,11 @@ struct TextRecordExtent {
   size_t end = 0;       // just after the record's last byte, when whole
   uint16_t method = 0;
   std::string toName;   // the addressee as stored, at most kMaxToName characters
-  // A whole record as the writer makes them: header texts no longer than a
-  // reader keeps, and a text that unpacks whole into a reader's buffer with
-  // only escapes the packer writes (0x80 followed by 1 to 128).
-  bool readsWhole = false;
+  // Why a whole record is not as the writer makes them, or nothing: header
+  // texts no longer than a reader keeps, and a text that unpacks whole into a
+  // reader's buffer with only escapes the packer writes (0x80 followed by 1 to 128).
+  const char* unreadable = nullptr;
+  bool readsWhole() const { return outcome == whole && !unreadable; }
 };
 
 // The record at `offset` of a text file's bytes: the 14-byte header, the four
@@ -57,9 +58,11 @@ AreaFileBytes readAreaFileBytes(Base& base, int area);
 // follow each other without gaps, so the end of one is the start of the next;
 // a record that no index record names is taken only when it is whole as the
 // writer makes them and ends no later than the next known start, so bytes
-// inside another text or garbage are never taken for one. Bytes that are no
-// such record are passed over up to the next known start; behind the last one
-// they are the damaged end of the file.
+// inside another text or garbage are never taken for one (a whole record the
+// writer cannot have made is passed over and kept). Other bytes are passed
+// over up to the next known start, or up to the first place before it from
+// which whole records lead exactly to it; behind the last known start they are
+// the damaged end of the file.
 struct UnindexedRecord {
   size_t offset = 0;
   std::string toName;  // the addressee as stored, at most kMaxToName characters
