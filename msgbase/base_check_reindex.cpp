@@ -15,7 +15,8 @@ class Claims {
   explicit Claims(const std::vector<UnindexedText>& texts) : texts_(texts), claimed_(texts.size(), false) {}
 
   // Claims an unclaimed text lying after `after` (kNone: from the start) and
-  // before `before`: the first addressed to `name` when one is, else the first.
+  // before `before`: the first addressed to `name`, or the first when no name
+  // is given.
   std::optional<size_t> claim(size_t after, size_t before, const std::string* name) {
     auto first = after == kNone ? texts_.begin()
                                 : std::upper_bound(texts_.begin(), texts_.end(), after,
@@ -23,9 +24,7 @@ class Claims {
     std::optional<size_t> chosen;
     for (auto t = first; t != texts_.end() && t->offset < before; ++t) {
       const size_t i = size_t(t - texts_.begin());
-      if (claimed_[i]) continue;
-      if (!chosen) chosen = i;
-      if (!name || t->toName == *name) {
+      if (!claimed_[i] && (!name || t->toName == *name)) {
         chosen = i;
         break;
       }
@@ -69,8 +68,10 @@ Reindexing planReindexing(const std::vector<IndexedText>& indexed, const std::ve
     const IndexedText& message = indexed[i];
     firstText[i] = message.offset;
     if (olderTexts[i]) {
+      // A journal that names the message more than once tells the addressee
+      // of each of its texts; with fewer records the order alone tells.
       const std::vector<std::string>& names = message.journalNames;
-      auto nameOf = [&](size_t store) { return store < names.size() ? &names[store] : nullptr; };
+      auto nameOf = [&](size_t store) { return names.size() > 1 && store < names.size() ? &names[store] : nullptr; };
       const size_t before = std::min(message.offset, laterUnreplaced[i + 1]);
       if (std::optional<size_t> first = claims.claim(earlier, before, nameOf(0))) {
         firstText[i] = unindexed[*first].offset;

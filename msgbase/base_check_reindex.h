@@ -17,8 +17,10 @@
 // message's number in the journal, so a message named there n times has n - 1
 // older texts, all before its present one. Each replaced message claims that
 // many unindexed texts: its first one in the gap its neighbours leave, the
-// others between that and its present text, those with the addressee its
-// journal records name first. The texts left unclaimed are indexed again.
+// others between that and its present text, each with the addressee its
+// journal record names when the journal names it more than once (a text whose
+// addressee differs is not one of its stores). The texts left unclaimed are
+// indexed again.
 //
 // An indexed-again message takes the place its text's position gives it: right
 // after the last message whose first text lies before it, so that messages keep

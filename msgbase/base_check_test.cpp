@@ -440,6 +440,19 @@ const Damage kReplacements[] = {
      },
      {"area 1: the text record at 453 has no index record (it becomes message 3)"},
      {"Prova 0", "Nuova", "Prova 2", "Prova 3", "Dopo"}},
+    // The journal names the addressee of the replaced message's old text, and
+    // the stopped post before it went to someone else.
+    {"OfAMessageAfterAStoppedPost",
+     [](BaseCheckTest& t) {
+       std::string index = t.file(indexFileName(t.base, 1));
+       t.post(1, "Anna");
+       t.setFile(indexFileName(t.base, 1), index);
+       dropLastJournalRecord(t);
+       t.store(1, "Luca Bianchi", -1, "Dopo");
+       t.store(1, "Luca Bianchi", 3, "Nuova");
+     },
+     {"area 1: the text record at 453 has no index record (it becomes message 3)"},
+     {"Prova 0", "Prova 1", "Prova 2", "Prova 3", "Nuova"}},
 };
 
 class ReplacementTest : public BaseCheckTest, public ::testing::WithParamInterface<Damage> {};
