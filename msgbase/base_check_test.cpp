@@ -106,6 +106,19 @@ void PrintTo(const Damage& damage, std::ostream* out) { *out << damage.name; }
 
 const std::vector<std::string> kAll = {"Prova 0", "Prova 1", "Prova 2"};
 
+void dropLastJournalRecord(BaseCheckTest& t) {
+  std::string journal = t.file(destPtrFileName(t.base));
+  t.setFile(destPtrFileName(t.base), journal.substr(0, journal.size() - kDestPtrRecordSize));
+}
+
+// A post to area 1 stopped after its text record: no index or journal record.
+void stopAPost(BaseCheckTest& t, const std::string& to) {
+  std::string index = t.file(indexFileName(t.base, 1));
+  t.post(1, to);
+  t.setFile(indexFileName(t.base, 1), index);
+  dropLastJournalRecord(t);
+}
+
 const Damage kDamages[] = {
       {"TextRecordCutShort",
        [](BaseCheckTest& t) {
@@ -120,13 +133,7 @@ const Damage kDamages[] = {
        {"area 1: the index file ends in a partial record of 3 bytes"},
        kAll},
       {"TextWithoutIndexRecord",
-       [](BaseCheckTest& t) {
-         std::string index = t.file(indexFileName(t.base, 1));
-         t.post(1, "Anna Verdi");
-         t.setFile(indexFileName(t.base, 1), index);
-         std::string journal = t.file(destPtrFileName(t.base));
-         t.setFile(destPtrFileName(t.base), journal.substr(0, journal.size() - kDestPtrRecordSize));
-       },
+       [](BaseCheckTest& t) { stopAPost(t, "Anna Verdi"); },
        {"area 1: the text record at 453 has no index record (it becomes message 3)"},
        {"Prova 0", "Prova 1", "Prova 2", "Prova 3"}},
       {"HalfARecordAtTheEnd",
@@ -400,11 +407,6 @@ INSTANTIATE_TEST_SUITE_P(
 
 // Replacing a message leaves its old text unindexed in the text file: that is
 // no damage, and the old text must not come back as a message of its own.
-void dropLastJournalRecord(BaseCheckTest& t) {
-  std::string journal = t.file(destPtrFileName(t.base));
-  t.setFile(destPtrFileName(t.base), journal.substr(0, journal.size() - kDestPtrRecordSize));
-}
-
 const Damage kReplacements[] = {
     {"OfAMessage", [](BaseCheckTest& t) { t.store(1, "Anna", 1, "Nuova"); }, {}, {"Prova 0", "Nuova", "Prova 2"}},
     {"OfTheLastMessage", [](BaseCheckTest& t) { t.store(1, "Anna", 2, "Nuova"); }, {}, {"Prova 0", "Prova 1", "Nuova"}},
@@ -431,10 +433,7 @@ const Damage kReplacements[] = {
      {"Nuova", "Prova 1", "Prova 2"}},
     {"AfterAStoppedPost",
      [](BaseCheckTest& t) {
-       std::string index = t.file(indexFileName(t.base, 1));
-       t.post(1, "Anna");
-       t.setFile(indexFileName(t.base, 1), index);
-       dropLastJournalRecord(t);
+       stopAPost(t, "Anna");
        t.store(1, "Anna", -1, "Dopo");
        t.store(1, "Anna", 1, "Nuova");
      },
@@ -444,10 +443,7 @@ const Damage kReplacements[] = {
     // the stopped post before it went to someone else.
     {"OfAMessageAfterAStoppedPost",
      [](BaseCheckTest& t) {
-       std::string index = t.file(indexFileName(t.base, 1));
-       t.post(1, "Anna");
-       t.setFile(indexFileName(t.base, 1), index);
-       dropLastJournalRecord(t);
+       stopAPost(t, "Anna");
        t.store(1, "Luca Bianchi", -1, "Dopo");
        t.store(1, "Luca Bianchi", 3, "Nuova");
      },
