@@ -15,6 +15,7 @@
 #include "msgbase/message_writer.h"
 #include "msgbase/origin_table.h"
 #include "msgbase/pointers.h"
+#include "msgbase/purge_commit.h"
 #include "msgbase/routes.h"
 #include "platform/dos_file.h"
 #include "platform/file_replace.h"
@@ -40,6 +41,13 @@ struct Survey {
   void areaFinding(int area, int message, std::string text) {
     findings.push_back({area, message, {}, std::move(text)});
   }
+
+  // Files whose changes go in together: areas whose messages change numbers,
+  // and the journal and pointers that follow those numbers. They are written
+  // beside the old files and put in place as one, as purge_commit.h describes,
+  // so a repair stopped half-way never leaves a journal or a pointer naming
+  // messages by the numbers of another index.
+  PurgePlan renumbering;
 };
 
 // How an area's messages are numbered after its repair: the new number of each
@@ -170,17 +178,20 @@ AreaOutcome surveyArea(Survey& survey, int area, const JournalNames& journalName
     survey.areaFinding(area, -1, "the text file lacks its two closing zero bytes");
 
   if (!survey.repair) return outcome;
+  bool renumbered = false;
+  for (size_t m = 0; m < outcome.renumber.size(); ++m) renumbered |= outcome.renumber[m] != int(m);
+  if (renumbered) survey.renumbering.areas.push_back(area);
   // The text file first: cutting its tail only removes bytes that no index record names.
   if (!walk.closed) {
     Bytes text(files.text.begin(), files.text.begin() + std::ptrdiff_t(walk.wholeEnd));
     text.insert(text.end(), 2, 0);
-    replaceFile(base, textName, text);
+    replaceFile(base, renumbered ? replacementName(textName) : textName, text);
     survey.done.push_back(format("area %d: the text file ends after its last whole record", area));
   }
   if (indexChanged) {
     Bytes index(rebuilt.size() * kIndexRecordSize);
     for (size_t m = 0; m < rebuilt.size(); ++m) rebuilt[m].store(index.data() + m * kIndexRecordSize);
-    replaceFile(base, indexName, index);
+    replaceFile(base, renumbered ? replacementName(indexName) : indexName, index);
     survey.done.push_back(format("area %d: index written anew with %d messages", area, outcome.count));
   }
   return outcome;
@@ -277,7 +288,8 @@ void surveyJournal(Survey& survey, std::optional<Bytes> bytes, const std::vector
     }
   }
   if (!survey.repair || !changed) return;
-  replaceFile(base, name, kept);
+  survey.renumbering.journal = !survey.renumbering.areas.empty();
+  replaceFile(base, survey.renumbering.journal ? replacementName(name) : name, kept);
   survey.done.push_back(format("%s: written anew with %zu records", shortName(name).c_str(), kept.size() / kDestPtrRecordSize));
 }
 
@@ -308,12 +320,17 @@ void surveyLastRead(Survey& survey, const std::vector<std::optional<AreaOutcome>
     }
   }
   if (!survey.repair || !changed) return;
-  replaceFile(base, name, bytes);
+  survey.renumbering.lastRead = !survey.renumbering.areas.empty();
+  replaceFile(base, survey.renumbering.lastRead ? replacementName(name) : name, bytes);
   survey.done.push_back(format("%s: pointers brought inside their areas", shortName(name).c_str()));
 }
 
 void survey(Survey& survey) {
   Base& base = survey.base;
+  if (platform::fileExists(purgePlanName(base)))
+    survey.baseFinding(shortName(purgePlanName(base)),
+                       "a purge or repair was stopped before all its files were in place; the next program to "
+                       "open the base finishes it");
   if (std::string_view(sizeClassName(base.node.areaCount)) == "???")
     survey.baseFinding("NodeInfo.Cfg", format("the area count %u is no size of a base", unsigned(base.node.areaCount)));
 
@@ -340,6 +357,11 @@ void survey(Survey& survey) {
   surveySizedFile(survey, baseFile(base, "Origins.Vyn"), kOriginTableSize, nullptr);
   surveyJournal(survey, std::move(journal), areas);
   surveyLastRead(survey, areas);
+  if (survey.repair && !survey.renumbering.areas.empty()) {
+    PurgeFailure failure = commitPurgePlan(base, survey.renumbering);
+    if (!failure) failure = installPurge(base, survey.renumbering);
+    if (failure) fatalError(base, *failure);
+  }
   surveyRecordFile(survey, friendFileName(base), kFriendRecordSize);
   surveyRecordFile(survey, routeFileName(base), kRouteRuleSize);
 }
@@ -347,7 +369,7 @@ void survey(Survey& survey) {
 }  // namespace
 
 std::vector<CheckFinding> checkBase(Base& base) {
-  Survey s{base, false, {}, {}};
+  Survey s{base, false, {}, {}, {}};
   survey(s);
   return std::move(s.findings);
 }
@@ -365,7 +387,9 @@ std::vector<std::string> repairBase(Base& base) {
   // would fail on its own.
   Result<BaseLock> lock = lockWholeBase(base);
   if (!lock && lock.status() == Status::busy) exitOnRefusal(base, lock.refusal());
-  Survey s{base, true, {}, {}};
+  // A purge or repair stopped half-way is finished before anything is read.
+  finishInterruptedPurge(base);
+  Survey s{base, true, {}, {}, {}};
   survey(s);
   noteAreaFilesChanged(base);
   return std::move(s.done);

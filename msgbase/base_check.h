@@ -24,7 +24,11 @@
 // the area are cleared, journal records naming no message are dropped and
 // pointers outside their area are brought inside it. Each file is written
 // anew beside the old one and then renamed over it, so a repair stopped
-// half-way leaves every file either as it was or repaired.
+// half-way leaves every file either as it was or repaired; the files of areas
+// whose messages change numbers, with the journal and the pointers, go in
+// together through a plan as the purge's do (purge_commit.h), which the next
+// program to open the whole base, or the next repair, finishes. The check
+// reports such a plan left waiting.
 #pragma once
 
 #include <string>
