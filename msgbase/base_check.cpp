@@ -142,8 +142,7 @@ AreaOutcome surveyArea(Survey& survey, int area, const JournalNames& journalName
   std::vector<size_t> indexedOffsets;
   for (const IndexedText& message : indexed) indexedOffsets.push_back(message.offset);
   TextWalk walk = walkTextFile(files.text, indexedOffsets);
-  std::vector<UnindexedText> unindexed;
-  for (const UnindexedRecord& record : walk.unindexed) unindexed.push_back({record.offset, record.toName});
+  const std::vector<UnindexedRecord>& unindexed = walk.unindexed;
   const Reindexing plan = planReindexing(indexed, unindexed, kMaxMessagesPerArea);
 
   outcome.count = plan.count;
@@ -159,7 +158,7 @@ AreaOutcome surveyArea(Survey& survey, int area, const JournalNames& journalName
     rebuilt[size_t(plan.keptNumber[k])] = record;
   }
   for (const Reindexing::Message& again : plan.indexedAgain) {
-    const UnindexedText& text = unindexed[again.unindexed];
+    const UnindexedRecord& text = unindexed[again.unindexed];
     survey.areaFinding(area, -1, format("the text record at %zu has no index record (it becomes message %d)",
                                         text.offset, again.number));
     IndexRecord record;

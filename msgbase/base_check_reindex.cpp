@@ -12,7 +12,7 @@ constexpr size_t kNone = std::numeric_limits<size_t>::max();
 // The unindexed texts and which of them a replaced message has claimed.
 class Claims {
  public:
-  explicit Claims(const std::vector<UnindexedText>& texts) : texts_(texts), claimed_(texts.size(), false) {}
+  explicit Claims(const std::vector<UnindexedRecord>& texts) : texts_(texts), claimed_(texts.size(), false) {}
 
   // Claims an unclaimed text lying after `after` (kNone: from the start) and
   // before `before`: the first addressed to `name`, or the first when no name
@@ -20,7 +20,7 @@ class Claims {
   std::optional<size_t> claim(size_t after, size_t before, const std::string* name) {
     auto first = after == kNone ? texts_.begin()
                                 : std::upper_bound(texts_.begin(), texts_.end(), after,
-                                                   [](size_t o, const UnindexedText& t) { return o < t.offset; });
+                                                   [](size_t o, const UnindexedRecord& t) { return o < t.offset; });
     std::optional<size_t> chosen;
     for (auto t = first; t != texts_.end() && t->offset < before; ++t) {
       const size_t i = size_t(t - texts_.begin());
@@ -36,13 +36,13 @@ class Claims {
   bool claimed(size_t i) const { return claimed_[i]; }
 
  private:
-  const std::vector<UnindexedText>& texts_;
+  const std::vector<UnindexedRecord>& texts_;
   std::vector<bool> claimed_;
 };
 
 }  // namespace
 
-Reindexing planReindexing(const std::vector<IndexedText>& indexed, const std::vector<UnindexedText>& unindexed,
+Reindexing planReindexing(const std::vector<IndexedText>& indexed, const std::vector<UnindexedRecord>& unindexed,
                           int maxMessages) {
   const size_t n = indexed.size();
   // How many older texts each message left: a journal naming it more than

@@ -31,17 +31,14 @@
 #include <string>
 #include <vector>
 
+#include "msgbase/base_scan.h"
+
 namespace msgbase {
 
 // A message the index keeps, in number order.
 struct IndexedText {
   size_t offset = 0;                      // of its present text
   std::vector<std::string> journalNames;  // addressees of its journal records, in their order
-};
-
-struct UnindexedText {
-  size_t offset = 0;
-  std::string toName;  // the addressee as stored
 };
 
 struct Reindexing {
@@ -56,7 +53,7 @@ struct Reindexing {
 
 // `unindexed` in file order. At most `maxMessages` messages in all: texts that
 // would number beyond stay unindexed.
-Reindexing planReindexing(const std::vector<IndexedText>& indexed, const std::vector<UnindexedText>& unindexed,
+Reindexing planReindexing(const std::vector<IndexedText>& indexed, const std::vector<UnindexedRecord>& unindexed,
                           int maxMessages);
 
 }  // namespace msgbase
