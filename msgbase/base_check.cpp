@@ -7,12 +7,15 @@
 #include "msgbase/area_record.h"
 #include "msgbase/area_table.h"
 #include "msgbase/base.h"
+#include "msgbase/base_lock.h"
+#include "msgbase/base_check_reindex.h"
 #include "msgbase/base_scan.h"
 #include "msgbase/friends.h"
 #include "msgbase/log.h"
 #include "msgbase/message_writer.h"
 #include "msgbase/origin_table.h"
 #include "msgbase/pointers.h"
+#include "msgbase/purge_commit.h"
 #include "msgbase/routes.h"
 #include "platform/dos_file.h"
 #include "platform/file_replace.h"
@@ -38,6 +41,13 @@ struct Survey {
   void areaFinding(int area, int message, std::string text) {
     findings.push_back({area, message, {}, std::move(text)});
   }
+
+  // Files whose changes go in together: areas whose messages change numbers,
+  // and the journal and pointers that follow those numbers. They are written
+  // beside the old files and put in place as one, as purge_commit.h describes,
+  // so a repair stopped half-way never leaves a journal or a pointer naming
+  // messages by the numbers of another index.
+  PurgePlan renumbering;
 };
 
 // How an area's messages are numbered after its repair: the new number of each
@@ -45,7 +55,7 @@ struct Survey {
 struct AreaOutcome {
   int oldCount = 0;           // index records found
   int count = 0;              // messages after the repair
-  std::vector<int> renumber;  // empty: every number stays
+  std::vector<int> renumber;  // of each index record found
   struct Reindexed {
     int message;
     std::string toName;
@@ -54,15 +64,18 @@ struct AreaOutcome {
 
   bool names(int message) const { return message >= 0 && message < oldCount; }
   // The new number of an old message, -1 when it was dropped.
-  int newNumber(int message) const { return renumber.empty() ? message : renumber[size_t(message)]; }
+  int newNumber(int message) const { return renumber[size_t(message)]; }
   // Where a pointer at an old message goes: to it, or to the message that takes
-  // the place of a dropped one, inside the area.
+  // the place of a dropped one (the next one kept), inside the area.
   int pointerTo(int message) const {
-    int kept = newNumber(message);
-    if (kept < 0) kept = int(std::count_if(renumber.begin(), renumber.begin() + message, [](int n) { return n >= 0; }));
-    return std::min(kept, std::max(count - 1, 0));
+    auto kept = std::find_if(renumber.begin() + message, renumber.end(), [](int n) { return n >= 0; });
+    return kept != renumber.end() ? *kept : std::max(count - 1, 0);
   }
 };
+
+// The addressees of the journal's records of each message of an area, in their
+// order, by the message's number before the repair.
+using JournalNames = std::vector<std::vector<std::string>>;
 
 std::string shortName(const std::string& dosName) { return dosName.substr(dosName.find_last_of("\\/") + 1); }
 
@@ -93,7 +106,7 @@ int16_t checkedLink(Survey& survey, int area, int message, const char* which, in
   return int16_t(std::max(renumber[size_t(link)], 0));
 }
 
-AreaOutcome surveyArea(Survey& survey, int area) {
+AreaOutcome surveyArea(Survey& survey, int area, const JournalNames& journalNames) {
   Base& base = survey.base;
   AreaFileBytes files = readAreaFileBytes(base, area);
   const std::string indexName = indexFileName(base, area);
@@ -107,8 +120,8 @@ AreaOutcome surveyArea(Survey& survey, int area) {
   // Messages whose text record is not whole are dropped; the others keep their order.
   AreaOutcome outcome;
   outcome.oldCount = int(files.index.size());
-  std::vector<int> renumber(files.index.size(), -1);
-  size_t indexedEnd = 0;
+  std::vector<size_t> keptOld;  // the old numbers of the messages kept
+  std::vector<IndexedText> indexed;
   for (size_t m = 0; m < files.index.size(); ++m) {
     TextRecordExtent extent = textRecordAt(files.text, files.index[m].textOffset);
     if (extent.outcome != TextRecordExtent::whole) {
@@ -119,50 +132,65 @@ AreaOutcome surveyArea(Survey& survey, int area) {
       indexChanged = true;
       continue;
     }
-    renumber[m] = outcome.count++;
-    indexedEnd = std::max(indexedEnd, extent.end);
+    if (extent.unreadable) survey.areaFinding(area, int(m), format("%s: it cannot be shown whole", extent.unreadable));
+    keptOld.push_back(m);
+    IndexedText message{size_t(files.index[m].textOffset), {}};
+    if (m < journalNames.size()) message.journalNames = journalNames[m];
+    indexed.push_back(std::move(message));
   }
-  std::vector<IndexRecord> kept;
-  for (size_t m = 0; m < files.index.size(); ++m) {
-    if (renumber[m] < 0) continue;
-    IndexRecord record = files.index[m];
-    record.replyTo = checkedLink(survey, area, int(m), "reply", record.replyTo, renumber);
-    record.nextReply = checkedLink(survey, area, int(m), "next-reply", record.nextReply, renumber);
-    indexChanged |= !(record == files.index[m]);
-    kept.push_back(record);
-  }
-  if (outcome.count != int(files.index.size())) outcome.renumber = renumber;
 
-  TextTail tail = textTailOf(files.text, indexedEnd);
-  for (size_t offset : tail.orphanRecords) {
-    survey.areaFinding(area, -1, format("the text record at %zu has no index record", offset));
+  std::vector<size_t> indexedOffsets;
+  for (const IndexedText& message : indexed) indexedOffsets.push_back(message.offset);
+  TextWalk walk = walkTextFile(files.text, indexedOffsets);
+  const std::vector<UnindexedRecord>& unindexed = walk.unindexed;
+  const Reindexing plan = planReindexing(indexed, unindexed, kMaxMessagesPerArea);
+
+  outcome.count = plan.count;
+  outcome.renumber.assign(files.index.size(), -1);
+  for (size_t k = 0; k < keptOld.size(); ++k) outcome.renumber[keptOld[k]] = plan.keptNumber[k];
+  std::vector<IndexRecord> rebuilt(size_t(plan.count));
+  for (size_t k = 0; k < keptOld.size(); ++k) {
+    const size_t m = keptOld[k];
+    IndexRecord record = files.index[m];
+    record.replyTo = checkedLink(survey, area, int(m), "reply", record.replyTo, outcome.renumber);
+    record.nextReply = checkedLink(survey, area, int(m), "next-reply", record.nextReply, outcome.renumber);
+    indexChanged |= !(record == files.index[m]) || plan.keptNumber[k] != int(m);
+    rebuilt[size_t(plan.keptNumber[k])] = record;
+  }
+  for (const Reindexing::Message& again : plan.indexedAgain) {
+    const UnindexedRecord& text = unindexed[again.unindexed];
+    survey.areaFinding(area, -1, format("the text record at %zu has no index record (it becomes message %d)",
+                                        text.offset, again.number));
     IndexRecord record;
-    record.textOffset = int32_t(offset);
+    record.textOffset = int32_t(text.offset);
     record.status = kStatusStored;
-    kept.push_back(record);
-    outcome.reindexed.push_back({outcome.count, textRecordAt(files.text, int64_t(offset)).toName});
-    if (survey.repair) survey.done.push_back(format("area %d: the text record at %zu indexed as message %d", area, offset, outcome.count));
-    ++outcome.count;
+    rebuilt[size_t(again.number)] = record;
+    outcome.reindexed.push_back({again.number, text.toName});
+    if (survey.repair)
+      survey.done.push_back(format("area %d: the text record at %zu indexed as message %d", area, text.offset, again.number));
     indexChanged = true;
   }
-  if (tail.damageAt)
+  if (walk.damageAt)
     survey.areaFinding(area, -1, format("the text file ends in %zu bytes that are no whole record",
-                                        files.text.size() - *tail.damageAt));
-  else if (!tail.closed)
+                                        files.text.size() - *walk.damageAt));
+  else if (!walk.closed)
     survey.areaFinding(area, -1, "the text file lacks its two closing zero bytes");
 
   if (!survey.repair) return outcome;
+  bool renumbered = false;
+  for (size_t m = 0; m < outcome.renumber.size(); ++m) renumbered |= outcome.renumber[m] != int(m);
+  if (renumbered) survey.renumbering.areas.push_back(area);
   // The text file first: cutting its tail only removes bytes that no index record names.
-  if (!tail.closed) {
-    Bytes text(files.text.begin(), files.text.begin() + std::ptrdiff_t(tail.wholeEnd));
+  if (!walk.closed) {
+    Bytes text(files.text.begin(), files.text.begin() + std::ptrdiff_t(walk.wholeEnd));
     text.insert(text.end(), 2, 0);
-    replaceFile(base, textName, text);
+    replaceFile(base, renumbered ? replacementName(textName) : textName, text);
     survey.done.push_back(format("area %d: the text file ends after its last whole record", area));
   }
   if (indexChanged) {
-    Bytes index(kept.size() * kIndexRecordSize);
-    for (size_t m = 0; m < kept.size(); ++m) kept[m].store(index.data() + m * kIndexRecordSize);
-    replaceFile(base, indexName, index);
+    Bytes index(rebuilt.size() * kIndexRecordSize);
+    for (size_t m = 0; m < rebuilt.size(); ++m) rebuilt[m].store(index.data() + m * kIndexRecordSize);
+    replaceFile(base, renumbered ? replacementName(indexName) : indexName, index);
     survey.done.push_back(format("area %d: index written anew with %d messages", area, outcome.count));
   }
   return outcome;
@@ -198,10 +226,25 @@ void surveySizedFile(Survey& survey, const std::string& dosName, size_t size, By
   survey.done.push_back(format("%s: filled up to %zu bytes", name.c_str(), size));
 }
 
-void surveyJournal(Survey& survey, const std::vector<std::optional<AreaOutcome>>& areas) {
+// The journal's addressees of each message, for each area of the base.
+std::vector<JournalNames> journalNamesOf(const std::optional<Bytes>& journal, size_t areaCount) {
+  std::vector<JournalNames> names(areaCount);
+  if (!journal) return names;
+  for (size_t r = 0; r < journal->size() / kDestPtrRecordSize; ++r) {
+    DestPtrRecord record;
+    record.load(journal->data() + r * kDestPtrRecordSize);
+    if (record.area < 0 || size_t(record.area) >= areaCount || record.message < 0) continue;
+    JournalNames& area = names[size_t(record.area)];
+    if (area.size() <= size_t(record.message)) area.resize(size_t(record.message) + 1);
+    // As a text record's addressee is compared: at most 35 characters.
+    area[size_t(record.message)].push_back(record.toName.str().substr(0, kMaxToName));
+  }
+  return names;
+}
+
+void surveyJournal(Survey& survey, std::optional<Bytes> bytes, const std::vector<std::optional<AreaOutcome>>& areas) {
   Base& base = survey.base;
   const std::string name = destPtrFileName(base);
-  std::optional<Bytes> bytes = readWholeFile(base, name);
   Bytes kept;
   bool changed = false;
   if (bytes) {
@@ -244,7 +287,8 @@ void surveyJournal(Survey& survey, const std::vector<std::optional<AreaOutcome>>
     }
   }
   if (!survey.repair || !changed) return;
-  replaceFile(base, name, kept);
+  survey.renumbering.journal = !survey.renumbering.areas.empty();
+  replaceFile(base, survey.renumbering.journal ? replacementName(name) : name, kept);
   survey.done.push_back(format("%s: written anew with %zu records", shortName(name).c_str(), kept.size() / kDestPtrRecordSize));
 }
 
@@ -263,7 +307,7 @@ void surveyLastRead(Survey& survey, const std::vector<std::optional<AreaOutcome>
       const AreaOutcome& outcome = *areas[area];
       int fixed;
       if (outcome.names(pointer) || pointer == 0) {
-        fixed = pointer == 0 ? 0 : outcome.pointerTo(pointer);
+        fixed = outcome.names(pointer) ? outcome.pointerTo(pointer) : 0;
       } else {
         survey.baseFinding(shortName(name), format("user %d's pointer %d in area %zu lies outside its %d messages", user,
                                                    pointer, area, outcome.oldCount));
@@ -275,12 +319,17 @@ void surveyLastRead(Survey& survey, const std::vector<std::optional<AreaOutcome>
     }
   }
   if (!survey.repair || !changed) return;
-  replaceFile(base, name, bytes);
+  survey.renumbering.lastRead = !survey.renumbering.areas.empty();
+  replaceFile(base, survey.renumbering.lastRead ? replacementName(name) : name, bytes);
   survey.done.push_back(format("%s: pointers brought inside their areas", shortName(name).c_str()));
 }
 
 void survey(Survey& survey) {
   Base& base = survey.base;
+  if (platform::fileExists(purgePlanName(base)))
+    survey.baseFinding(shortName(purgePlanName(base)),
+                       "a purge or repair was stopped before all its files were in place; the next program to "
+                       "open the base finishes it");
   if (std::string_view(sizeClassName(base.node.areaCount)) == "???")
     survey.baseFinding("NodeInfo.Cfg", format("the area count %u is no size of a base", unsigned(base.node.areaCount)));
 
@@ -293,6 +342,8 @@ void survey(Survey& survey) {
   if (table) surveySizedFile(survey, tableName, tableSize, &tableBytes);
   else survey.baseFinding(shortName(tableName), "is missing");
 
+  std::optional<Bytes> journal = readWholeFile(base, destPtrFileName(base));
+  const std::vector<JournalNames> journalNames = journalNamesOf(journal, base.node.areaCount);
   std::vector<std::optional<AreaOutcome>> areas(base.node.areaCount);
   for (size_t area = 0; area < areas.size() && (area + 1) * kAreaRecordSize <= tableBytes.size(); ++area) {
     AreaRecord record;
@@ -300,11 +351,16 @@ void survey(Survey& survey) {
     if (record.description.empty()) continue;
     if (record.akaIndex >= kAkaCount)
       survey.areaFinding(int(area), -1, format("its address %u is none of the station's ten", unsigned(record.akaIndex)));
-    areas[area] = surveyArea(survey, int(area));
+    areas[area] = surveyArea(survey, int(area), journalNames[area]);
   }
   surveySizedFile(survey, baseFile(base, "Origins.Vyn"), kOriginTableSize, nullptr);
-  surveyJournal(survey, areas);
+  surveyJournal(survey, std::move(journal), areas);
   surveyLastRead(survey, areas);
+  if (survey.repair && !survey.renumbering.areas.empty()) {
+    PurgeFailure failure = commitPurgePlan(base, survey.renumbering);
+    if (!failure) failure = installPurge(base, survey.renumbering);
+    if (failure) fatalError(base, *failure);
+  }
   surveyRecordFile(survey, friendFileName(base), kFriendRecordSize);
   surveyRecordFile(survey, routeFileName(base), kRouteRuleSize);
 }
@@ -312,7 +368,7 @@ void survey(Survey& survey) {
 }  // namespace
 
 std::vector<CheckFinding> checkBase(Base& base) {
-  Survey s{base, false, {}, {}};
+  Survey s{base, false, {}, {}, {}};
   survey(s);
   return std::move(s.findings);
 }
@@ -324,7 +380,15 @@ std::string describeFinding(const CheckFinding& finding) {
 }
 
 std::vector<std::string> repairBase(Base& base) {
-  Survey s{base, true, {}, {}};
+  // The whole base is held from the first read to the last rename, so that
+  // nothing another program writes meanwhile is lost under a file written
+  // anew. A lock file that cannot be made is no reason to refuse: a write
+  // would fail on its own.
+  Result<BaseLock> lock = lockWholeBase(base);
+  if (!lock && lock.status() == Status::busy) exitOnRefusal(base, lock.refusal());
+  // A purge or repair stopped half-way is finished before anything is read.
+  finishInterruptedPurge(base);
+  Survey s{base, true, {}, {}, {}};
   survey(s);
   noteAreaFilesChanged(base);
   return std::move(s.done);

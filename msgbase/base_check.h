@@ -5,23 +5,30 @@
 // table, the origin table, the last-read pointers) or that end in a partial
 // record (indexes, the journal, friends, routes); index records whose text
 // record lies outside the text file, is stored in an unknown method or is cut
-// short; reply links outside their area; whole text records behind the last
-// indexed one that no index record names (a post stopped before its index
-// record), bytes at the end of a text file that are no whole record, a text
-// file without its two closing zeros; journal records and last-read pointers
-// that name no existing message.
+// short, and texts that cannot be read whole; reply links outside their area;
+// whole text records anywhere in the text file that no index record names (a
+// post stopped before its index record, an index record lost), as
+// base_scan.h walks the file and base_check_reindex.h tells them from the
+// older texts of replaced messages; bytes at the end of a text file that are
+// no whole record, a text file without its two closing zeros; journal records
+// and last-read pointers that name no existing message.
 //
 // The repair mends what it can without losing a message: a partial record at
 // the end of a fixed-record file is cut off and short tables are filled with
-// empty records; an index record whose text is missing is dropped (the later
-// messages of the area move down by one, and the links, journal records and
-// pointers that name them follow); an unindexed whole text record is indexed
-// again and noted in the journal; damaged bytes at the end of a text file are
-// cut and the closing zeros written; links outside the area are cleared,
-// journal records naming no message are dropped and pointers outside their
-// area are brought inside it. Each file is written anew beside the old one
-// and then renamed over it, so a repair stopped half-way leaves every file
-// either as it was or repaired.
+// empty records; an index record whose text is missing is dropped; an
+// unindexed whole text record is indexed again in the place its text takes
+// among the others, and noted in the journal. The later messages of the area
+// move down for each dropped message and up for each indexed one, and the
+// links, journal records and pointers that name them follow. Damaged bytes at
+// the end of a text file are cut and the closing zeros written; links outside
+// the area are cleared, journal records naming no message are dropped and
+// pointers outside their area are brought inside it. Each file is written
+// anew beside the old one and then renamed over it, so a repair stopped
+// half-way leaves every file either as it was or repaired; the files of areas
+// whose messages change numbers, with the journal and the pointers, go in
+// together through a plan as the purge's do (purge_commit.h), which the next
+// program to open the whole base, or the next repair, finishes. The check
+// reports such a plan left waiting.
 #pragma once
 
 #include <string>
@@ -46,8 +53,10 @@ std::vector<CheckFinding> checkBase(Base& base);
 // "DestPtr.Vyn: ...".
 std::string describeFinding(const CheckFinding& finding);
 
-// Mends what checkBase finds, as above; returns a line per change made.
-// A file that cannot be written ends the program with "I cannot write %s".
+// Mends what checkBase finds, as above; returns a line per change made. It
+// holds the whole base while it runs: when another program holds a part of it,
+// the program ends with the busy text, nothing written. A file that cannot be
+// written ends the program with "I cannot write %s".
 std::vector<std::string> repairBase(Base& base);
 
 }  // namespace msgbase

@@ -22,11 +22,19 @@ std::optional<std::vector<uint8_t>> readWholeFile(Base& base, const std::string&
 
 // Where a record of the text file ends and what it holds, or why it is no
 // whole record.
+// The longest addressee a text record is read with here, as the journal keeps it.
+constexpr size_t kMaxToName = 35;
+
 struct TextRecordExtent {
   enum Outcome { whole, outsideFile, unknownMethod, cutShort } outcome = whole;
   size_t end = 0;       // just after the record's last byte, when whole
   uint16_t method = 0;
-  std::string toName;   // the addressee as stored, at most 35 characters
+  std::string toName;   // the addressee as stored, at most kMaxToName characters
+  // Why a whole record is not as the writer makes them, or nothing: header
+  // texts no longer than a reader keeps, and a text that unpacks whole into a
+  // reader's buffer with only escapes the packer writes (0x80 followed by 1 to 128).
+  const char* unreadable = nullptr;
+  bool readsWhole() const { return outcome == whole && !unreadable; }
 };
 
 // The record at `offset` of a text file's bytes: the 14-byte header, the four
@@ -45,17 +53,29 @@ struct AreaFileBytes {
 
 AreaFileBytes readAreaFileBytes(Base& base, int area);
 
-// The text file's records behind the last one the index names: whole records
-// that no index record points at, and where the bytes start that are neither a
-// record nor the two closing zeros.
-struct TextTail {
-  std::vector<size_t> orphanRecords;  // offsets, in file order
-  std::optional<size_t> damageAt;     // start of the bytes that are no whole record
-  bool closed = true;                 // the file ends with its two zero bytes
-  size_t wholeEnd = 0;                // end of the last whole record (the place of the closing zeros)
+// A text file walked record by record from the places where a record is known
+// to start: the start of the file and the records the index names. Records
+// follow each other without gaps, so the end of one is the start of the next;
+// a record that no index record names is taken only when it is whole as the
+// writer makes them and ends no later than the next known start, so bytes
+// inside another text or garbage are never taken for one (a whole record the
+// writer cannot have made is passed over and kept). Other bytes are passed
+// over up to the next known start, or up to the first place before it from
+// which whole records lead exactly to it; behind the last known start they are
+// the damaged end of the file.
+struct UnindexedRecord {
+  size_t offset = 0;
+  std::string toName;  // the addressee as stored, at most kMaxToName characters
 };
 
-// `indexedEnd` is the end of the last whole record that the index names (0 when none).
-TextTail textTailOf(std::span<const uint8_t> text, size_t indexedEnd);
+struct TextWalk {
+  std::vector<UnindexedRecord> unindexed;  // whole records no index record names, in file order
+  std::optional<size_t> damageAt;  // start of the bytes behind the last known start that are no whole record
+  bool closed = true;              // the file ends with its two zero bytes
+  size_t wholeEnd = 0;             // end of the last whole record (the place of the closing zeros)
+};
+
+// `indexed` holds the offsets of the whole records the index names, in any order.
+TextWalk walkTextFile(std::span<const uint8_t> text, std::vector<size_t> indexed);
 
 }  // namespace msgbase

@@ -47,7 +47,9 @@ const Command kCheckCommands[] = {
      "last-read pointers. Prints each problem with its area and message and ends with exit code 3 when it finds "
      "any. With --repair it then mends what can be mended without losing a message: partial records are cut "
      "off, an index record whose text is missing is dropped (later messages move down by one), a text record "
-     "without an index record is indexed again, damaged bytes at the end of a text file are cut, and journal "
+     "without an index record is indexed again in the place its text takes among the others (later messages "
+     "move up by one; the older texts that replaced messages leave behind stay as they are), damaged bytes at "
+     "the end of a text file are cut, and journal "
      "records and pointers that name no message are dropped or brought inside their area. Every file is "
      "written anew beside the old one and renamed over it. Exit code 0 when the base is sound afterwards.",
      0, 1, false, check},

@@ -11,6 +11,7 @@
 #include "msgbase/message_index.h"
 #include "msgbase/testing/program_exit_of.h"
 #include "msgbase/testing/test_base.h"
+#include "platform/format.h"
 #include "platform/testing/scratch_dir.h"
 #include "quorvex/command.h"
 
@@ -203,6 +204,24 @@ TEST_F(MessageCommandsTest, CheckReportsRepairsAndExitsByWhatItFound) {
   EXPECT_EQ(newOutput(), "No problems found.\n");
   EXPECT_EQ(programExitOf([&] { run({"check", "--fix"}); }),
             std::make_pair(1, std::string("usage: quorvex check [--repair]\n")));
+
+  // A post stopped after its text, with a later post indexed after it: its
+  // text is indexed again as message 1 and the later post moves to 2.
+  const size_t lostAt = readHostFile("msg/MPKT0001.VYN").size() - 2;
+  const std::string index = readHostFile("msg/MPTR0001.VYN"), journal = readHostFile("msg/DestPtr.Vyn");
+  run({"post", "1", "msgtmp", "Mario", "Luca", "Perso", "0", "0", "0", "0"});
+  writeHostFile("msg/MPTR0001.VYN", index);
+  writeHostFile("msg/DestPtr.Vyn", journal);
+  run({"post", "1", "msgtmp", "Mario", "Luca", "Dopo", "0", "0", "0", "0"});
+  newOutput();
+  EXPECT_EQ(run({"check", "--repair"}), 0);
+  const std::string reindexed = newOutput();
+  EXPECT_NE(reindexed.find(platform::format("area 1: the text record at %zu has no index record (it becomes message 1)\n", lostAt)),
+            std::string::npos) << reindexed;
+  EXPECT_NE(reindexed.find(platform::format("Repaired: area 1: the text record at %zu indexed as message 1\n", lostAt)),
+            std::string::npos) << reindexed;
+  EXPECT_EQ(msgbase::fetchMessage(base, 1, 1).subject, "Perso");
+  EXPECT_EQ(msgbase::fetchMessage(base, 1, 2).subject, "Dopo");
 }
 
 TEST_F(MessageCommandsTest, CommandsOnAPartOfTheBaseThatAnotherProgramHoldsAreRefusedWithNothingChanged) {

@@ -239,5 +239,23 @@ TEST_F(FaultSweepTest, Repair) {
   sweep({"check", "--repair"});
 }
 
+// The repair that renumbers an area: a post stopped after its text record and
+// a later post indexed after it, with user 0 standing at the later one. The
+// text is indexed in its place, and the later message, its journal record and
+// the pointer move up together.
+TEST_F(FaultSweepTest, RepairThatRenumbers) {
+  damage_ = [this] {
+    const std::string index = platform::testing::readHostFile("msg/MPTR0001.VYN");
+    const std::string journal = platform::testing::readHostFile("msg/DestPtr.Vyn");
+    ASSERT_EQ(run({"post", "1", "msgtmp", "Luca", "Mario", "Stopped", "0", "0", "0", "0"}).code, 0);
+    platform::testing::writeHostFile("msg/MPTR0001.VYN", index);
+    platform::testing::writeHostFile("msg/DestPtr.Vyn", journal);
+    ASSERT_EQ(run({"post", "1", "msgtmp", "Luca", "Mario", "Later", "0", "0", "0", "0"}).code, 0);
+    const int later = int(index.size() / msgbase::kIndexRecordSize);
+    ASSERT_EQ(run({"setlastread", "0", "1", std::to_string(later)}).code, 0);
+  };
+  sweep({"check", "--repair"});
+}
+
 }  // namespace
 }  // namespace quorvex
