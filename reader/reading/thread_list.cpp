@@ -107,18 +107,18 @@ class ThreadScreen {
   std::vector<msgbase::ThreadRow> order_;
 };
 
-// The links of the area's discussions: those kept from the last view of the
-// same area while its files are as they were, else read anew.
-const std::vector<msgbase::ThreadLinks>& threadLinks(Session& session, int area) {
+// The area's discussions: those kept from the last view of the same area while
+// its files are as they were, else read anew.
+const std::vector<msgbase::ThreadRow>& threadOrder(Session& session, int area) {
   msgbase::Base& base = session.base;
   ThreadMemory& memory = session.state.threads;
   const std::optional<platform::FileStamp> index = platform::fileStamp(msgbase::indexFileName(base, area));
   const std::optional<platform::FileStamp> text = platform::fileStamp(msgbase::textFileName(base, area));
-  if (memory.area == area && memory.indexStamp == index && memory.textStamp == text) return memory.links;
+  if (memory.area == area && memory.indexStamp == index && memory.textStamp == text) return memory.order;
   msgbase::Result<std::vector<msgbase::ThreadLinks>> links = msgbase::readThreadLinks(base, area);
   if (!links) msgbase::fatalError(base, links.refusal().text);
-  memory = {area, index, text, std::move(*links)};
-  return memory.links;
+  memory = {area, index, text, msgbase::threadOrder(*links)};
+  return memory.order;
 }
 
 }  // namespace
@@ -127,10 +127,10 @@ void threadList(Session& session) {
   ReaderState& state = session.state;
   msgbase::Base& base = session.base;
   if (state.messageCount <= 0 || !msgbase::areaExists(base, state.currentArea)) return beep(session.screen);
-  const std::vector<msgbase::ThreadLinks>& links = threadLinks(session, state.currentArea);
+  const std::vector<msgbase::ThreadRow>& order = threadOrder(session, state.currentArea);
   msgbase::Result<msgbase::OpenArea> area = msgbase::OpenArea::open(base, state.currentArea);
   if (!area) msgbase::fatalError(base, area.refusal().text);
-  ThreadScreen(session, std::move(*area), msgbase::threadOrder(links)).run();
+  ThreadScreen(session, std::move(*area), order).run();
 }
 
 }  // namespace reader
