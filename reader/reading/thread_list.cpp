@@ -25,12 +25,17 @@ constexpr int kIndentPerLevel = 2;
 constexpr int kDeepestIndent = 12;
 constexpr std::string_view kAnswerMark = "\xC0\xC4";  // the corner of a tree
 
+// The search shows on a screen with room for it.
 const ListButton kButtons[] = {
+    {&texts::kFindButton, '/'},
     {&texts::kPlainListButton, 'T'},
     {&texts::kListAbortButton, keys::escape},
     {&texts::kListTextButton, keys::enter},
     {&texts::kHelpButton, '?'},
 };
+constexpr size_t kAlwaysShown = 4;
+
+std::span<const ListButton> buttonsOf(const ScreenContext& ctx) { return fittingButtons(ctx, kButtons, kAlwaysShown); }
 
 class ThreadScreen {
  public:
@@ -53,7 +58,7 @@ class ThreadScreen {
  private:
   RowAction act(const ListInput& input, int entry) {
     ReaderState& state = session_.state;
-    const uint8_t key = listKeyOf(ctx_, kButtons, input).value_or(0);
+    const uint8_t key = listKeyOf(ctx_, buttonsOf(ctx_), input).value_or(0);
     const int16_t message = order_[size_t(entry)].message;
     switch (key) {
       case keys::enter: state.currentMessage = message; return {0};
@@ -74,7 +79,7 @@ class ThreadScreen {
     const int rows = ctx_.console.screenLength();
     useColours(ctx_, ColourEntry::R, ColourEntry::A);
     writeGlyphs(ctx_, 1, 1, pick(ctx_, texts::kThreadTitles));
-    const int buttons = drawListButtons(ctx_, kButtons);
+    const int buttons = drawListButtons(ctx_, buttonsOf(ctx_));
     const std::string description = area_.record().description.str();
     useColours(ctx_, ColourEntry::R, ColourEntry::A);
     writeGlyphs(ctx_, 1, rows,
