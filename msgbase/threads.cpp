@@ -6,6 +6,8 @@
 #include <cstring>
 #include <vector>
 
+#include "msgbase/record_append.h"
+
 namespace msgbase {
 namespace {
 
@@ -56,8 +58,9 @@ uint64_t controlValueDigest(std::string_view value) {
 }
 
 std::vector<ThreadRow> threadOrder(std::span<const ThreadLinks> links) {
-  const int count = int(links.size());
-  FirstOfDigest byMsgid(links.size());
+  // Rows are numbered as messages are: links past the last number are left out.
+  const int count = int(std::min(links.size(), size_t(kMaxMessagesPerArea)));
+  FirstOfDigest byMsgid{size_t(count)};
   for (int m = 0; m < count; ++m)
     if (links[size_t(m)].msgid) byMsgid.add(links[size_t(m)].msgid, m);
 

@@ -32,7 +32,8 @@ struct ThreadRow {
   int depth = 0;  // 0 for the first message of a discussion
 };
 
-// Every message once, tree by tree, each after the message it answers.
+// Every message once, tree by tree, each after the message it answers; links
+// past the 32,767 messages an area can number are left out.
 std::vector<ThreadRow> threadOrder(std::span<const ThreadLinks> links);
 
 // A digest of a control line's value, never 0 for a non-empty value.

@@ -16,6 +16,7 @@
 #include "msgbase/message_index.h"
 #include "msgbase/pack.h"
 #include "msgbase/read_ahead.h"
+#include "msgbase/record_append.h"
 #include "msgbase/threads.h"
 #include "platform/dos_file.h"
 
@@ -176,7 +177,9 @@ void readStoredControlLines(const StoredText& text, std::string& unpacked, Threa
 Result<std::vector<ThreadLinks>> readThreadLinks(Base& base, int area) {
   if (Outcome exists = checkArea(base, area); !exists) return exists.refusal();
   platform::File index = platform::File::open(indexFileName(base, area), platform::FileMode::read);
-  const size_t count = index ? size_t(index.size() / int64_t(kIndexRecordSize)) : 0;
+  // Records past the last number a message can have are no messages of the area.
+  const size_t count =
+      index ? size_t(std::min<int64_t>(index.size() / int64_t(kIndexRecordSize), kMaxMessagesPerArea)) : 0;
   std::vector<ThreadLinks> links(count);
   if (count == 0) return links;
   platform::File text = platform::File::open(textFileName(base, area), platform::FileMode::read);

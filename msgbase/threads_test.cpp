@@ -39,6 +39,20 @@ TEST(ThreadOrder, TreesByLinksThenByMsgidAndDamagedLinksStandAlone) {
 
 class ThreadLinksTest : public testing::SampleBaseTest {};
 
+// An index longer than an area can number (a damaged one) gives the trees of
+// the messages that can be numbered.
+TEST_F(ThreadLinksTest, AnIndexPastTheLastMessageNumberIsCutThere) {
+  testing::writeTestArea(base, 1, 32769, 1, [](int) { return testing::TestMessage{}; });
+  Result<std::vector<ThreadLinks>> links = readThreadLinks(base, 1);
+  ASSERT_TRUE(links.ok());
+  EXPECT_EQ(links->size(), 32767u);
+  std::vector<ThreadLinks> longer = *links;
+  longer.resize(40000);
+  const std::vector<ThreadRow> order = threadOrder(longer);
+  ASSERT_EQ(order.size(), 32767u);
+  EXPECT_EQ(order.back().message, 32766);
+}
+
 TEST_F(ThreadLinksTest, ReadsIndexLinksAndTheControlLinesOfEachText) {
   testing::TestMessage root;
   root.text = "\x01MSGID: 2:332/100.7 0001\r\x01PID: X\rCiao\r";
@@ -131,19 +145,23 @@ TEST_F(ThreadLinksTest, BlockReadingGivesTheLinksOfEachRecordReadAloneOnDamagedF
   add("\x01MSGID: 2:332/1 0005\n\x01REPLY: 2:332/1 0001\x8DPlain\r", kMethodPlain);
   add("\x01MSGID: 2:332/1 0006\r\x01REPLY: 2:332/1 0005", kMethodPlain);                    // no line after them
   add("\x01MSGID: 2:332/1 0007\r", 7);                                                     // stored in no known way
-  // Accented letters are escapes: one of them falls on the end of the first
-  // stretch unpacked.
-  for (int k = 40; k < 64; ++k)
-    add("\x01MSGID: 2:332/1 1" + std::to_string(k) + "\r\x01X: " + std::string(size_t(k), 'x') +
-        "\x8A\x85\r\x01REPLY: 2:332/1 0002\rBody\r");
   for (const testing::TestMessage& m : messages) testing::appendTestMessage(base, 2, m);
+  // Accented letters are escapes: in another area, one of them falls on the
+  // end of the first stretch unpacked.
+  for (int k = 40; k < 64; ++k) {
+    testing::TestMessage m;
+    m.text = "\x01MSGID: 2:332/1 1" + std::to_string(k) + "\r\x01X: " + std::string(size_t(k), 'x') +
+             "\x8A\x85\r\x01REPLY: 2:332/1 0002\rBody\r";
+    testing::appendTestMessage(base, 3, m);
+  }
 
-  auto expectSame = [&](const char* what) {
+  auto expectSame = [&](const char* what, int area = 2) {
     SCOPED_TRACE(what);
-    Result<std::vector<ThreadLinks>> links = readThreadLinks(base, 2);
+    Result<std::vector<ThreadLinks>> links = readThreadLinks(base, area);
     ASSERT_TRUE(links.ok());
-    ASSERT_TRUE(sameLinks(*links, linksReadOneByOne(base, 2)));
+    ASSERT_TRUE(sameLinks(*links, linksReadOneByOne(base, area)));
   };
+  expectSame("escapes", 3);
   expectSame("whole");
   const std::vector<ThreadLinks> whole = readThreadLinks(base, 2).value();
   EXPECT_NE(whole[2].msgid, 0u);
