@@ -1,9 +1,10 @@
 // A page of the message list in an area of 32,767 messages, the same area's
 // thread view opened (every message's links and MSGID and REPLY lines read and
 // the trees made) and a page of the area list in a base of 32,768 areas, drawn
-// on the headless console, beside the baseline of writing a whole screen of
-// text into the same console. The goal of each list is to stay well under one
-// 60 Hz frame (16.7 ms).
+// on the headless console, beside the baselines of writing a whole screen of
+// text into the same console and of reading the thread view's area files raw.
+// The goal of each list is to stay well under one 60 Hz frame (16.7 ms); the
+// thread view's first opening aims at a few times the raw read of its files.
 #include <benchmark/benchmark.h>
 
 #include <array>
@@ -115,7 +116,7 @@ BENCHMARK(BM_MessageListPage)->Unit(benchmark::kMicrosecond);
 
 // The thread view opened on a message deep in the area, its first page drawn:
 // the first time in a run (every text's control lines read), and again (the
-// links kept, the trees made anew).
+// trees kept).
 void openThreadViews(benchmark::State& state, bool forgetLinks) {
   LargeBase& large = largeBase();
   reader::ReaderState& reader = large.session.state;
@@ -135,6 +136,23 @@ BENCHMARK(BM_ThreadViewFirstOpen)->Unit(benchmark::kMicrosecond);
 
 void BM_ThreadViewOpen(benchmark::State& state) { openThreadViews(state, false); }
 BENCHMARK(BM_ThreadViewOpen)->Unit(benchmark::kMicrosecond);
+
+// The baseline of the thread view: the area's two files read raw, whole, in
+// blocks of 1 MiB, as any view that looks at every message's text must at
+// least do.
+void BM_BaselineReadThreadAreaFiles(benchmark::State& state) {
+  LargeBase& large = largeBase();
+  std::vector<uint8_t> block(1 << 20);
+  int64_t bytes = 0;
+  for (auto _ : state) {
+    for (const std::string& name : {msgbase::indexFileName(large.base, kThreadArea), msgbase::textFileName(large.base, kThreadArea)}) {
+      platform::File file = platform::File::open(name, platform::FileMode::read);
+      while (const size_t got = file.read(block.data(), block.size())) bytes += int64_t(got);
+    }
+  }
+  state.SetBytesProcessed(bytes);
+}
+BENCHMARK(BM_BaselineReadThreadAreaFiles)->Unit(benchmark::kMicrosecond);
 
 void BM_AreaListPage(benchmark::State& state) {
   LargeBase& large = largeBase();

@@ -1,56 +1,68 @@
 #include "msgbase/threads.h"
 
-#include <string_view>
-#include <unordered_map>
+#include <algorithm>
+#include <bit>
+#include <cstdint>
+#include <cstring>
+#include <vector>
 
-#include "msgbase/open_area.h"
+#include "msgbase/record_append.h"
 
 namespace msgbase {
 namespace {
 
-// The MSGID and REPLY lines come first in a text: this many stored bytes of
-// it are read.
-constexpr size_t kControlLinesRead = 192;
-constexpr size_t kThreadBlockBytes = 1 << 20;
+// The first message of each MSGID digest, in an open-addressed table of twice
+// the messages' room or more: one array, no allocation per message.
+class FirstOfDigest {
+ public:
+  explicit FirstOfDigest(size_t count) : slots_(std::bit_ceil(2 * count + 2)) {}
 
-constexpr std::string_view kMsgid = "\x01MSGID: ";
-constexpr std::string_view kReply = "\x01REPLY: ";
-
-std::string_view trimmed(std::string_view value) {
-  while (!value.empty() && (value.back() == ' ' || value.back() == '\t')) value.remove_suffix(1);
-  while (!value.empty() && value.front() == ' ') value.remove_prefix(1);
-  return value;
-}
-
-// The MSGID and REPLY of the control lines at the start of a text.
-void readControlLines(std::string_view text, ThreadLinks& links) {
-  size_t at = 0;
-  while (at < text.size() && text[at] == '\x01') {
-    size_t end = at;
-    while (end < text.size() && text[end] != '\r' && text[end] != '\n' && text[end] != '\x8D') ++end;
-    const std::string_view line = text.substr(at, end - at);
-    if (line.starts_with(kMsgid)) links.msgid = controlValueDigest(trimmed(line.substr(kMsgid.size())));
-    if (line.starts_with(kReply)) links.replyMsgid = controlValueDigest(trimmed(line.substr(kReply.size())));
-    at = end + 1;
-    if (at < text.size() && text[at] == '\n') ++at;
+  // Keeps the message that came first.
+  void add(uint64_t digest, int message) {
+    Slot& slot = slotOf(digest);
+    if (slot.digest == 0) slot = {digest, message};
   }
-}
+  // The message, or -1.
+  int find(uint64_t digest) { return slotOf(digest).message; }
+
+ private:
+  struct Slot {
+    uint64_t digest = 0;  // 0 is no digest: the slot is free
+    int message = -1;
+  };
+  Slot& slotOf(uint64_t digest) {
+    const size_t mask = slots_.size() - 1;
+    for (size_t i = size_t((digest * 0x9E3779B97F4A7C15ull) >> 32) & mask;; i = (i + 1) & mask)
+      if (slots_[i].digest == digest || slots_[i].digest == 0) return slots_[i];
+  }
+  std::vector<Slot> slots_;
+};
 
 }  // namespace
 
 uint64_t controlValueDigest(std::string_view value) {
   if (value.empty()) return 0;
-  uint64_t digest = 14695981039346656037ull;  // 64-bit FNV-1a
-  for (char c : value) digest = (digest ^ uint8_t(c)) * 1099511628211ull;
+  // Eight characters a step, each step a multiply and a shift, and a final mix
+  // of every bit into every other: two MSGIDs of a base differ in their digests
+  // as surely as with a character-wise hash, in an eighth of the steps.
+  uint64_t digest = 0x9E3779B97F4A7C15ull ^ value.size();
+  for (size_t at = 0; at < value.size(); at += 8) {
+    uint64_t word = 0;
+    std::memcpy(&word, value.data() + at, std::min<size_t>(8, value.size() - at));
+    digest = (digest ^ word) * 0xFF51AFD7ED558CCDull;
+    digest ^= digest >> 32;
+  }
+  digest *= 0xC4CEB9FE1A85EC53ull;
+  digest ^= digest >> 29;
   return digest ? digest : 1;
 }
 
 std::vector<ThreadRow> threadOrder(std::span<const ThreadLinks> links) {
-  const int count = int(links.size());
-  std::unordered_map<uint64_t, int> byMsgid;
-  byMsgid.reserve(links.size());
+  // Rows are numbered as messages are: links past the last number are left out.
+  const int count = int(std::min(links.size(), size_t(kMaxMessagesPerArea)));
+  FirstOfDigest byMsgid{size_t(count)};
   for (int m = 0; m < count; ++m)
-    if (links[size_t(m)].msgid) byMsgid.emplace(links[size_t(m)].msgid, m);
+    if (links[size_t(m)].msgid) byMsgid.add(links[size_t(m)].msgid, m);
 
   std::vector<int> parent(static_cast<size_t>(count), -1);
   for (int m = 0; m < count; ++m) {
@@ -58,8 +70,8 @@ std::vector<ThreadRow> threadOrder(std::span<const ThreadLinks> links) {
     if (l.replyTo > 0 && l.replyTo < count && l.replyTo != m) {
       parent[size_t(m)] = l.replyTo;
     } else if (l.replyMsgid) {
-      auto found = byMsgid.find(l.replyMsgid);
-      if (found != byMsgid.end() && found->second != m) parent[size_t(m)] = found->second;
+      const int found = byMsgid.find(l.replyMsgid);
+      if (found >= 0 && found != m) parent[size_t(m)] = found;
     }
   }
   // Answers in number order: a count per parent, then the children in one array.
@@ -74,7 +86,7 @@ std::vector<ThreadRow> threadOrder(std::span<const ThreadLinks> links) {
 
   std::vector<ThreadRow> order;
   order.reserve(size_t(count));
-  std::vector<bool> placed(size_t(count), false);
+  std::vector<uint8_t> placed(size_t(count), 0);
   std::vector<ThreadRow> stack;
   auto placeTree = [&](int root) {
     stack.push_back({int16_t(root), 0});
@@ -82,7 +94,7 @@ std::vector<ThreadRow> threadOrder(std::span<const ThreadLinks> links) {
       const ThreadRow row = stack.back();
       stack.pop_back();
       if (placed[size_t(row.message)]) continue;
-      placed[size_t(row.message)] = true;
+      placed[size_t(row.message)] = 1;
       order.push_back(row);
       const int m = row.message;
       for (int c = firstChild[size_t(m) + 1]; c-- > firstChild[size_t(m)];)
@@ -95,22 +107,6 @@ std::vector<ThreadRow> threadOrder(std::span<const ThreadLinks> links) {
   for (int m = 0; m < count; ++m)
     if (!placed[size_t(m)]) placeTree(m);
   return order;
-}
-
-Result<std::vector<ThreadLinks>> readThreadLinks(Base& base, int area) {
-  Result<OpenArea> opened = OpenArea::open(base, area);
-  if (!opened) return opened.refusal();
-  OpenArea& handle = *opened;
-  const int count = handle.messageCount();
-  std::vector<ThreadLinks> links(static_cast<size_t>(count));
-  if (count == 0) return links;
-  if (Outcome files = handle.openFiles(); !files) return files.refusal();
-  handle.readAheadInBlocksOf(kThreadBlockBytes);
-  for (int m = 0; m < count; ++m) {
-    if (Result<IndexRecord> index = handle.indexRecord(m)) links[size_t(m)].replyTo = index->replyTo;
-    if (Result<std::string> text = handle.textStart(m, kControlLinesRead)) readControlLines(*text, links[size_t(m)]);
-  }
-  return links;
 }
 
 }  // namespace msgbase

@@ -32,15 +32,19 @@ struct ThreadRow {
   int depth = 0;  // 0 for the first message of a discussion
 };
 
-// Every message once, tree by tree, each after the message it answers.
+// Every message once, tree by tree, each after the message it answers; links
+// past the 32,767 messages an area can number are left out.
 std::vector<ThreadRow> threadOrder(std::span<const ThreadLinks> links);
 
 // A digest of a control line's value, never 0 for a non-empty value.
 uint64_t controlValueDigest(std::string_view value);
 
 // The links of every message of `area`: the index records and the MSGID and
-// REPLY lines at the start of each text. A record that cannot be read has
-// only its index link.
+// REPLY lines among the control lines that start the first 192 stored bytes of
+// each text, as the record decoder reads them. The files are read in large
+// blocks; a record that cannot be decoded has only its index link, and one
+// the index no longer holds has none. "Quorvex corrupted!" when the text file
+// cannot be opened.
 Result<std::vector<ThreadLinks>> readThreadLinks(Base& base, int area);
 
 }  // namespace msgbase

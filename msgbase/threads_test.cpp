@@ -2,7 +2,12 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
+
+#include "msgbase/area_files.h"
+#include "msgbase/open_area.h"
 #include "msgbase/testing/test_base.h"
+#include "platform/dos_file.h"
 
 namespace msgbase {
 namespace {
@@ -33,6 +38,20 @@ TEST(ThreadOrder, TreesByLinksThenByMsgidAndDamagedLinksStandAlone) {
 }
 
 class ThreadLinksTest : public testing::SampleBaseTest {};
+
+// An index longer than an area can number (a damaged one) gives the trees of
+// the messages that can be numbered.
+TEST_F(ThreadLinksTest, AnIndexPastTheLastMessageNumberIsCutThere) {
+  testing::writeTestArea(base, 1, 32769, 1, [](int) { return testing::TestMessage{}; });
+  Result<std::vector<ThreadLinks>> links = readThreadLinks(base, 1);
+  ASSERT_TRUE(links.ok());
+  EXPECT_EQ(links->size(), 32767u);
+  std::vector<ThreadLinks> longer = *links;
+  longer.resize(40000);
+  const std::vector<ThreadRow> order = threadOrder(longer);
+  ASSERT_EQ(order.size(), 32767u);
+  EXPECT_EQ(order.back().message, 32766);
+}
 
 TEST_F(ThreadLinksTest, ReadsIndexLinksAndTheControlLinesOfEachText) {
   testing::TestMessage root;
@@ -68,6 +87,107 @@ TEST_F(ThreadLinksTest, ReadsIndexLinksAndTheControlLinesOfEachText) {
   EXPECT_EQ(rowsOf(threadOrder(*links)),
             (std::vector<std::pair<int, int>>{{0, 0}, {1, 1}, {2, 2}, {3, 2}, {4, 3}}));
   EXPECT_EQ(readThreadLinks(base, 5).status(), Status::noSuchArea);
+}
+
+// The links as the record decoder that every screen uses reads them, one
+// message at a time: the control lines at the start of the first 192 stored
+// bytes of each text.
+std::vector<ThreadLinks> linksReadOneByOne(Base& base, int area) {
+  noteAreaFilesChanged(base);
+  OpenArea handle = OpenArea::open(base, area).value();
+  std::vector<ThreadLinks> links(size_t(handle.messageCount()));
+  for (size_t m = 0; m < links.size(); ++m) {
+    if (auto index = handle.indexRecord(int(m))) links[m].replyTo = index->replyTo;
+    auto text = handle.textStart(int(m), 192);
+    if (!text) continue;
+    const std::string_view rest = *text;
+    for (size_t at = 0; at < rest.size() && rest[at] == '\x01';) {
+      const size_t end = std::min(rest.find_first_of("\r\n\x8D", at), rest.size());
+      std::string_view line = rest.substr(at, end - at);
+      uint64_t* field = line.starts_with("\x01MSGID: ")   ? &links[m].msgid
+                        : line.starts_with("\x01REPLY: ") ? &links[m].replyMsgid
+                                                          : nullptr;
+      if (field) {
+        line.remove_prefix(8);
+        while (!line.empty() && (line.back() == ' ' || line.back() == '\t')) line.remove_suffix(1);
+        while (!line.empty() && line.front() == ' ') line.remove_prefix(1);
+        *field = controlValueDigest(line);
+      }
+      at = end + 1;
+      if (at < rest.size() && rest[at] == '\n') ++at;
+    }
+  }
+  return links;
+}
+
+bool sameLinks(const std::vector<ThreadLinks>& a, const std::vector<ThreadLinks>& b) {
+  return std::equal(a.begin(), a.end(), b.begin(), b.end(), [](const ThreadLinks& x, const ThreadLinks& y) {
+    return x.replyTo == y.replyTo && x.msgid == y.msgid && x.replyMsgid == y.replyMsgid;
+  });
+}
+
+// The links come out of the text file read in blocks exactly as out of each
+// record read on its own, however the file is cut or its records damaged.
+TEST_F(ThreadLinksTest, BlockReadingGivesTheLinksOfEachRecordReadAloneOnDamagedFiles) {
+  const std::string manyLines = "\x01PATH: 332/100 332/1\r\x01TZUTC: 0100\r\x01" "CHRS: CP437 2\r\x01PID: Prova 1.0\r";
+  std::vector<testing::TestMessage> messages;
+  auto add = [&](std::string text, uint16_t method = kMethodPacked) {
+    testing::TestMessage m;
+    m.text = std::move(text);
+    m.method = method;
+    m.replyTo = int16_t(messages.size() % 3 == 2 ? 1 : 0);
+    messages.push_back(m);
+  };
+  add("\x01MSGID: 2:332/1 0001\rCiao\r");
+  add("\x01MSGID: 2:332/1 0002\r\x01REPLY: 2:332/1 0001\rRe\r");
+  add(manyLines + "\x01MSGID: 2:332/1 0003\r\x01REPLY: 2:332/1 0002\rLate lines\r");       // past 64 packed bytes
+  add("\x01X: " + std::string(200, 'x') + "\r\x01MSGID: 2:332/1 0004\rToo late\r");  // past 192
+  add("\x01MSGID: 2:332/1 0005\n\x01REPLY: 2:332/1 0001\x8DPlain\r", kMethodPlain);
+  add("\x01MSGID: 2:332/1 0006\r\x01REPLY: 2:332/1 0005", kMethodPlain);                    // no line after them
+  add("\x01MSGID: 2:332/1 0007\r", 7);                                                     // stored in no known way
+  for (const testing::TestMessage& m : messages) testing::appendTestMessage(base, 2, m);
+  // Accented letters are escapes: in another area, one of them falls on the
+  // end of the first stretch unpacked.
+  for (int k = 40; k < 64; ++k) {
+    testing::TestMessage m;
+    m.text = "\x01MSGID: 2:332/1 1" + std::to_string(k) + "\r\x01X: " + std::string(size_t(k), 'x') +
+             "\x8A\x85\r\x01REPLY: 2:332/1 0002\rBody\r";
+    testing::appendTestMessage(base, 3, m);
+  }
+
+  auto expectSame = [&](const char* what, int area = 2) {
+    SCOPED_TRACE(what);
+    Result<std::vector<ThreadLinks>> links = readThreadLinks(base, area);
+    ASSERT_TRUE(links.ok());
+    ASSERT_TRUE(sameLinks(*links, linksReadOneByOne(base, area)));
+  };
+  expectSame("escapes", 3);
+  expectSame("whole");
+  const std::vector<ThreadLinks> whole = readThreadLinks(base, 2).value();
+  EXPECT_NE(whole[2].msgid, 0u);
+  EXPECT_EQ(whole[3].msgid, 0u);
+  EXPECT_EQ(whole[4].replyMsgid, whole[0].msgid);
+
+  // Records that point before the file, into the middle of another or past its end.
+  const int64_t size = platform::fileSize(textFileName(base, 2)).value();
+  for (int32_t offset : {-5, 3, int32_t(size - 3), int32_t(size + 100)}) {
+    IndexRecord record = readIndexRecord(base, 2, 1);
+    record.textOffset = offset;
+    ASSERT_TRUE(rewriteIndexRecord(base, 2, 1, record).ok());
+    expectSame("a damaged offset");
+  }
+  // The text file cut at every length.
+  for (int64_t cut = size; cut-- > 0;) {
+    platform::File text = platform::File::open(textFileName(base, 2), platform::FileMode::update);
+    ASSERT_TRUE(text.truncate(cut));
+    text.close();
+    expectSame("cut");
+  }
+  // The index cut inside a record.
+  platform::File index = platform::File::open(indexFileName(base, 2), platform::FileMode::update);
+  ASSERT_TRUE(index.truncate(int64_t(messages.size()) * 10 - 4));
+  index.close();
+  expectSame("index cut");
 }
 
 }  // namespace

@@ -1,5 +1,7 @@
 #include "reader/reading/list_rows.h"
 
+#include <algorithm>
+
 #include "platform/ascii_case.h"
 
 namespace reader {
@@ -36,6 +38,14 @@ int drawListButtons(ScreenContext& ctx, std::span<const ListButton> buttons) {
   for (size_t i = 0; i < buttons.size(); ++i)
     writeGlyphs(ctx, buttonColumn(ctx, buttons.size(), i), row, pick(ctx, *buttons[i].label));
   return buttons.empty() ? ctx.console.screenWidth() : buttonColumn(ctx, buttons.size(), 0);
+}
+
+std::span<const ListButton> fittingButtons(const ScreenContext& ctx, std::span<const ListButton> buttons,
+                                           size_t kept) {
+  // The first button starts after the lead and its blank.
+  const int room = ctx.console.screenWidth() - (kListLeadColumns + 1);
+  const size_t fit = size_t(std::max(room / kButtonStep, 0));
+  return buttons.last(std::min(buttons.size(), std::max(kept, fit)));
 }
 
 std::optional<uint8_t> listKeyOf(const ScreenContext& ctx, std::span<const ListButton> buttons, const ListInput& input) {

@@ -32,6 +32,13 @@ struct ListButton {
 // The buttons, the last one ending one column before the right edge, in O on N;
 // the first column they take.
 int drawListButtons(ScreenContext& ctx, std::span<const ListButton> buttons);
+// The buttons that the last row has room for: the last `kept` always, and of
+// the ones before them as many as leave the row's first kListLeadColumns
+// (the area line of an 80-column screen) and the blank after them free,
+// those nearest the kept ones first. At 80 columns only the kept ones fit.
+inline constexpr int kListLeadColumns = 51;
+std::span<const ListButton> fittingButtons(const ScreenContext& ctx, std::span<const ListButton> buttons,
+                                           size_t kept);
 // The key an input stands for: a letter in upper case, the key of a clicked
 // button of the last row; nothing for an extended key or another click.
 std::optional<uint8_t> listKeyOf(const ScreenContext& ctx, std::span<const ListButton> buttons, const ListInput& input);

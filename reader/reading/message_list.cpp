@@ -16,7 +16,9 @@
 #include "reader/toolkit/list_input.h"
 #include "reader/toolkit/pick_list.h"
 #include "reader/reading/list_paging.h"
+#include "reader/reading/list_rows.h"
 #include "reader/reading/reading_texts.h"
+#include "reader/reading/search_texts.h"
 #include "reader/session/command.h"
 
 namespace reader {
@@ -44,11 +46,19 @@ ListColumns listColumns(int width) {
   return columns;
 }
 
-// The buttons of the last row, from the right edge: their first columns.
-int deleteButtonColumn(int width) { return width - 27; }
-int abortButtonColumn(int width) { return width - 20; }
-int textButtonColumn(int width) { return width - 13; }
-int helpButtonColumn(int width) { return width - 6; }
+// The buttons of the last row, from the right edge; the thread view and the
+// search show on a screen with room for them.
+const ListButton kButtons[] = {
+    {&texts::kFindButton, '/'},
+    {&texts::kTreeButton, 'T'},
+    {&texts::kListDeleteButton, 'D'},
+    {&texts::kListAbortButton, platform::keys::escape},
+    {&texts::kListTextButton, platform::keys::enter},
+    {&texts::kHelpButton, '?'},
+};
+constexpr size_t kAlwaysShown = 4;
+
+std::span<const ListButton> buttonsOf(const ScreenContext& ctx) { return fittingButtons(ctx, kButtons, kAlwaysShown); }
 
 // What a row shows of one message.
 using ListEntry = msgbase::MessageSummary;
@@ -83,25 +93,12 @@ ListEntry readEntry(ListScreen& list, int message) {
   return msgbase::valueOrExit(list.session.base, list.messages.summary(message));
 }
 
-std::string field(const std::string& text, size_t width) {
-  std::string cut = text.substr(0, width);
-  cut.resize(width, ' ');
-  return cut;
-}
-
 void writeEntry(ListScreen& list, int message, const ListEntry& entry, bool highlighted) {
   ScreenContext& ctx = list.ctx;
-  if (highlighted)
-    useColours(ctx, ColourEntry::A, entry.deleted() ? ColourEntry::G : ColourEntry::M);
-  else if (entry.deleted())
-    useColours(ctx, ColourEntry::G, ColourEntry::A);
-  else if (list.session.addressedToUser(entry.toName))
-    useColours(ctx, ColourEntry::C, ColourEntry::A);
-  else
-    useColours(ctx, ColourEntry::M, ColourEntry::A);
+  useRowColours(ctx, highlighted, entry.deleted(), list.session.addressedToUser(entry.toName));
   const ListColumns columns = listColumns(list.width());
-  std::string text = platform::format("%5d ", message) + field(entry.fromName, size_t(columns.name)) + " " +
-                     field(entry.toName, size_t(columns.name)) + " " + field(entry.subject, size_t(columns.subject)) +
+  std::string text = platform::format("%5d ", message) + fitted(entry.fromName, size_t(columns.name)) + " " +
+                     fitted(entry.toName, size_t(columns.name)) + " " + fitted(entry.subject, size_t(columns.subject)) +
                      "  ";
   text.resize(std::min<size_t>(text.size(), size_t(list.width())));
   writeGlyphs(ctx, 1, message - list.first + 2, text);
@@ -132,15 +129,12 @@ void drawScreen(ListScreen& list) {
   const int width = list.width();
   const ListColumns columns = listColumns(width);
   writeGlyphs(ctx, 1, 1,
-              " msg# " + field("From", size_t(columns.name)) + " " + field("To", size_t(columns.name)) + " Subject");
+              " msg# " + fitted("From", size_t(columns.name)) + " " + fitted("To", size_t(columns.name)) + " Subject");
   const std::string description = list.messages.record().description.str();
   const std::string areaLine = platform::format(" Area#%5d : %s", list.area, description.c_str());
-  writeGlyphs(ctx, 1, list.rows(), field(areaLine, size_t(std::max(deleteButtonColumn(width) - 2, 0))));
-  useColours(ctx, ColourEntry::O, ColourEntry::N);
-  writeGlyphs(ctx, deleteButtonColumn(width), list.rows(), pick(ctx, texts::kListDeleteButton));
-  writeGlyphs(ctx, abortButtonColumn(width), list.rows(), pick(ctx, texts::kListAbortButton));
-  writeGlyphs(ctx, textButtonColumn(width), list.rows(), pick(ctx, texts::kListTextButton));
-  writeGlyphs(ctx, helpButtonColumn(width), list.rows(), pick(ctx, texts::kHelpButton));
+  const int buttons = drawListButtons(ctx, buttonsOf(ctx));
+  useColours(ctx, ColourEntry::R, ColourEntry::A);
+  writeGlyphs(ctx, 1, list.rows(), fitted(areaLine, size_t(std::max(buttons - 2, 0))));
   drawPage(list);
 }
 
@@ -166,12 +160,9 @@ std::optional<Command> clickCode(ListScreen& list, const ListInput& click) {
   const bool again = list.lastClick == cell;
   list.lastClick = cell;
   if (click.row >= list.rows()) {
-    const int width = list.width();
-    if (click.column >= helpButtonColumn(width)) return Command::help;
-    if (click.column >= textButtonColumn(width)) return Command::open;
-    if (click.column >= abortButtonColumn(width)) return Command::leave;
-    if (click.column >= deleteButtonColumn(width)) return Command::deleteMessage;
-    return Command::none;
+    // Enter opens and Esc leaves: their codes are those commands.
+    const std::optional<uint8_t> key = listKeyOf(list.ctx, buttonsOf(list.ctx), click);
+    return key ? commandOf(*key) : Command::none;
   }
   if (click.column == list.width()) return click.row <= 3 ? Command::pageUp : Command::pageDown;
   const int target = std::min(std::max(click.row, 2) - 2, list.count - 1 - list.first);

@@ -4,6 +4,7 @@
 
 #include <algorithm>
 #include <string>
+#include <utility>
 #include <vector>
 
 #include "msgbase/testing/test_base.h"
@@ -96,7 +97,9 @@ TEST_F(ScreenSizesTest, TheViewerFillsTheScreenAtEverySize) {
     ASSERT_EQ(width(), size.width);
     ASSERT_EQ(rows(), size.rows);
     EXPECT_EQ(view(0), kStillWaiting);
-    const int w = size.width, l = size.rows, extra = w - 80;
+    const int w = size.width, l = size.rows;
+    // From seven extra columns on, the search button takes seven of them.
+    const int extra = w == 80 ? 0 : w - 80 - 7;
     // The text wraps at the screen's width less two columns, at a blank.
     const std::string first = row(7);
     EXPECT_LE(int(first.size()), w - 2);
@@ -110,6 +113,7 @@ TEST_F(ScreenSizesTest, TheViewerFillsTheScreenAtEverySize) {
     EXPECT_EQ(cells(33 + extra, l, 8), "<<<<  < ");
     EXPECT_EQ(cells(58 + extra, l, 8), " >  >>>>");
     EXPECT_EQ(cells(w - 6, l, 6), "?:HELP");
+    EXPECT_EQ(cells(67 + extra, l, 13), w == 80 ? " SCAN  ?:HELP" : " SCAN   FIND ");
     EXPECT_NE(cells(8, l, 24 + extra).find("Area#1:Italian chat"), std::string::npos);
     EXPECT_EQ(trimmed(cells(42 + extra, l, 15)), "    msg#0/2");
     EXPECT_EQ(cells(w - 10, 1, 8), "12:00:00");  // the clock in the top right corner
@@ -120,7 +124,16 @@ TEST_F(ScreenSizesTest, TheViewerFillsTheScreenAtEverySize) {
     screen.backend.type(" ");
     EXPECT_EQ(view(0), kStillWaiting);
     EXPECT_EQ(cells(w - 6, l, 6), "?:HELP");
+    screen.backend.click(w - 10, l);
+    EXPECT_EQ(view(0), int(w == 80 ? Command::personalMail : Command::search));
+    screen.backend.click(w - 17, l);
+    EXPECT_EQ(view(0), int(w == 80 ? Command::last : Command::personalMail));
   }
+  // In Italian, and on the narrowest screen with room for it.
+  screen.config.language = 1;
+  startIn({87, 25});
+  EXPECT_EQ(view(0), kStillWaiting);
+  EXPECT_EQ(cells(67, 25, 20), " SCAN  CERCA  ?:AIUT");
 }
 
 TEST_F(ScreenSizesTest, AResizeRedrawsTheViewerOnTheSameLineOfText) {
@@ -193,14 +206,44 @@ TEST_F(ScreenSizesTest, TheMessageListGivesTheNamesAndTheSubjectTheWidth) {
     EXPECT_EQ(trimmed(cells(7, rowOf30, name)), longName.substr(0, size_t(name)));
     EXPECT_EQ(trimmed(cells(7 + 2 * (name + 1), rowOf30, subject)), longSubject.substr(0, size_t(subject)));
     EXPECT_EQ(highlightedNumber(2, 5), 30);
-    EXPECT_EQ(cells(w - 27, l, 27), "DELETE ABORT   TEXT  ?:HELP");
+    // The thread view and the search have buttons where the row has room.
+    EXPECT_EQ(cells(w - 41, l, 41), w == 80 ? std::string(14, ' ') + "DELETE ABORT   TEXT  ?:HELP"
+                                            : " FIND   TREE  DELETE ABORT   TEXT  ?:HELP");
+    EXPECT_EQ(cells(1, l, 13), " Area#    1 :");
     EXPECT_EQ(cells(w, 5, 1), "v");
-    // TEXT opens the highlighted message.
+    // TEXT opens the highlighted message; TREE and FIND hand on to the
+    // thread view and the search.
     session.state.currentMessage = 5;
     screen.backend.click(w - 10, l);
     messageList(session);
     EXPECT_EQ(session.state.currentMessage, 5);
+    if (w == 80) continue;
+    struct Button {
+      int column;
+      bool threadView;
+      Command followUp;
+    } buttons[] = {{w - 34, true, Command::messageList}, {w - 41, false, Command::search}};
+    for (const Button& button : buttons) {
+      session.state.threadView = false;
+      screen.backend.click(button.column, l);
+      messageList(session);
+      EXPECT_EQ(session.state.threadView, button.threadView);
+      EXPECT_EQ(std::exchange(session.state.followUp, Command::none), button.followUp);
+    }
   }
+  // One button's room: the thread view's; then both, in Italian.
+  const auto showList = [&](Size size) {
+    startIn(size);
+    try {
+      messageList(session);
+    } catch (const platform::HeadlessScriptEnded&) {
+    }
+  };
+  showList({87, 25});
+  EXPECT_EQ(cells(51, 25, 36), "   TREE  DELETE ABORT   TEXT  ?:HELP");
+  screen.config.language = 1;
+  showList({94, 25});
+  EXPECT_EQ(cells(52, 25, 42), " CERCA  ALBERO  CANC  ANNULL TESTO  ?:AIUT");
 }
 
 TEST_F(ScreenSizesTest, AResizeKeepsTheListsOnTheirHighlightedEntry) {

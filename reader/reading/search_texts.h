@@ -40,5 +40,6 @@ inline constexpr Bilingual kFindButton{" FIND ", "CERCA "};
 inline constexpr Bilingual kThreadTitles{" msg# From                 Subject (by discussion)",
                                          " msg# Da                   Soggetto (per discussione)"};
 inline constexpr Bilingual kPlainListButton{" LIST ", "ELENCO"};
+inline constexpr Bilingual kTreeButton{" TREE ", "ALBERO"};
 
 }  // namespace reader::texts

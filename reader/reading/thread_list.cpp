@@ -25,12 +25,17 @@ constexpr int kIndentPerLevel = 2;
 constexpr int kDeepestIndent = 12;
 constexpr std::string_view kAnswerMark = "\xC0\xC4";  // the corner of a tree
 
+// The search shows on a screen with room for it.
 const ListButton kButtons[] = {
+    {&texts::kFindButton, '/'},
     {&texts::kPlainListButton, 'T'},
     {&texts::kListAbortButton, keys::escape},
     {&texts::kListTextButton, keys::enter},
     {&texts::kHelpButton, '?'},
 };
+constexpr size_t kAlwaysShown = 4;
+
+std::span<const ListButton> buttonsOf(const ScreenContext& ctx) { return fittingButtons(ctx, kButtons, kAlwaysShown); }
 
 class ThreadScreen {
  public:
@@ -53,7 +58,7 @@ class ThreadScreen {
  private:
   RowAction act(const ListInput& input, int entry) {
     ReaderState& state = session_.state;
-    const uint8_t key = listKeyOf(ctx_, kButtons, input).value_or(0);
+    const uint8_t key = listKeyOf(ctx_, buttonsOf(ctx_), input).value_or(0);
     const int16_t message = order_[size_t(entry)].message;
     switch (key) {
       case keys::enter: state.currentMessage = message; return {0};
@@ -74,7 +79,7 @@ class ThreadScreen {
     const int rows = ctx_.console.screenLength();
     useColours(ctx_, ColourEntry::R, ColourEntry::A);
     writeGlyphs(ctx_, 1, 1, pick(ctx_, texts::kThreadTitles));
-    const int buttons = drawListButtons(ctx_, kButtons);
+    const int buttons = drawListButtons(ctx_, buttonsOf(ctx_));
     const std::string description = area_.record().description.str();
     useColours(ctx_, ColourEntry::R, ColourEntry::A);
     writeGlyphs(ctx_, 1, rows,
@@ -107,18 +112,18 @@ class ThreadScreen {
   std::vector<msgbase::ThreadRow> order_;
 };
 
-// The links of the area's discussions: those kept from the last view of the
-// same area while its files are as they were, else read anew.
-const std::vector<msgbase::ThreadLinks>& threadLinks(Session& session, int area) {
+// The area's discussions: those kept from the last view of the same area while
+// its files are as they were, else read anew.
+const std::vector<msgbase::ThreadRow>& threadOrder(Session& session, int area) {
   msgbase::Base& base = session.base;
   ThreadMemory& memory = session.state.threads;
   const std::optional<platform::FileStamp> index = platform::fileStamp(msgbase::indexFileName(base, area));
   const std::optional<platform::FileStamp> text = platform::fileStamp(msgbase::textFileName(base, area));
-  if (memory.area == area && memory.indexStamp == index && memory.textStamp == text) return memory.links;
+  if (memory.area == area && memory.indexStamp == index && memory.textStamp == text) return memory.order;
   msgbase::Result<std::vector<msgbase::ThreadLinks>> links = msgbase::readThreadLinks(base, area);
   if (!links) msgbase::fatalError(base, links.refusal().text);
-  memory = {area, index, text, std::move(*links)};
-  return memory.links;
+  memory = {area, index, text, msgbase::threadOrder(*links)};
+  return memory.order;
 }
 
 }  // namespace
@@ -127,10 +132,10 @@ void threadList(Session& session) {
   ReaderState& state = session.state;
   msgbase::Base& base = session.base;
   if (state.messageCount <= 0 || !msgbase::areaExists(base, state.currentArea)) return beep(session.screen);
-  const std::vector<msgbase::ThreadLinks>& links = threadLinks(session, state.currentArea);
+  const std::vector<msgbase::ThreadRow>& order = threadOrder(session, state.currentArea);
   msgbase::Result<msgbase::OpenArea> area = msgbase::OpenArea::open(base, state.currentArea);
   if (!area) msgbase::fatalError(base, area.refusal().text);
-  ThreadScreen(session, std::move(*area), msgbase::threadOrder(links)).run();
+  ThreadScreen(session, std::move(*area), order).run();
 }
 
 }  // namespace reader

@@ -2,8 +2,9 @@
 // tree, each answer indented under the message it answers, with the current
 // message highlighted. Moving and opening work as in the plain list: Enter, a
 // double click or " TEXT " makes the highlighted message current; Esc or
-// "ABORT " leaves it as it was. "T" or " LIST " goes to the plain list, "/" to
-// the search, "?" shows the list's help page, "S" leaves the program.
+// "ABORT " leaves it as it was. "T" or " LIST " goes to the plain list, "/" (or
+// " FIND " on a screen with room for it) to the search, "?" shows the list's
+// help page, "S" leaves the program.
 #pragma once
 
 #include "reader/session/session.h"

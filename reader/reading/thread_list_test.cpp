@@ -110,6 +110,20 @@ TEST_F(ThreadListTest, MovesAndOpensAsThePlainList) {
 namespace reader {
 namespace {
 
+// A screen with room for it shows the search button beside the list's own.
+TEST_F(ThreadListTest, AWideScreenHasTheSearchButton) {
+  screen.config.setFollowTerminal();
+  screen.backend.resize(132, 50);
+  screen.console.keyWaiting();
+  setUpScreen(screen.ctx);
+  EXPECT_FALSE(run({}));
+  EXPECT_EQ(screen.text(98, 50, 34), " FIND   LIST  ABORT   TEXT  ?:HELP");
+  EXPECT_EQ(screen.text(1, 50, 26), " Area#    1 : Italian chat");
+  screen.backend.click(100, 50);
+  EXPECT_TRUE(run({}));
+  EXPECT_EQ(session.state.followUp, Command::search);
+}
+
 // The links kept from the last view serve only while the area's files stay as
 // they were: a message that came in since takes its place in the tree.
 TEST_F(ThreadListTest, AMessageThatCameInSinceTheLastViewIsInTheTree) {

@@ -22,6 +22,9 @@ constexpr ExtendedKey kExtendedKeys[] = {
     {scan::ctrlRight, Command::nextReply}, {scan::ctrlEnd, Command::lastRead},
 };
 
+constexpr int kScanButtonLast = 72;
+constexpr int kFindButtonLast = kScanButtonLast + kViewerFindButtonWidth;
+
 // Button row on an 80-column screen (a wider screen gives its area field the
 // extra columns, so everything after it moves right by as many): each item's last column and its code,
 // left to right.
@@ -30,7 +33,7 @@ struct ButtonSpan {
   Command code;
 };
 constexpr ButtonSpan kButtonRow[] = {
-    {32, Command::changeArea}, {36, Command::first}, {40, Command::previous}, {56, Command::goTo}, {60, Command::next}, {65, Command::last}, {72, Command::personalMail},
+    {32, Command::changeArea}, {36, Command::first}, {40, Command::previous}, {56, Command::goTo}, {60, Command::next}, {65, Command::last}, {kScanButtonLast, Command::personalMail},
 };
 constexpr Command kHelpButtonCode = Command::help;
 
@@ -56,11 +59,19 @@ Command viewerKeyCode(uint8_t key, bool atEnd) {
   return commandOf(platform::upperAscii(key));
 }
 
+bool viewerShowsFindButton(int width) { return extraColumns(width) >= kViewerFindButtonWidth; }
+
+int viewerAreaExtra(int width) {
+  return extraColumns(width) - (viewerShowsFindButton(width) ? kViewerFindButtonWidth : 0);
+}
+
 Command viewerClickCode(int column, int row, int width, int rows) {
   const int extra = extraColumns(width);
   if (row == rows) {
+    const int moved = viewerAreaExtra(width);
     for (const ButtonSpan& span : kButtonRow)
-      if (column <= span.lastColumn + extra) return span.code;
+      if (column <= span.lastColumn + moved) return span.code;
+    if (viewerShowsFindButton(width) && column <= kFindButtonLast + moved) return Command::search;
     return kHelpButtonCode;
   }
   if (row >= 1 && row <= kOffButtonRows && column >= width - 2) return Command::stop;

@@ -8,6 +8,8 @@
 #include "reader/toolkit/message_box.h"
 #include "reader/toolkit/screen_size.h"
 #include "reader/reading/reading_texts.h"
+#include "reader/reading/search_texts.h"
+#include "reader/reading/viewer_commands.h"
 
 namespace reader {
 namespace {
@@ -224,7 +226,8 @@ void drawButtonRow(ScreenContext& ctx, const ViewerPage& page) {
   const int row = ctx.console.screenLength();
   drawPageField(ctx, page, ColourEntry::A, ColourEntry::D);
 
-  const int extra = extraColumnsOf(ctx);
+  const int width = ctx.console.screenWidth();
+  const int extra = viewerAreaExtra(width);
   useButtonColours(ctx, true);
   std::string area = format("Area#%d:%s", page.area, page.areaDescription.c_str());
   area.resize(std::min(area.size(), kAreaTextMax + size_t(extra)));
@@ -246,7 +249,12 @@ void drawButtonRow(ScreenContext& ctx, const ViewerPage& page) {
 
   useButtonColours(ctx, true);
   writeGlyphs(ctx, kScanColumn + extra, row, " SCAN ");
-  writeGlyphs(ctx, kHelpColumn + extra, row, pick(ctx, texts::kHelpButton));
+  int helpColumn = kHelpColumn + extra;
+  if (viewerShowsFindButton(width)) {
+    writeGlyphs(ctx, helpColumn, row, pick(ctx, texts::kFindButton));
+    helpColumn += kViewerFindButtonWidth;
+  }
+  writeGlyphs(ctx, helpColumn, row, pick(ctx, texts::kHelpButton));
   useColours(ctx, ColourEntry::D, ColourEntry::A);
 }
 

@@ -43,7 +43,7 @@ struct ReaderState {
   Command followUp = Command::none;
   bool threadView = false;    // the message list shows the discussions as trees
   SearchMemory search;        // the last search, its results and the one opened
-  ThreadMemory threads;       // the links of the area last seen as discussions
+  ThreadMemory threads;       // the trees of the area last seen as discussions
 };
 
 // The stamps of the current area's files when the reader last looked at them.

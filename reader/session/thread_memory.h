@@ -1,7 +1,8 @@
-// The links of the discussions of the area whose thread view was opened last,
-// kept for the rest of the run with the stamps of that area's files, so that
-// opening the view again (after reading a message, or from the plain list)
-// does not read every text of the area again while its files stay the same.
+// The discussions of the area whose thread view was opened last, in the order
+// the view shows them, kept for the rest of the run with the stamps of that
+// area's files, so that opening the view again (after reading a message, or
+// from the plain list) neither reads every text of the area again nor makes
+// the trees anew while its files stay the same.
 #pragma once
 
 #include <optional>
@@ -16,7 +17,7 @@ struct ThreadMemory {
   int area = -1;
   std::optional<platform::FileStamp> indexStamp;
   std::optional<platform::FileStamp> textStamp;
-  std::vector<msgbase::ThreadLinks> links;
+  std::vector<msgbase::ThreadRow> order;
 };
 
 }  // namespace reader

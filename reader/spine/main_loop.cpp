@@ -173,8 +173,16 @@ void performCommand(Session& session, const Screens& screens, Command code) {
     case Command::personalMail:
       if (requireUser(session)) scanPersonalMail(session);
       return;
-    case Command::messageList: return messageLists(session, screens);
-    case Command::search: return openFound(session, screens.findMessages(session));
+    // S in the lists leaves the reader as S in the viewer does: the user's
+    // place (the message the viewer showed) is kept.
+    case Command::messageList:
+      messageLists(session, screens);
+      if (state.quitRequested) storeLastRead(session);
+      return;
+    case Command::search:
+      openFound(session, screens.findMessages(session));
+      if (state.quitRequested) storeLastRead(session);
+      return;
     case Command::deleteMessage: return deleteMessage(session);
     case Command::lock:
       if (std::optional<msgbase::BaseLock> lock = holdAreaForChange(session, state.currentArea))

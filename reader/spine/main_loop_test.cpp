@@ -289,5 +289,39 @@ TEST_F(MainLoopTest, TheListsAndTheSearchHandOnToEachOther) {
   EXPECT_EQ(session.state.currentMessage, 2);
 }
 
+// S in the plain list, the thread view and the search results keeps the place
+// of the message the viewer showed, as S in the viewer does.
+TEST_F(MainLoopTest, StopFromTheListsKeepsTheLastReadMessage) {
+  writeLastRead();
+  addMessages(1, 5);
+  const auto stop = [](Session& s) { s.state.quitRequested = true; };
+  screens.messageList = stop;
+  screens.threadList = stop;
+  screens.findMessages = [&](Session& s) -> std::optional<msgbase::SearchHit> {
+    stop(s);
+    return std::nullopt;
+  };
+  struct Case {
+    const char* name;
+    bool threadView;
+    Command command;
+  } cases[] = {
+      {"plain list", false, Command::messageList},
+      {"thread view", true, Command::messageList},
+      {"search results", false, Command::search},
+  };
+  int16_t message = 1;
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    readArea(1, message);
+    session.state.quitRequested = false;
+    session.state.threadView = c.threadView;
+    performCommand(session, screens, c.command);
+    EXPECT_TRUE(session.state.quitRequested);
+    EXPECT_EQ(lastReadEntry(0, 1), message);
+    ++message;
+  }
+}
+
 }  // namespace
 }  // namespace reader
