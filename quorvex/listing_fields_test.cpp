@@ -12,6 +12,7 @@
 #include <vector>
 
 #include "platform/cp437.h"
+#include "platform/testing/scratch_dir.h"
 #include "platform/testing/pseudo_terminal.h"
 #include "quorvex/command_line_fixture.h"
 #include "quorvex/terminal_text.h"
@@ -107,8 +108,12 @@ TEST_F(ListingFields, EveryListingShowsTheControlBytesOfAFieldAsGlyphs) {
       {"setghostwriter", kHostile},
       {"setinbound", kHostile},
       {"setfriend", "0", "2", "332", "100", "0", "PK.EXE", kHostile},
-      {"setexport", "5", "0"},
+      // One message over the area's limit, so that the purge lists the area.
+      {"setlimits", "5", "1", "0"},
+      {"post", "5", "msgtmp", "Mario Rossi", "All", "Hello", "0", "0", "0", "0"},
+      {"post", "5", "msgtmp", "Mario Rossi", "All", "Hello", "0", "0", "0", "0"},
   };
+  platform::testing::writeHostFile("msgtmp", "Hello.\n");
   for (const Arguments& words : setUp) ASSERT_EQ(run(words), 0) << words[0] << err.text();
 
   struct Listing {
@@ -128,6 +133,7 @@ TEST_F(ListingFields, EveryListingShowsTheControlBytesOfAFieldAsGlyphs) {
       {{"listlinks"}, "    5: " + kShownUpper},
       {{"setareaorigin", "5", "7"}, "Area #5(" + kShownUpper + ") has now origin #7(" + kShown + ")"},
       {{"setorigin", "8", kHostile}, "Origin#8 set to \"" + kShown + "\""},
+      {{"purge", "--dry-run"}, "area 5 " + kShownUpper + ": messages "},
   };
   for (const Listing& listing : listings) {
     SCOPED_TRACE(listing.words[0] + (listing.words.size() > 1 ? " " + listing.words[1] : ""));
