@@ -13,8 +13,10 @@
 #include <cstdlib>
 #include <filesystem>
 #include <functional>
+#include <sstream>
 #include <string>
 #include <thread>
+#include <vector>
 
 #include "platform/testing/scratch_dir.h"
 #include "reader/config/reader_config.h"
@@ -106,10 +108,24 @@ void stopThenContinue(const ReaderRun& run) {
   run.session.sendText("s");
 }
 
+// True once the viewer is laid out at `width` x `rows`: its button row, the
+// last, ends with the help button at the right edge.
+bool viewerLaidOut(TmuxSession& session, int width, int rows) {
+  for (int tries = 0; tries < 400; ++tries) {
+    std::vector<std::string> lines;
+    std::istringstream text(session.screen());
+    for (std::string line; std::getline(text, line);) lines.push_back(line);
+    if (int(lines.size()) == rows && int(lines.back().size()) == width - 1 && lines.back().ends_with("?:HELP"))
+      return true;
+    std::this_thread::sleep_for(std::chrono::milliseconds(25));
+  }
+  return false;
+}
+
 void resizeStorm(const ReaderRun& run) {
   for (auto [width, height] : {std::pair{40, 12}, {120, 40}, {70, 20}, {100, 30}, {30, 8}, {132, 43}, {90, 28}})
     run.session.resize(width, height);
-  ASSERT_SHOWN(run.session, "?:HELP");
+  ASSERT_TRUE(viewerLaidOut(run.session, 90, 28)) << run.session.screen();
   ASSERT_SHOWN(run.session, kViewerShown);
   run.session.sendText("s");
 }
@@ -158,6 +174,7 @@ class TerminalRestore : public ::testing::Test {
     ASSERT_EQ(std::system(make.c_str()), 0);
     reader::ReaderConfig config = reader::defaultReaderConfig();
     config.initialArea = 1;
+    config.screenLength = config.screenWidth = 0;  // the screen follows the terminal's size
     config.viewerCommand.assign("./child.sh");
     config.editorCommand[reader::kMessageEditorSlot].assign("./child.sh");
     const reader::ReaderConfigBytes bytes = reader::encodeReaderConfig(config);
