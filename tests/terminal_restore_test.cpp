@@ -164,6 +164,7 @@ struct Case {
   const char* name;
   std::function<void(const ReaderRun&)> act;
   int exitStatus;  // as the shell sees it
+  const char* shownAfter = "";  // on the shell's screen once the reader ended
 };
 
 class TerminalRestore : public ::testing::Test {
@@ -200,7 +201,7 @@ TEST_F(TerminalRestore, EveryWayOutGivesTheTerminalBackAsItWas) {
       {"SIGSEGV", killedBy(SIGSEGV), 128 + SIGSEGV},
       {"SIGABRT", killedBy(SIGABRT), 128 + SIGABRT},
       {"a resize storm, then quit", resizeStorm, 0},
-      {"a fatal error: the base went away", baseGoesAway, 1},
+      {"a fatal error: the base went away", baseGoesAway, 1, "Quorvex corrupted!"},
       {"the external viewer killed, then quit", killedChild("v", true), 0},
       {"the DOS shell killed, then quit", killedChild("j", false), 0},
       {"the outside editor of a reply killed, then quit", killedChild("r", true), 0},
@@ -225,6 +226,7 @@ TEST_F(TerminalRestore, EveryWayOutGivesTheTerminalBackAsItWas) {
       EXPECT_EQ(session.paneFormat("#{cursor_flag}"), "1") << "the cursor is hidden";
       EXPECT_EQ(session.paneFormat("#{alternate_on}"), "0");
       EXPECT_EQ(session.paneFormat("#{mouse_any_flag}"), "0");
+      EXPECT_NE(session.screen().find(c.shownAfter), std::string::npos) << session.screen();
     }
   }
 }
