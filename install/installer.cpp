@@ -58,8 +58,8 @@ bool runCommand(Run& run, const std::vector<std::string>& words, Output output, 
     throw RunStopped{format(run.d.pick("I cannot start quorvex (%s): the installation stops here.",
                                        "Non posso avviare quorvex (%s): l'installazione si ferma qui."),
                             result.startError.c_str())};
-  run.d.console.writeText(result.output);
-  run.d.console.writeText(result.errors);
+  run.d.console.writeProgramOutput(result.output);
+  run.d.console.writeProgramOutput(result.errors);
   // The error output belongs in the log too, after what the command wrote there.
   if (output != Output::captured && !result.errors.empty()) {
     platform::File log = platform::File::open(file, platform::FileMode::append);

@@ -241,6 +241,28 @@ TEST(Installer, AnExistingPointIsReplacedOnlyWhenTheUserSaysSo) {
   EXPECT_NE(again.screen().find("OK, We'll continue later"), std::string::npos);
 }
 
+// What quorvex writes may carry texts of a base; on the installer's screen
+// only its line ends and bells act.
+TEST(Installer, QuorvexOutputIsShownAsText) {
+  ScratchDir scratch;
+  makeHostDir("package");
+  writeHostFile("package/quorvex",
+                "#!/bin/sh\n"
+                "[ \"$1\" = manual ] && { echo 'QUORVEX - manual'; exit 0; }\n"
+                "printf 'Area #5(A\\033]0;owned\\007\\rB\\bC) is not defined\\n\\a' >&2\n"
+                "exit 2\n");
+  ::chmod("package/quorvex", 0755);
+  platform::HeadlessBackend backend;
+  platform::Console console(backend);
+  backend.type(englishAnswers());
+  EXPECT_EQ(runInstaller(console, {scratch.path() + "/package/install", ""}), 1);
+  std::string screen;
+  for (const std::string& row : platform::screenRows(console)) screen += row + "\n";
+  // The bells ring (quorvex's own ring after its error texts).
+  EXPECT_NE(screen.find("Area #5(A\x1b]0;owned\x0d" "B\x08" "C) is not defined\n"), std::string::npos) << screen;
+  EXPECT_EQ(backend.bellCount(), 2);
+}
+
 TEST(Installer, ADirectoryThatCannotBeMadeStopsTheRunBeforeAnyFile) {
   ScratchDir scratch;
   writeHostFile("msg", "a file where the base should go");

@@ -25,7 +25,7 @@ void save(Base& base) { saveAreaTable(base, false); }
 void confirmEchotag(Base& base, int64_t area) {
   const AreaRecord record = areaRecord(base, int(area));
   if (!record.isNetmailOrLocal())
-    std::fprintf(base.out, "Area #%d has new echotag %s\n", int(area), record.tag.str().c_str());
+    std::fprintf(base.out, "Area #%d has new echotag %s\n", int(area), shownField(base, record.tag).c_str());
 }
 
 void requireOriginNumber(Base& base, int64_t origin) {
@@ -35,8 +35,9 @@ void requireOriginNumber(Base& base, int64_t origin) {
 
 void confirmOrigin(Base& base, int64_t area) {
   const AreaRecord record = areaRecord(base, int(area));
-  std::fprintf(base.out, "Area #%d(%s) has now origin #%d(%s)\n", int(area), record.tag.str().c_str(),
-               record.originIndex, base.origins.entries[record.originIndex].str().c_str());
+  std::fprintf(base.out, "Area #%d(%s) has now origin #%d(%s)\n", int(area),
+               shownField(base, record.tag).c_str(), record.originIndex,
+               shownField(base, base.origins.entries[record.originIndex]).c_str());
 }
 
 void setFriendLink(Base& base, int64_t area, int64_t j, bool linked) {

@@ -51,6 +51,10 @@ std::tm localTimeNow() {
   return local;
 }
 
+std::string shownField(const Base& base, std::string_view field) {
+  return base.fieldOnOut ? base.fieldOnOut(field) : std::string(field);
+}
+
 std::string baseFile(const Base& base, std::string_view name) { return base.node.baseDir.str() + std::string(name); }
 
 void openBase(Base& base, int kind) {

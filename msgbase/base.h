@@ -35,7 +35,20 @@ struct Base {
   uint64_t areaFileChanges = 0;  // counted by noteAreaFilesChanged
   AreaFiles recentArea;          // the files of the area last read by fetchMessage
   BaseLocks locks;               // the locks this process holds on the base (base_lock.h)
+  // What a text field of the base becomes inside the texts written on `out`
+  // (shownField); unset, the field goes as it is. A program that shows `out`
+  // on a terminal sets it, so that the field's control bytes, line ends and
+  // bells included, are shown there and never obeyed.
+  std::string (*fieldOnOut)(std::string_view field) = nullptr;
 };
+
+// A text field of the base (a description, a tag, an origin, a name, a path)
+// as the listings and confirmations put it into their texts on base.out.
+std::string shownField(const Base& base, std::string_view field);
+template <size_t N>
+std::string shownField(const Base& base, const platform::FixedText<N>& field) {
+  return shownField(base, field.str());
+}
 
 // What openBase loads.
 enum BaseKind {

@@ -181,12 +181,13 @@ void listFriends(Base& base) {
     std::fprintf(base.out, "%4d: %s %s\n", j, formatAddress(record->address).c_str(),
                  record->flags & kFriendUsesQuorvex ? "Uses Quorvex" : "");
     bool passworded = !record->sessionPassword.empty();
-    std::fprintf(base.out, "      Packer: %s %s%s %s\n", record->packer.str().c_str(), record->packerArgs.str().c_str(),
+    std::fprintf(base.out, "      Packer: %s %s%s %s\n", shownField(base, record->packer).c_str(),
+                 shownField(base, record->packerArgs).c_str(),
                  passworded ? ", passworded with " : "", maskedPassword(record->sessionPassword));
     if (record->areafixLevel != 0)
       std::fprintf(base.out, "      Areafix level: %d (Password %s)\n", record->areafixLevel,
                    maskedPassword(record->areafixPassword));
-    std::fprintf(base.out, "      %s\n", record->comment.str().c_str());
+    std::fprintf(base.out, "      %s\n", shownField(base, record->comment).c_str());
   }
 }
 
@@ -196,7 +197,7 @@ void listFriendLinks(Base& base) {
   for (int a = 0; a < base.node.areaCount; ++a) {
     const AreaRecord area = areaRecord(base, a);
     if (area.tag.empty()) continue;
-    std::fprintf(base.out, "%5d: %-30s ", a, area.tag.str().c_str());
+    std::fprintf(base.out, "%5d: %-30s ", a, shownField(base, area.tag).c_str());
     for (int j = 0; j < kFriendCount; ++j) {
       if (!area.friendLinked(j)) continue;
       std::optional<FriendRecord> record;

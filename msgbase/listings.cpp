@@ -32,7 +32,7 @@ void listAreas(Base& base, bool details) {
   for (int a = 0; a < base.node.areaCount; ++a) {
     const AreaRecord r = areaRecord(base, a);
     if (r.description.empty()) continue;
-    std::fprintf(out, "%5d : %s (Tag: %s)", a, r.description.str().c_str(), r.tag.str().c_str());
+    std::fprintf(out, "%5d : %s (Tag: %s)", a, shownField(base, r.description).c_str(), shownField(base, r.tag).c_str());
     if (details)
       std::fprintf(out,
                    "\n       %d msgs, %d days, %s, origin#%d, address#%d,\n"
@@ -40,7 +40,7 @@ void listAreas(Base& base, bool details) {
                    "       Notes: %s\n",
                    r.maxMessages, r.maxDays, r.killReceived ? "Kill/Rcvd" : "Leave/Rcvd", r.originIndex, r.akaIndex,
                    r.readLevel, r.readFlags[0], r.readFlags[1], r.readFlags[2], r.readFlags[3], r.writeLevel,
-                   r.writeFlags[0], r.writeFlags[1], r.writeFlags[2], r.writeFlags[3], r.notes.str().c_str());
+                   r.writeFlags[0], r.writeFlags[1], r.writeFlags[2], r.writeFlags[3], shownField(base, r.notes).c_str());
     std::fprintf(out, "\n");
   }
 }
@@ -49,14 +49,17 @@ void listDirectories(Base& base) {
   const NodeConfig& n = base.node;
   std::FILE* out = base.out;
   std::fprintf(out, "Configured directories:\n");
-  std::fprintf(out, "Quorvex    : %s (Size: %s, %d message areas)\n", n.baseDir.str().c_str(),
+  std::fprintf(out, "Quorvex    : %s (Size: %s, %d message areas)\n", shownField(base, n.baseDir).c_str(),
                sizeClassName(n.areaCount), n.areaCount);
-  std::fprintf(out, "InBound    : %s\nOutBound   : %s\n", n.inboundDir.str().c_str(), n.outboundDir.str().c_str());
-  std::fprintf(out, "Packers    : %s\nTemporary  : %s\n", n.packerDir.str().c_str(), n.tempDir.str().c_str());
-  std::fprintf(out, "Packer     : %s %s\n", n.packerProgram.str().c_str(), n.packerArgs.str().c_str());
-  std::fprintf(out, "Attaches   : %s (%s, %s)\n", n.attachDir.str().c_str(), attachMailerName(n.attachMailer),
+  std::fprintf(out, "InBound    : %s\nOutBound   : %s\n", shownField(base, n.inboundDir).c_str(),
+               shownField(base, n.outboundDir).c_str());
+  std::fprintf(out, "Packers    : %s\nTemporary  : %s\n", shownField(base, n.packerDir).c_str(),
+               shownField(base, n.tempDir).c_str());
+  std::fprintf(out, "Packer     : %s %s\n", shownField(base, n.packerProgram).c_str(),
+               shownField(base, n.packerArgs).c_str());
+  std::fprintf(out, "Attaches   : %s (%s, %s)\n", shownField(base, n.attachDir).c_str(), attachMailerName(n.attachMailer),
                attachPackingName(n.attachPacking));
-  std::fprintf(out, "Log file   : %s (%s level %d)\n", n.logFile.str().c_str(),
+  std::fprintf(out, "Log file   : %s (%s level %d)\n", shownField(base, n.logFile).c_str(),
                n.logStyle ? "FroDo/D'B" : "Bink/Opus", n.logLevel);
   uint8_t flags = n.removeFlags;
   std::fprintf(out, "Remove     : %s%s%s%s%s\n", flagText(flags, kRemoveKludges, "Kludges "),
@@ -65,8 +68,8 @@ void listDirectories(Base& base) {
                flagText(flags, kRemoveRobotAnswers, "Robot answers "));
   std::fprintf(out, "^aREPLY    : %s\n", flags & kNoReplyKludge ? "Don't put" : "put");
   std::fprintf(out, "^aMSGID    : %d dimensions\n", flags & kMsgid4d ? 4 : 5);
-  std::fprintf(out, "Ghostwriter: %s\n", n.ghostwriter.empty() ? "Quorvex GhostWriter" : n.ghostwriter.str().c_str());
-  if (!n.receiptFile.empty()) std::fprintf(out, "Ret Receipt: %s\n", n.receiptFile.str().c_str());
+  std::fprintf(out, "Ghostwriter: %s\n", n.ghostwriter.empty() ? "Quorvex GhostWriter" : shownField(base, n.ghostwriter).c_str());
+  if (!n.receiptFile.empty()) std::fprintf(out, "Ret Receipt: %s\n", shownField(base, n.receiptFile).c_str());
   std::fprintf(out, "See also LISTAREAS, LISTUSERS, LISTAKAS, LISTFRIENDS and LISTORIGINS\n");
 }
 
@@ -77,7 +80,7 @@ void listAddresses(Base& base) {
   for (int i = 0; i < kAkaCount; ++i) {
     const AddressEntry& aka = n.akas[i];
     if (!aka.inUse()) continue;
-    std::fprintf(out, "%2d : %s@%s\n", i, formatAddress(aka.address).c_str(), aka.domain.str().c_str());
+    std::fprintf(out, "%2d : %s@%s\n", i, formatAddress(aka.address).c_str(), shownField(base, aka.domain).c_str());
   }
   if (n.fakeNet != 0)
     std::fprintf(out, "Fakenet: %d\n", n.fakeNet);
@@ -98,7 +101,7 @@ void listAddresses(Base& base) {
 void listUsers(Base& base) {
   std::fprintf(base.out, "Users:\n");
   for (int i = 0; i < kUserCount; ++i)
-    if (!base.node.users[i].empty()) std::fprintf(base.out, "%d : %s\n", i, base.node.users[i].str().c_str());
+    if (!base.node.users[i].empty()) std::fprintf(base.out, "%d : %s\n", i, shownField(base, base.node.users[i]).c_str());
 }
 
 }  // namespace msgbase

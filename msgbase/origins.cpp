@@ -19,7 +19,7 @@ void setOrigin(Base& base, int64_t number, std::string_view text) {
     fatalError(base, "", platform::format("\"%s\" is too long to be an origin", shown.c_str()));
   base.origins.entries[number].assign(text);
   saveOrigins(base);
-  std::fprintf(base.out, "Origin#%d set to \"%s\"\n", int(number), shown.c_str());
+  std::fprintf(base.out, "Origin#%d set to \"%s\"\n", int(number), shownField(base, text).c_str());
 }
 
 namespace {
@@ -54,7 +54,7 @@ void listOrigins(Base& base) {
   std::fprintf(base.out, "Origins:\n");
   for (int k = 0; k < kOriginCount; ++k)
     if (!base.origins.entries[k].empty())
-      std::fprintf(base.out, "%3d : %s\n", k, base.origins.entries[k].str().c_str());
+      std::fprintf(base.out, "%3d : %s\n", k, shownField(base, base.origins.entries[k]).c_str());
 }
 
 }  // namespace msgbase

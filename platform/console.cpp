@@ -160,6 +160,17 @@ void Console::writeText(std::string_view bytes) {
   }
 }
 
+void Console::writeProgramOutput(std::string_view bytes) {
+  for (unsigned char b : bytes) {
+    if (b == '\n')
+      writeText("\n");
+    else if (b == '\a')
+      putChar(b);
+    else
+      putGlyph(b);
+  }
+}
+
 void Console::printText(const char* format, ...) {
   std::va_list args;
   va_start(args, format);

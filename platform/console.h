@@ -119,6 +119,11 @@ class Console {
   // Standard-output form: "\n" is a line end (first column of the next row).
   void writeText(std::string_view bytes);
   void printText(const char* format, ...) __attribute__((format(printf, 2, 3)));
+  // What another program wrote to its standard output, shown as text: its line
+  // ends and bells act as in writeText(); every other byte, a carriage return
+  // or a backspace too, shows as its glyph, so that nothing it passes on (a
+  // text of the base) moves the cursor over what is shown.
+  void writeProgramOutput(std::string_view bytes);
 
   // --- Cells (whole-screen coordinates) ---
   // A cell outside the screen reads as a blank.

@@ -17,28 +17,31 @@ class ConsoleTest : public ::testing::Test {
 };
 
 TEST_F(ConsoleTest, ControlBytesActAsOnDos) {
+  enum How { dos, standardOutput, programOutput };
   struct Case {
     const char* text;
-    bool standardOutput;
+    How how;
     std::string row1, row2;
     int x, y, bells;
   };
   const Case cases[] = {
-      {"ab\rc", false, "cb        ", "          ", 2, 1, 0},
-      {"ab\ncd", false, "ab        ", "  cd      ", 5, 2, 0},  // line feed keeps the column
-      {"ab\ncd", true, "ab        ", "cd        ", 3, 2, 0},   // standard output: a line end
-      {"ab\bc", false, "ac        ", "          ", 3, 1, 0},   // back, nothing erased
-      {"\b\bx", false, "x         ", "          ", 2, 1, 0},   // never left of the window
-      {"a\ab\a", false, "ab        ", "          ", 3, 1, 2},
-      {"\x01\x1b\x7f\x0c", true, "\x01\x1b\x7f\x0c      ", "          ", 5, 1, 0},
+      {"ab\rc", dos, "cb        ", "          ", 2, 1, 0},
+      {"ab\ncd", dos, "ab        ", "  cd      ", 5, 2, 0},  // line feed keeps the column
+      {"ab\ncd", standardOutput, "ab        ", "cd        ", 3, 2, 0},   // standard output: a line end
+      {"ab\bc", dos, "ac        ", "          ", 3, 1, 0},   // back, nothing erased
+      {"\b\bx", dos, "x         ", "          ", 2, 1, 0},   // never left of the window
+      {"a\ab\a", dos, "ab        ", "          ", 3, 1, 2},
+      {"\x01\x1b\x7f\x0c", standardOutput, "\x01\x1b\x7f\x0c      ", "          ", 5, 1, 0},
+      // Another program's output: only its line ends and bells act.
+      {"a\rb\bc\x1b\nd\a", programOutput, "a\rb\bc\x1b    ", "d         ", 2, 2, 1},
   };
   for (const Case& c : cases) {
     HeadlessBackend b;
     Console con(b);
-    if (c.standardOutput) {
-      con.writeText(c.text);
-    } else {
-      con.write(c.text);
+    switch (c.how) {
+      case dos: con.write(c.text); break;
+      case standardOutput: con.writeText(c.text); break;
+      case programOutput: con.writeProgramOutput(c.text); break;
     }
     EXPECT_EQ(screenText(con, 1, 1, 10), c.row1) << c.text;
     EXPECT_EQ(screenText(con, 1, 2, 10), c.row2) << c.text;

@@ -39,7 +39,13 @@ int runPurge(Base& base, const Arguments& arguments) {
   }
   for (const msgbase::AreaPurge& area : summary.areas) {
     const std::string line = msgbase::areaPurgeText(area);
-    std::fprintf(area.damaged ? base.err : base.out, "%s\n", line.c_str());
+    if (area.damaged) {
+      std::fprintf(base.err, "%s\n", line.c_str());
+    } else {
+      msgbase::AreaPurge shown = area;
+      shown.tag = msgbase::shownField(base, area.tag);
+      std::fprintf(base.out, "%s\n", msgbase::areaPurgeText(shown).c_str());
+    }
     if (!settings.dryRun) msgbase::logLine(base, area.damaged ? '!' : ' ', "purge: " + line, area.damaged ? 1 : 4);
   }
   const std::string text = msgbase::purgeSummaryText(summary);

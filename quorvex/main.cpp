@@ -34,7 +34,10 @@ int main(int argc, char** argv) {
                                 argument.c_str()));
       words.push_back(*word);
     }
-    if (::isatty(STDOUT_FILENO)) base.out = quorvex::openTerminalWriter(stdout, utf8);
+    if (::isatty(STDOUT_FILENO)) {
+      base.out = quorvex::openTerminalWriter(stdout, utf8);
+      if (base.out != stdout) base.fieldOnOut = quorvex::markedField;
+    }
     if (::isatty(STDERR_FILENO)) base.err = quorvex::openTerminalWriter(stderr, utf8);
     int code = quorvex::runCommandLine(base, words);
     if (base.out != stdout) std::fclose(base.out);

@@ -13,22 +13,56 @@ namespace {
 
 constexpr uint8_t kLineEnd = '\n';
 constexpr uint8_t kBell = '\a';
+constexpr uint8_t kEscape = 0x1B;
+// A marked control byte c is kEscape followed by c + kMarkOffset.
+constexpr uint8_t kMarkOffset = 0x80;
+
+bool isControl(uint8_t c) { return c < 0x20 || c == 0x7F; }
+
+// The byte a mark stands for, when `c` follows an escape as a mark does.
+std::optional<uint8_t> markedByte(uint8_t c) {
+  if (c < kMarkOffset) return std::nullopt;
+  const uint8_t control = uint8_t(c - kMarkOffset);
+  if (!isControl(control)) return std::nullopt;
+  return control;
+}
+
+void appendGlyph(std::string& out, uint8_t c, bool utf8) {
+  const char32_t glyph = platform::cp437ToUnicode(c);
+  if (c >= 0x20 && c < 0x7F)
+    out += char(c);
+  else if (utf8)
+    platform::appendUtf8(out, glyph);
+  else
+    out += glyph >= 0x20 && glyph < 0x7F ? char(glyph) : '?';
+}
 
 struct Terminal {
   std::FILE* stream;
   bool utf8;
+  bool escapePending = false;  // the last write ended in an escape: the start of a mark, maybe
 };
+
+bool put(Terminal& terminal, const std::string& text) {
+  if (std::fwrite(text.data(), 1, text.size(), terminal.stream) != text.size()) return false;
+  std::fflush(terminal.stream);
+  return true;
+}
 
 ssize_t writeToTerminal(void* cookie, const char* data, size_t size) {
   auto* terminal = static_cast<Terminal*>(cookie);
-  std::string out = terminalText({data, size}, terminal->utf8);
-  if (std::fwrite(out.data(), 1, out.size(), terminal->stream) != out.size()) return -1;
-  std::fflush(terminal->stream);
+  std::string text = terminal->escapePending ? std::string(1, char(kEscape)) : std::string();
+  text.append(data, size);
+  terminal->escapePending = !text.empty() && uint8_t(text.back()) == kEscape;
+  if (terminal->escapePending) text.pop_back();
+  if (!put(*terminal, terminalText(text, terminal->utf8))) return -1;
   return ssize_t(size);
 }
 
 int closeTerminal(void* cookie) {
-  delete static_cast<Terminal*>(cookie);
+  auto* terminal = static_cast<Terminal*>(cookie);
+  if (terminal->escapePending) put(*terminal, terminalText(std::string(1, char(kEscape)), terminal->utf8));
+  delete terminal;
   return 0;
 }
 
@@ -55,15 +89,35 @@ std::optional<std::string> utf8ToCp437(std::string_view utf8) {
 std::string terminalText(std::string_view cp437, bool utf8) {
   std::string out;
   out.reserve(cp437.size() + cp437.size() / 2);
+  for (size_t i = 0; i < cp437.size(); ++i) {
+    const uint8_t c = uint8_t(cp437[i]);
+    if (c == kLineEnd || c == kBell) {
+      out += char(c);
+      continue;
+    }
+    if (c == kEscape && i + 1 < cp437.size()) {
+      if (std::optional<uint8_t> marked = markedByte(uint8_t(cp437[i + 1]))) {
+        appendGlyph(out, *marked, utf8);
+        ++i;
+        continue;
+      }
+    }
+    appendGlyph(out, c, utf8);
+  }
+  return out;
+}
+
+std::string markedField(std::string_view cp437) {
+  std::string out;
+  out.reserve(cp437.size());
   for (char byte : cp437) {
     const uint8_t c = uint8_t(byte);
-    const char32_t glyph = platform::cp437ToUnicode(c);
-    if (c == kLineEnd || c == kBell || (c >= 0x20 && c < 0x7F))
+    if (isControl(c)) {
+      out += char(kEscape);
+      out += char(c + kMarkOffset);
+    } else {
       out += byte;
-    else if (utf8)
-      platform::appendUtf8(out, glyph);
-    else
-      out += glyph >= 0x20 && glyph < 0x7F ? char(glyph) : '?';
+    }
   }
   return out;
 }

@@ -20,11 +20,21 @@ std::optional<std::string> utf8ToCp437(std::string_view utf8);
 // for it, in UTF-8, or, for a terminal that does not speak UTF-8, the ASCII
 // glyphs as they are and "?" for the others. Only the line end and the bell,
 // which the program's own texts use, reach the terminal as controls: an escape
-// or any other control byte stored in the base is shown, never obeyed.
+// or any other control byte stored in the base is shown, never obeyed. The
+// control bytes of a text marked by markedField are all shown, line ends and
+// bells too.
 std::string terminalText(std::string_view cp437, bool utf8);
 
-// A stream that writes CP437 text to `terminal` through terminalText.
-// Closing it does not close `terminal`.
+// A field of the base (msgbase::Base::fieldOnOut) marked for terminalText:
+// each control byte becomes an escape followed by the byte plus 0x80, which
+// terminalText shows as the control byte's glyph. The program's own texts
+// hold no escape, and the escapes of a field are marked too, so nothing else
+// reads as a mark.
+std::string markedField(std::string_view cp437);
+
+// A stream that writes CP437 text to `terminal` through terminalText (a mark
+// cut in two by the stream's writes included). Closing it does not close
+// `terminal`.
 std::FILE* openTerminalWriter(std::FILE* terminal, bool utf8);
 
 }  // namespace quorvex

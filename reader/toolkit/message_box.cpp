@@ -39,10 +39,16 @@ void drawBox(ScreenContext& ctx, int top, int middleLines) {
   ctx.console.write(boxLine(kBottomLeft, kHorizontal, kBottomRight));
 }
 
-// `column` as on an 80-column screen, moved with the box.
+// `column` as on an 80-column screen, moved with the box. The text shows as
+// glyphs: a box's text may carry one from the base (an area's description in
+// the search's progress), whose line ends and bells must not act. The cursor
+// ends after it, where the input of a prompt starts.
 void writeAt(ScreenContext& ctx, int column, int row, std::string_view text) {
-  ctx.console.gotoXY(std::max(column + dialogColumnOffset(ctx), 1), row);
-  ctx.console.write(text);
+  const int start = std::max(column + dialogColumnOffset(ctx), 1);
+  const int width = ctx.console.screenWidth();
+  const std::string_view shown = text.substr(0, size_t(std::max(width - start + 1, 0)));
+  writeGlyphs(ctx, start, row, shown);
+  ctx.console.gotoXY(std::min(start + int(shown.size()), width), row);
 }
 
 // Yes/no dialog positions on an 80-column screen.
