@@ -2,6 +2,7 @@
 // process of its own while the reader, on a headless screen, replies in the
 // same area, and the screens follow the mail that arrives.
 #include <gtest/gtest.h>
+#include <sys/stat.h>
 #include <sys/wait.h>
 #include <unistd.h>
 
@@ -10,9 +11,11 @@
 
 #include "exchange/testing/exchange_point.h"
 #include "exchange/toss.h"
+#include "msgbase/base_lock.h"
 #include "msgbase/log.h"
 #include "msgbase/open_area.h"
 #include "msgbase/pointers.h"
+#include "platform/dos_path.h"
 #include "platform/headless.h"
 #include "reader/compose/compose_commands.h"
 #include "reader/compose/compose_test_fixture.h"
@@ -156,6 +159,22 @@ TEST_F(ConcurrentBaseTest, AChangeOnABusyAreaIsToldAndNotMadeAndTheRunGoesOn) {
   held->release();
   performCommand(session, screens, Command::deleteMessage);
   EXPECT_EQ(msgbase::readIndexRecord(base, 1, 0).status, msgbase::kStatusStored | msgbase::kStatusDeleted);
+}
+
+TEST_F(ConcurrentBaseTest, ALockFileThatCannotBeMadeIsNotToldAsAnotherProgram) {
+  exchange::testing::postAtPoint(base, 1, "first\n");
+  readArea(1, 0);
+  screens.viewMessage = viewMessage;
+  // The lock file replaced by a directory, as a program starting now finds it.
+  const std::string lockFile = platform::hostPath(msgbase::lockFileName(base));
+  base.locks = msgbase::BaseLocks{};
+  ASSERT_EQ(::unlink(lockFile.c_str()), 0);
+  ASSERT_EQ(::mkdir(lockFile.c_str(), 0755), 0);
+  queue({{"D"}, {" "}, {"S"}, {" "}});
+  runMainLoop(session, screens);
+  EXPECT_TRUE(screenShows("The base cannot be locked for writing - nothing changed - press any key"));
+  EXPECT_FALSE(screenShows("Another program"));
+  EXPECT_EQ(msgbase::readIndexRecord(base, 1, 0).status, msgbase::kStatusStored);
 }
 
 TEST_F(ConcurrentBaseTest, AnExitWithAChangedAreaTableOnABusyBaseSaysSoAndWritesNothing) {
