@@ -7,11 +7,13 @@
 // 10,000-message toss). Besides them, the few index changes the handle does
 // not make: the reply links the toss finds and the Sent marks of the export.
 //
-// An append writes the text record first, closing zeros included, and the
-// index record that points at it after: a run stopped between the two leaves
-// a text record that nothing points at, never an index record without its
-// text. Every write counts as a change of the base's area files, so handles
-// read them afresh.
+// An append writes the text record first, closing zeros included, the index
+// record that points at it after, and the journal record last, through the
+// writer's own steps (msgbase/record_append.h): a failed write takes the
+// earlier ones back out, so the files stay in whole records, and a run stopped
+// between two writes leaves a text record that nothing points at, never an
+// index record without its text. Every write counts as a change of the base's
+// area files, so handles read them afresh.
 #pragma once
 
 #include <cstdint>
@@ -23,6 +25,7 @@
 
 #include "msgbase/message_index.h"
 #include "msgbase/open_area.h"
+#include "msgbase/record_encoding.h"
 #include "platform/dos_file.h"
 
 namespace msgbase {
@@ -87,8 +90,10 @@ class AreaAppender {
   // the files anew when others were put in their place. Called under the
   // area's lock.
   void refresh(int area, HeldArea& a);
-  // Appends the record and writes `entry`, pointing at it, as index record `number`.
-  msgbase::Outcome write(HeldArea& a, int number, const std::string& record, msgbase::IndexRecord entry);
+  // Appends the record at the area's next text position, then its index
+  // record as number `number` (and the journal record when `personal`), each
+  // write undone when a later one fails (msgbase::writeAppendedRecord).
+  msgbase::Outcome write(int area, HeldArea& a, int number, const msgbase::EncodedRecord& record, bool personal);
   void stepDone() {
     if (afterEachWrite_) afterEachWrite_();
   }

@@ -38,8 +38,8 @@ class TossJournal {
   const std::optional<JournalRecord>& last() const { return last_; }
   // Appends and flushes a record; false when it cannot be written.
   bool record(const JournalRecord& record);
-  // Removes the journal file.
-  void remove();
+  // Removes the journal file; false when it stays.
+  bool remove();
 
   static std::string pathOf(const std::string& packetPath) { return packetPath + ".progress"; }
 
