@@ -4,6 +4,7 @@
 #include <unistd.h>
 
 #include <array>
+#include <cstring>
 #include <limits>
 #include <span>
 
@@ -118,18 +119,12 @@ void AreaAppender::refresh(int area, HeldArea& a) {
   if (!a.rewound && text.st_size != a.nextOffset + 2) a.nextOffset = nextRecordOffset(a.text);
 }
 
-int AreaAppender::messageCount(int area) {
+std::optional<AreaAppender::Position> AreaAppender::position(int area) {
   HeldArea* a = open(area);
-  if (!a) return 0;
+  if (!a) return std::nullopt;
   refresh(area, *a);
-  return a->count;
-}
-
-int64_t AreaAppender::nextTextOffset(int area) {
-  HeldArea* a = open(area);
-  if (!a) return 0;
-  refresh(area, *a);
-  return a->nextOffset;
+  if (!a->index || !a->text) return std::nullopt;
+  return Position{a->count, a->nextOffset};
 }
 
 void AreaAppender::rewindText(int area, int64_t offset) {
@@ -140,6 +135,22 @@ void AreaAppender::rewindText(int area, int64_t offset) {
     a->nextOffset = offset;
     a->rewound = true;
   }
+}
+
+bool AreaAppender::holds(int area, int number, int64_t textOffset, const StoredMessage& m) {
+  HeldArea* a = open(area);
+  if (!a) return false;
+  refresh(area, *a);
+  std::array<uint8_t, kIndexRecordSize> entryBytes;
+  if (number < 0 || number >= a->count ||
+      !readPastBuffer(a->index, int64_t(number) * int64_t(kIndexRecordSize), entryBytes))
+    return false;
+  msgbase::IndexRecord entry;
+  entry.load(entryBytes.data());
+  if (entry.textOffset != textOffset) return false;
+  const std::string expected = encoded(m).bytes;
+  std::vector<uint8_t> stored(expected.size());
+  return readPastBuffer(a->text, textOffset, stored) && std::memcmp(stored.data(), expected.data(), stored.size()) == 0;
 }
 
 msgbase::Outcome AreaAppender::write(int area, HeldArea& a, int number, const msgbase::EncodedRecord& record,

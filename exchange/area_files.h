@@ -67,13 +67,19 @@ class AreaAppender {
     StoredMessage stored;
   };
   msgbase::Outcome replaceAll(int area, const std::vector<Replacement>& replacements);
-  // The number of messages of an area.
-  int messageCount(int area);
-  // Where the next text record of the area goes.
-  int64_t nextTextOffset(int area);
+  // The number of messages of an area, and where its next text record goes;
+  // nothing when its files cannot be opened.
+  struct Position {
+    int count = 0;
+    int64_t nextTextOffset = 0;
+  };
+  std::optional<Position> position(int area);
   // Writes the next text record at `offset` (not beyond the current end),
   // over what a stopped append left there.
   void rewindText(int area, int64_t offset);
+  // True when message `number` of the area is `m` stored at `textOffset`: its
+  // index record points there, and the text record there is m's own.
+  bool holds(int area, int number, int64_t textOffset, const StoredMessage& m);
   // Flushes every open area file (to the disk too unless `toDisk` is false)
   // and closes it; false when a write failed.
   bool flush(bool toDisk = true);

@@ -58,6 +58,7 @@ namespace {
 struct ArchiveFile {
   File file;
   std::vector<char> block = std::vector<char>(kBlock);
+  bool closeFailed = false;  // libarchive does not pass on what its close callback says
 };
 
 la_ssize_t readBlock(archive* a, void* data, const void** buffer) {
@@ -87,9 +88,10 @@ la_ssize_t writeBlock(archive* a, void* data, const void* buffer, size_t size) {
 
 // The bundle is on the disk before it is renamed into place.
 int closeWritten(archive* a, void* data) {
-  File& file = static_cast<ArchiveFile*>(data)->file;
-  bool ok = file.sync();
-  ok = file.close() && ok;
+  ArchiveFile& f = *static_cast<ArchiveFile*>(data);
+  bool ok = f.file.sync();
+  ok = f.file.close() && ok;
+  f.closeFailed = !ok;
   if (ok) return ARCHIVE_OK;
   archive_set_error(a, EIO, "the bundle cannot be written");
   return ARCHIVE_FATAL;
@@ -103,9 +105,9 @@ bool writeZipBundle(const std::string& bundle, const std::string& memberName, co
   if (!in) return false;
   int64_t size = in.size();
   bool ok = false;
+  ArchiveFile out{File::openHost(partial, FileMode::create)};
+  if (!out.file) return false;
   {
-    ArchiveFile out{File::openHost(partial, FileMode::create)};
-    if (!out.file) return false;
     WriteArchive w;
     Entry entry;
     ok = archive_write_set_format_zip(w.a) == ARCHIVE_OK && archive_write_set_bytes_in_last_block(w.a, 1) == ARCHIVE_OK &&
@@ -128,6 +130,7 @@ bool writeZipBundle(const std::string& bundle, const std::string& memberName, co
     }
     ok = ok && !in.readFailed() && written == size && archive_write_close(w.a) == ARCHIVE_OK;
   }
+  ok = ok && !out.closeFailed;
   if (ok) ok = platform::renameHost(partial, bundle);
   if (!ok) platform::removeHost(partial);
   return ok;

@@ -8,6 +8,7 @@
 #include <cstdlib>
 #include <ctime>
 #include <filesystem>
+#include <set>
 
 #include "msgbase/base.h"
 #include "msgbase/message_index.h"
@@ -88,8 +89,16 @@ std::optional<std::string> newBundleName(const std::string& directory, uint32_t 
 
 namespace {
 
-// True when the flag names a process of this machine that no longer runs: a
-// program killed while it held the flag left it behind.
+// The flags this process holds now: one that names this process and is not
+// among them was left by an earlier holder that could not remove it.
+std::set<std::string>& flagsHeldHere() {
+  static std::set<std::string> held;
+  return held;
+}
+
+// True when the flag names a process of this machine that no longer runs (a
+// program killed while it held the flag left it behind), or this process,
+// which does not hold it.
 bool leftByAGoneProcess(const std::string& flag) {
   platform::File file = platform::File::openHost(flag, platform::FileMode::read);
   char text[16] = {};
@@ -97,6 +106,7 @@ bool leftByAGoneProcess(const std::string& flag) {
   char* end = nullptr;
   long pid = std::strtol(text, &end, 10);
   if (got == 0 || end == text || *end != '\n' || pid <= 0) return false;
+  if (pid_t(pid) == ::getpid()) return !flagsHeldHere().contains(flag);
   return ::kill(pid_t(pid), 0) != 0 && errno == ESRCH;
 }
 
@@ -111,6 +121,7 @@ BusyFlag::BusyFlag(const OutboundPlace& place, int patienceSeconds) : path_(plac
       if (::write(fd, pid.data(), pid.size()) < 0) pid.clear();
       ::close(fd);
       held_ = true;
+      flagsHeldHere().insert(path_);
       return;
     }
     if (errno != EEXIST) return;
@@ -124,7 +135,9 @@ BusyFlag::BusyFlag(const OutboundPlace& place, int patienceSeconds) : path_(plac
 }
 
 BusyFlag::~BusyFlag() {
-  if (held_) platform::removeHost(path_);
+  if (!held_) return;
+  flagsHeldHere().erase(path_);
+  platform::removeHost(path_);
 }
 
 bool appendFlowLine(const std::string& flowFile, const std::string& file) {

@@ -53,7 +53,8 @@ std::optional<std::string> newBundleName(const std::string& directory, uint32_t 
 // The busy flag "STEM.bsy" that a mailer and a tosser each hold while they
 // work on a destination's files: made when free, removed when it goes away.
 // It holds the holder's process number; a flag whose process no longer runs
-// on this machine was left by a program that was killed, and is taken over.
+// on this machine (or that names this process, which does not hold it) was
+// left by a program that was killed or could not remove it, and is taken over.
 class BusyFlag {
  public:
   // Tries for up to `patienceSeconds` while another program holds the flag.

@@ -374,6 +374,8 @@ class Exporter {
     for (const Peer& peer : peers_) {
       std::optional<OutboundPlace> place = outboundPlace(base_, peer.record.address, false);
       if (!place) continue;
+      // A busy flag that a stopped run left is taken over, and so goes.
+      if (platform::fileExists(place->directory + place->stem + ".bsy")) BusyFlag(*place, 0);
       std::vector<std::string> notes;
       std::error_code error;
       for (const std::filesystem::directory_entry& e : std::filesystem::directory_iterator(place->directory, error)) {

@@ -168,14 +168,19 @@ class Tosser {
       if (endsWith(name, ".d")) {
         removeTree(path);  // an unpacking that was stopped: it starts again from the bundle
       } else if (endsWith(name, ".x")) {
-        removeTree(path.substr(0, path.size() - 2));
-        tossUnpacked(path + "/", name.substr(0, name.size() - 2));
+        // The bundle goes before its packets are tossed: left beside them, it would be tossed again.
+        if (removeTree(path.substr(0, path.size() - 2)))
+          tossUnpacked(path + "/", name.substr(0, name.size() - 2));
+        else
+          leftForNextRun("cannot remove " + displayName(name.substr(0, name.size() - 2)) +
+                         " once unpacked; its packets wait for the next run");
       } else if (endsWith(name, ".progress")) {
         if (!fs::exists(path.substr(0, path.size() - 9), error)) removeTree(path);
       } else if (isPacketName(name)) {
         tossPacket(path, displayName(name));
       } else if (fs::is_regular_file(path, error) && isBundleName(displayName(name))) {
-        unpackBundle(path, name);
+        // One whose packets took its place already goes with them (the ".x" entry after it).
+        if (!fs::exists(path + ".x", error)) unpackBundle(path, name);
       }
     }
   }
@@ -212,7 +217,10 @@ class Tosser {
       return;
     }
     stepDone();
-    removeTree(path);  // else the next run removes it before the packets that took its place
+    if (!removeTree(path)) {
+      leftForNextRun("cannot remove " + displayName(name) + " once unpacked; its packets wait for the next run");
+      return;
+    }
     stepDone();
     tossUnpacked(path + ".x/", name);
   }
@@ -389,13 +397,22 @@ class Tosser {
         tellRefusal(areaLock.refusal().text);
         return false;
       }
+      const std::optional<AreaAppender::Position> held = appender_.position(lockedArea);
+      if (!held) {
+        tellRefusal(format("I cannot open nor create the files of area %d", lockedArea));
+        return false;
+      }
       if (resumingHere && part == resume->part) {
         if (resume->area < 0) return true;  // a dupe
-        if (appender_.messageCount(resume->area) > resume->number) {
+        // The part is stored when its number holds it. Other messages may
+        // have been stored since a failed store (by the rest of that run, or
+        // by another program): then it is stored again at the end; only a
+        // text record that nothing indexes yet is written over.
+        if (appender_.holds(resume->area, resume->number, resume->textOffset, p.parts[part])) {
           if (!afterStore(p, part, resume->area, resume->number, true)) return false;
           continue;
         }
-        appender_.rewindText(resume->area, resume->textOffset);
+        if (held->count == resume->number) appender_.rewindText(resume->area, resume->textOffset);
       }
       AreaThreads& threads = threadsOf(p.area);
       if (part == 0 && !p.msgid.empty() && threads.byMsgid.count(p.msgid)) {
@@ -405,9 +422,14 @@ class Tosser {
         return true;
       }
       StoredMessage& message = p.parts[part];
-      int number = appender_.messageCount(p.area);
+      // Where the part goes, as the journal notes it, taken after the rewind.
+      const std::optional<AreaAppender::Position> place = appender_.position(p.area);
+      if (!place) {
+        tellRefusal(format("I cannot open nor create the files of area %d", p.area));
+        return false;
+      }
       if (part == 0) linkBeforeStore(threads, p, message);
-      if (!journal.record({ordinal, part, int16_t(p.area), int16_t(number), int32_t(appender_.nextTextOffset(p.area))}))
+      if (!journal.record({ordinal, part, int16_t(p.area), int16_t(place->count), int32_t(place->nextTextOffset)}))
         return false;
       stepDone();
       msgbase::Result<int> appended = appender_.append(p.area, message, p.personal && part == 0);
