@@ -376,14 +376,21 @@ class Exporter {
       if (!place) continue;
       // A busy flag that a stopped run left is taken over, and so goes.
       if (platform::fileExists(place->directory + place->stem + ".bsy")) BusyFlag(*place, 0);
-      std::vector<std::string> notes;
+      std::vector<std::string> notes, partial;
       std::error_code error;
       for (const std::filesystem::directory_entry& e : std::filesystem::directory_iterator(place->directory, error)) {
         const std::string name = e.path().filename().string();
         if (name.size() > 9 && name.ends_with(".pkt.sent")) notes.push_back(e.path().string());
+        if (name.ends_with(".part") || name.ends_with(".part.m")) partial.push_back(e.path().string());
       }
       std::sort(notes.begin(), notes.end());
       for (const std::string& note : notes) finishStopped(*place, note);
+      // What a stopped run was writing and never placed: packets without a
+      // note, merged copies, bundles not renamed into place.
+      for (const std::string& path : partial) {
+        const std::string packet = path.substr(0, path.find(".part"));
+        if (!platform::fileExists(sentMarksPath(packet))) platform::removeHost(path);
+      }
     }
   }
 

@@ -327,24 +327,11 @@ class ExchangeSweepTest : public reliability::SamplePointTest {
 };
 
 TEST_F(ExchangeSweepTest, Import) {
-  sweep({"import"}, [](const reliability::ExchangeState& state) {
-    EXPECT_EQ(state.error, "");
-    EXPECT_EQ(state.messages, std::vector<int>(std::begin(reliability::kMessagesAfterImport),
-                                               std::end(reliability::kMessagesAfterImport)));
-    for (const std::string& file : state.leftovers) ADD_FAILURE() << "left behind: " << file;
-  });
+  sweep({"import"}, reliability::expectImportFinished);
 }
 
 TEST_F(ExchangeSweepTest, Export) {
-  sweep({"export"}, [](const reliability::ExchangeState& state) {
-    EXPECT_EQ(state.error, "");
-    EXPECT_EQ(state.unsentLocalMail, 0);
-    EXPECT_EQ(state.outboundMsgids.size(), size_t(reliability::kMessagesExported));
-    for (const std::string& msgid : state.outboundMsgids)
-      EXPECT_EQ(state.outboundMsgids.count(msgid), 1u) << msgid << " is in the outbound more than once";
-    for (const std::string& file : state.leftovers)
-      if (!file.starts_with("in/")) ADD_FAILURE() << "left behind: " << file;
-  });
+  sweep({"export"}, reliability::expectExportFinished);
 }
 
 }  // namespace

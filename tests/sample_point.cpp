@@ -175,6 +175,22 @@ ExchangeState exchangeState(std::FILE* out) {
   return state;
 }
 
+void expectImportFinished(const ExchangeState& state) {
+  EXPECT_EQ(state.error, "");
+  EXPECT_EQ(state.messages, std::vector<int>(std::begin(kMessagesAfterImport), std::end(kMessagesAfterImport)));
+  for (const std::string& file : state.leftovers) ADD_FAILURE() << "left behind: " << file;
+}
+
+void expectExportFinished(const ExchangeState& state) {
+  EXPECT_EQ(state.error, "");
+  EXPECT_EQ(state.unsentLocalMail, 0);
+  EXPECT_EQ(state.outboundMsgids.size(), size_t(kMessagesExported));
+  for (const std::string& msgid : state.outboundMsgids)
+    EXPECT_EQ(state.outboundMsgids.count(msgid), 1u) << msgid << " is in the outbound more than once";
+  for (const std::string& file : state.leftovers)
+    if (!file.starts_with("in/")) ADD_FAILURE() << "left behind: " << file;
+}
+
 bool leftByAStoppedWrite(const std::string& finding) {
   return finding.find("has no index record") != std::string::npos ||
          finding.find("that are no whole record") != std::string::npos ||

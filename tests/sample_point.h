@@ -58,6 +58,11 @@ struct ExchangeState {
   std::string error;  // the base could not be opened
 };
 ExchangeState exchangeState(std::FILE* out);
+// The test failures of a state that is not what a finished import (every
+// area with its fixture's messages, nothing left behind) or a finished export
+// (no unsent mail, each message once in the outbound, nothing left there) leaves.
+void expectImportFinished(const ExchangeState& state);
+void expectExportFinished(const ExchangeState& state);
 
 // What the check may find after a write that was stopped half-way (killed,
 // or failing for good so that it could not be undone): a text record that no
