@@ -11,6 +11,7 @@
 #include "msgbase/area_files.h"
 #include "msgbase/base_lock.h"
 #include "msgbase/base.h"
+#include "msgbase/base_scan.h"
 #include "platform/dos_path.h"
 #include "msgbase/message_writer.h"
 #include "msgbase/pointers.h"
@@ -68,6 +69,40 @@ int64_t nextRecordOffset(File& text) {
 
 }  // namespace
 
+namespace {
+
+// Reads bytes as they are on the disk now, past what the held stream buffered
+// (another program may have changed them since).
+bool readPastBuffer(File& held, int64_t position, std::span<uint8_t> bytes) {
+  if (!held.flush()) return false;
+  return ::pread(::fileno(held.stream()), bytes.data(), bytes.size(), off_t(position)) == ssize_t(bytes.size());
+}
+
+// True when a record appended at the text file's end would become part of a
+// message the index names: an index record names bytes past the end (the
+// file was cut, say), or the record it names last is not whole.
+bool namesBytesPastTheEnd(File& index, File& text) {
+  const int64_t textEnd = text.size();
+  std::vector<uint8_t> entries(size_t(std::max<int64_t>(index.size(), 0)));
+  if (!index.seek(0) || !index.readExact(entries.data(), entries.size())) return true;
+  int64_t last = -1;
+  for (size_t at = 0; at + kIndexRecordSize <= entries.size(); at += kIndexRecordSize) {
+    msgbase::IndexRecord entry;
+    entry.load(entries.data() + at);
+    if (entry.textOffset < 0 || entry.textOffset >= textEnd) return true;
+    last = std::max<int64_t>(last, entry.textOffset);
+  }
+  if (last < 0) return false;
+  std::vector<uint8_t> tail(size_t(textEnd - last));
+  if (!readPastBuffer(text, last, tail)) return true;
+  const msgbase::TextRecordExtent extent = msgbase::textRecordAt(tail, 0);
+  return extent.outcome != msgbase::TextRecordExtent::whole || last + int64_t(extent.end) > nextRecordOffset(text);
+}
+
+msgbase::Refusal damagedArea() { return msgbase::refusal(msgbase::Status::damaged, "Quorvex corrupted!"); }
+
+}  // namespace
+
 AreaAppender::HeldArea* AreaAppender::open(int area) {
   auto found = areas_.find(area);
   if (found != areas_.end()) return &found->second;
@@ -79,6 +114,7 @@ AreaAppender::HeldArea* AreaAppender::open(int area) {
   if (!held.index || !held.text) return nullptr;
   held.count = int(std::min<int64_t>(held.index.size() / int64_t(kIndexRecordSize), INT32_MAX));
   held.nextOffset = nextRecordOffset(held.text);
+  held.damaged = namesBytesPastTheEnd(held.index, held.text);
   return &areas_.emplace(area, std::move(held)).first->second;
 }
 
@@ -93,13 +129,6 @@ bool replacedUnder(File& held, const std::string& dosName) {
   return open.st_ino != named.st_ino || open.st_dev != named.st_dev;
 }
 
-// Reads bytes as they are on the disk now, past what the held stream buffered
-// (another program may have changed them since).
-bool readPastBuffer(File& held, int64_t position, std::span<uint8_t> bytes) {
-  if (!held.flush()) return false;
-  return ::pread(::fileno(held.stream()), bytes.data(), bytes.size(), off_t(position)) == ssize_t(bytes.size());
-}
-
 }  // namespace
 
 void AreaAppender::refresh(int area, HeldArea& a) {
@@ -112,6 +141,7 @@ void AreaAppender::refresh(int area, HeldArea& a) {
     a.rewound = false;
     if (!a.index || !a.text) return;
     a.nextOffset = nextRecordOffset(a.text);
+    a.damaged = namesBytesPastTheEnd(a.index, a.text);
   }
   struct stat index {}, text {};
   if (::fstat(::fileno(a.index.stream()), &index) != 0 || ::fstat(::fileno(a.text.stream()), &text) != 0) return;
@@ -119,11 +149,11 @@ void AreaAppender::refresh(int area, HeldArea& a) {
   if (!a.rewound && text.st_size != a.nextOffset + 2) a.nextOffset = nextRecordOffset(a.text);
 }
 
-std::optional<AreaAppender::Position> AreaAppender::position(int area) {
+msgbase::Result<AreaAppender::Position> AreaAppender::position(int area) {
   HeldArea* a = open(area);
-  if (!a) return std::nullopt;
-  refresh(area, *a);
-  if (!a->index || !a->text) return std::nullopt;
+  if (a) refresh(area, *a);
+  if (!a || !a->index || !a->text) return cannotWrite(msgbase::textFileName(base_, area));
+  if (a->damaged) return damagedArea();
   return Position{a->count, a->nextOffset};
 }
 
@@ -182,6 +212,7 @@ msgbase::Result<int> AreaAppender::append(int area, const StoredMessage& m, bool
   HeldArea* a = open(area);
   if (!a) return cannotWrite(msgbase::textFileName(base_, area));
   refresh(area, *a);
+  if (a->damaged) return damagedArea();
   if (a->count >= msgbase::kMaxMessagesPerArea)
     return msgbase::refusal(msgbase::Status::areaFull, "the area holds 32767 messages already");
   if (msgbase::Outcome written = write(area, *a, a->count, encoded(m), personal); !written) return written.refusal();
@@ -194,6 +225,7 @@ msgbase::Outcome AreaAppender::replace(int area, int message, const StoredMessag
   HeldArea* a = open(area);
   if (!a) return cannotWrite(msgbase::indexFileName(base_, area));
   refresh(area, *a);
+  if (a->damaged) return damagedArea();
   // The entry as it is on the disk now (links may have changed since it was read).
   std::array<uint8_t, kIndexRecordSize> bytes;
   if (message < 0 || message >= a->count ||
@@ -211,6 +243,7 @@ msgbase::Outcome AreaAppender::replaceAll(int area, const std::vector<Replacemen
   HeldArea* a = open(area);
   if (!a) return cannotWrite(msgbase::indexFileName(base_, area));
   refresh(area, *a);
+  if (a->damaged) return damagedArea();
   const std::string indexName = msgbase::indexFileName(base_, area), textName = msgbase::textFileName(base_, area);
   std::vector<uint8_t> entries(size_t(a->count) * kIndexRecordSize);
   if (!readPastBuffer(a->index, 0, entries)) return cannotWrite(indexName);

@@ -44,6 +44,8 @@ struct StoredMessage {
 };
 
 // Appends finished messages, keeping each area's files open until flush().
+// An area whose index names text past the end of its text file is damaged
+// ("Quorvex corrupted!"): nothing is written to it until it is repaired.
 class AreaAppender {
  public:
   // `afterEachWrite`, when set, is called after each file write of an append.
@@ -68,12 +70,13 @@ class AreaAppender {
   };
   msgbase::Outcome replaceAll(int area, const std::vector<Replacement>& replacements);
   // The number of messages of an area, and where its next text record goes;
-  // nothing when its files cannot be opened.
+  // refused when its files cannot be opened, or when the area is damaged so
+  // that a record appended to it would be read as part of another.
   struct Position {
     int count = 0;
     int64_t nextTextOffset = 0;
   };
-  std::optional<Position> position(int area);
+  msgbase::Result<Position> position(int area);
   // Writes the next text record at `offset` (not beyond the current end),
   // over what a stopped append left there.
   void rewindText(int area, int64_t offset);
@@ -90,6 +93,7 @@ class AreaAppender {
     int count = 0;
     int64_t nextOffset = 0;
     bool rewound = false;  // nextOffset was set back on purpose for the next append
+    bool damaged = false;  // an index record names bytes past the end of the text file: nothing is written
   };
   HeldArea* open(int area);
   // Takes up what another program (the reader, say) appended since, and opens

@@ -206,6 +206,12 @@ class Tosser {
         setAside(path, displayName(name), extracted.error);
       return;
     }
+    if (extracted.packets.empty()) {
+      // Nothing of it would be tossed: removed, it would be lost.
+      removeTree(partial);
+      setAside(path, displayName(name), "it holds no packet");
+      return;
+    }
     if (extracted.skipped)
       msgbase::logLine(base_, ' ', format("%s: %d members that are not packets left out", displayName(name).c_str(),
                                           extracted.skipped), 3);
@@ -397,9 +403,9 @@ class Tosser {
         tellRefusal(areaLock.refusal().text);
         return false;
       }
-      const std::optional<AreaAppender::Position> held = appender_.position(lockedArea);
+      const msgbase::Result<AreaAppender::Position> held = appender_.position(lockedArea);
       if (!held) {
-        tellRefusal(format("I cannot open nor create the files of area %d", lockedArea));
+        tellRefusal(format("area %d: %s", lockedArea, held.refusal().text.c_str()));
         return false;
       }
       if (resumingHere && part == resume->part) {
@@ -423,9 +429,9 @@ class Tosser {
       }
       StoredMessage& message = p.parts[part];
       // Where the part goes, as the journal notes it, taken after the rewind.
-      const std::optional<AreaAppender::Position> place = appender_.position(p.area);
+      const msgbase::Result<AreaAppender::Position> place = appender_.position(p.area);
       if (!place) {
-        tellRefusal(format("I cannot open nor create the files of area %d", p.area));
+        tellRefusal(format("area %d: %s", p.area, place.refusal().text.c_str()));
         return false;
       }
       if (part == 0) linkBeforeStore(threads, p, message);
