@@ -201,7 +201,8 @@ TEST_F(DamagedExchangeTest, ImportAndExportOnEveryDamagedFile) {
   for (const char* name : kPointFiles) {
     restore();
     const std::string whole = platform::testing::readHostFile(name);
-    for (size_t length = 0; length < whole.size(); length += length < kEveryLengthUpTo ? 1 : whole.size() / 8 + 1) {
+    const size_t step = whole.size() / size_t(samples(8)) + 1;
+    for (size_t length = 0; length < whole.size(); length += length < kEveryLengthUpTo ? 1 : step) {
       restore();
       platform::testing::writeHostFile(name, whole.substr(0, length));
       exchangeOn(std::string(name) + " cut at " + std::to_string(length));
