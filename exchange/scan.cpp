@@ -94,7 +94,11 @@ class Exporter {
     finishStopped();
     for (int area = 0; area < base_.node.areaCount; ++area) exportArea(area);
     // The MSGIDs are on the disk before the packets that carry them.
-    if (!appender_.flush()) tell("cannot write the MSGIDs given to the base");
+    if (!appender_.flush()) {
+      tell("cannot write the MSGIDs given to the base; the mail stays for the next run");
+      for (auto& [key, out] : outgoing_)
+        for (MessageRef& r : out->messages) r.unsendable = true;
+    }
     finishAll();
     return summary_;
   }

@@ -138,7 +138,7 @@ class Tosser {
     for (const Item& item : items) {
       std::string target = work_ + format("%08d-", sequence++) + item.name;
       if (!platform::renameHost(inbound_ + item.name, target))
-        msgbase::logLine(base_, '!', "cannot take " + item.name + " from the inbound", 3);
+        leftForNextRun("cannot take " + item.name + " from the inbound; it stays there for the next run");
       stepDone();
     }
   }
