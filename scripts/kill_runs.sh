@@ -22,7 +22,7 @@ harness=$PWD/build/tests/kill_harness
 work=$(mktemp -d)
 trap 'rm -rf "$work"' EXIT
 mkdir "$work/template"
-(cd "$work/template" && "$harness" point)
+(cd "$work/template" && "$harness" point >/dev/null)
 
 commands=(
   "post 1 msgtmp Luca Mario Ucciso 0 0 0 0"
