@@ -331,7 +331,15 @@ TEST_F(ExchangeSweepTest, Import) {
 }
 
 TEST_F(ExchangeSweepTest, Export) {
-  sweep({"export"}, reliability::expectExportFinished);
+  sweep({"export"}, [](const reliability::ExchangeState& state) { reliability::expectExportFinished(state); });
+}
+
+// Raw packets, the export's mail merged into one that waits in the outbound.
+TEST_F(ExchangeSweepTest, ExportIntoAWaitingPacket) {
+  restore();
+  ASSERT_TRUE(reliability::makeRawPacketExport(devNull_.stream()));
+  keepAsTemplate();
+  sweep({"export"}, [](const reliability::ExchangeState& state) { reliability::expectExportFinished(state, 1); });
 }
 
 }  // namespace

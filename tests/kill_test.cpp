@@ -180,7 +180,11 @@ TEST_F(ExchangeKillTest, ImportKilledAtEveryStep) {
 }
 
 TEST_F(ExchangeKillTest, ExportKilledAtEveryStep) {
-  sweep({"export"}, reliability::expectExportFinished);
+  sweep({"export"}, [](const reliability::ExchangeState& state) { reliability::expectExportFinished(state); });
+  restore();
+  ASSERT_TRUE(reliability::makeRawPacketExport(devNull_.stream()));
+  keepAsTemplate();
+  sweep({"export"}, [](const reliability::ExchangeState& state) { reliability::expectExportFinished(state, 1); });
 }
 
 }  // namespace

@@ -175,16 +175,28 @@ ExchangeState exchangeState(std::FILE* out) {
   return state;
 }
 
+bool makeRawPacketExport(std::FILE* out) {
+  CommandOutcome outcome = runQuorvex({"setfriend", "0", "2", "332", "100", "0", "", ""}, out);
+  if (outcome.code != 0) {
+    std::fprintf(out, "setfriend: %s\n", outcome.errorText.c_str());
+    return false;
+  }
+  platform::testing::writeHostFile(
+      "out/014c0064.out", exchange::testing::packetBytes({echomail("IT.CHAT", "0000ffff", "In attesa")}, "",
+                                                         {2, 332, 100, 7}, {2, 332, 100, 0}));
+  return true;
+}
+
 void expectImportFinished(const ExchangeState& state) {
   EXPECT_EQ(state.error, "");
   EXPECT_EQ(state.messages, std::vector<int>(std::begin(kMessagesAfterImport), std::end(kMessagesAfterImport)));
   for (const std::string& file : state.leftovers) ADD_FAILURE() << "left behind: " << file;
 }
 
-void expectExportFinished(const ExchangeState& state) {
+void expectExportFinished(const ExchangeState& state, int waitingBefore) {
   EXPECT_EQ(state.error, "");
   EXPECT_EQ(state.unsentLocalMail, 0);
-  EXPECT_EQ(state.outboundMsgids.size(), size_t(kMessagesExported));
+  EXPECT_EQ(state.outboundMsgids.size(), size_t(kMessagesExported + waitingBefore));
   for (const std::string& msgid : state.outboundMsgids)
     EXPECT_EQ(state.outboundMsgids.count(msgid), 1u) << msgid << " is in the outbound more than once";
   for (const std::string& file : state.leftovers)

@@ -62,7 +62,11 @@ ExchangeState exchangeState(std::FILE* out);
 // area with its fixture's messages, nothing left behind) or a finished export
 // (no unsent mail, each message once in the outbound, nothing left there) leaves.
 void expectImportFinished(const ExchangeState& state);
-void expectExportFinished(const ExchangeState& state);
+void expectExportFinished(const ExchangeState& state, int waitingBefore = 0);
+// Makes the boss a friend without a packer, so that the export writes raw
+// packets, and puts a packet of one message in the outbound that waits for
+// the mailer: the export's mail joins it.
+bool makeRawPacketExport(std::FILE* out);
 
 // What the check may find after a write that was stopped half-way (killed,
 // or failing for good so that it could not be undone): a text record that no
