@@ -86,6 +86,7 @@ PacketReader fileReader(platform::File& file) {
 struct AreaThreads {
   std::unordered_map<std::string, int> byMsgid;
   std::unordered_multimap<std::string, int> waitingForParent;  // REPLY value -> message without a replyTo link
+  bool incomplete = false;  // a message of the area could not be read: a MSGID not found may be there
 };
 
 class Tosser {
@@ -316,9 +317,16 @@ class Tosser {
     if (found != threads_.end()) return found->second;
     AreaThreads& t = threads_[area];
     AreaReader reader(base_, area);
+    // Fewer messages than the index holds: the area's files could not all be read.
+    const int64_t indexed = platform::fileSize(msgbase::indexFileName(base_, area)).value_or(0) /
+                            int64_t(msgbase::kIndexRecordSize);
+    t.incomplete = reader.count() < indexed;
     for (int n = 0; n < reader.count(); ++n) {
       std::optional<StoredMessage> m = reader.read(n);
-      if (!m) continue;
+      if (!m) {
+        t.incomplete = true;
+        continue;
+      }
       if (auto msgid = controlValue(m->text, "MSGID:")) t.byMsgid.emplace(std::string(*msgid), n);
       if (auto reply = controlValue(m->text, "REPLY:"))
         if (m->index.replyTo == 0) t.waitingForParent.emplace(std::string(*reply), n);
@@ -426,6 +434,11 @@ class Tosser {
         stepDone();
         ++summary_.dupes;
         return true;
+      }
+      if (part == 0 && !p.msgid.empty() && threads.incomplete) {
+        // Stored now, it might be stored twice.
+        tellRefusal(format("area %d: a message of it cannot be read, so a dupe cannot be told", p.area));
+        return false;
       }
       StoredMessage& message = p.parts[part];
       // Where the part goes, as the journal notes it, taken after the rewind.

@@ -71,7 +71,7 @@ for ((run = 1; run <= runs; ++run)); do
   state=$("$harness" state)
   case $command in
     import)
-      [[ $(grep '^messages' <<<"$state") == "messages 3 4 2 0 1" ]] || fail "tossed twice or lost: $state"
+      [[ $(grep '^messages' <<<"$state") == "messages 3 5 2 0 1" ]] || fail "tossed twice or lost: $state"
       ! grep -q '^left' <<<"$state" || fail "left behind: $state" ;;
     export)
       [[ $(grep '^outbound' <<<"$state") == "outbound 3 3" ]] || fail "exported twice or lost: $state"

@@ -11,6 +11,7 @@
 #include <filesystem>
 #include <map>
 #include <random>
+#include <regex>
 #include <set>
 
 #include "msgbase/base.h"
@@ -152,7 +153,10 @@ class DamagedExchangeTest : public reliability::SamplePointTest {
     base.out = base.err = devNull_.stream();
     try {
       msgbase::openBase(base, msgbase::kNodeConfigOnly);
-      for (const msgbase::CheckFinding& finding : msgbase::checkBase(base)) found.insert(msgbase::describeFinding(finding));
+      // The same damage told with the area's new message count is no new finding.
+      static const std::regex kMessageCount("its [0-9]+ messages");
+      for (const msgbase::CheckFinding& finding : msgbase::checkBase(base))
+        found.insert(std::regex_replace(msgbase::describeFinding(finding), kMessageCount, "its messages"));
     } catch (const platform::ProgramExit& exit) {
       found.insert("the base does not open: " + exit.errorText());
     }

@@ -89,9 +89,16 @@ bool makeExchangePoint(std::FILE* out) {
       return false;
     }
   }
+  // An echomail tossed before, which the inbound holds again.
+  platform::testing::writeHostFile("in/00000999.pkt", packetOf({echomail("IT.CHAT", "00000999", "Gia' qui")}));
+  if (CommandOutcome outcome = runQuorvex({"import"}, out); outcome.code != 0) {
+    std::fprintf(out, "import: %s\n", outcome.errorText.c_str());
+    return false;
+  }
   platform::testing::writeHostFile(
       "in/0000aaaa.pkt", packetOf({echomail("IT.CHAT", "00000001", "Ciao dal boss"),
-                                   echomail("IT.CHAT", "00000001", "Ciao dal boss"),  // the dupe
+                                   echomail("IT.CHAT", "00000001", "Ciao dal boss"),  // a dupe in the packet
+                                   echomail("IT.CHAT", "00000999", "Gia' qui"),       // one of the base
                                    echomail("IT.CHAT", "00000002", "Risposta", "00000001"),
                                    echomail("LINUX.ITA", "00000003", "Kernel nuovo"),
                                    netmail("Ciao Mario"),

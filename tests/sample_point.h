@@ -32,17 +32,18 @@ bool makeSamplePoint(std::FILE* out);
 
 // The mail exchange on the sample point, made after makeSamplePoint: the
 // inbound "in" and the outbound "out", the echo areas 1 and 2 linked to the
-// boss (friend 0, with a session password), the bad-mail area 4, and in the
-// inbound what the boss sent: a packet with echomail for both areas (one of
-// them a dupe, one a reply), netmail for the point's user and echomail for an
-// area the point does not have, then a ZIP bundle holding a second packet
-// with more of each. False with a message on `out` when a step failed.
+// boss (friend 0, with a session password), the bad-mail area 4, an
+// echomail tossed into area 1 already, and in the inbound what the boss sent:
+// a packet with echomail for both areas (a dupe of one in the packet, a dupe
+// of the one in the base, a reply), netmail for the point's user and echomail
+// for an area the point does not have, then a ZIP bundle holding a second
+// packet with more of each. False with a message on `out` when a step failed.
 bool makeExchangePoint(std::FILE* out);
 // The messages each area holds once the inbound is tossed, and the number of
 // messages an export of the sample point sends (its two echomails and its
 // netmail, all routed through the boss).
 constexpr int kAreasWithMail = 5;
-constexpr int kMessagesAfterImport[kAreasWithMail] = {3, 4, 2, 0, 1};
+constexpr int kMessagesAfterImport[kAreasWithMail] = {3, 5, 2, 0, 1};
 constexpr int kMessagesExported = 3;
 
 // What the exchange left, read back: the messages of each area, the MSGIDs of
