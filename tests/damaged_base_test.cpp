@@ -11,7 +11,6 @@
 #include <filesystem>
 #include <map>
 #include <random>
-#include <regex>
 #include <set>
 
 #include "msgbase/base.h"
@@ -153,14 +152,23 @@ class DamagedExchangeTest : public reliability::SamplePointTest {
     base.out = base.err = devNull_.stream();
     try {
       msgbase::openBase(base, msgbase::kNodeConfigOnly);
-      // The same damage told with the area's new message count is no new finding.
-      static const std::regex kMessageCount("its [0-9]+ messages");
       for (const msgbase::CheckFinding& finding : msgbase::checkBase(base))
-        found.insert(std::regex_replace(msgbase::describeFinding(finding), kMessageCount, "its messages"));
+        found.insert(withoutMessageCount(msgbase::describeFinding(finding)));
     } catch (const platform::ProgramExit& exit) {
       found.insert("the base does not open: " + exit.errorText());
     }
     return found;
+  }
+
+  // The same damage told with the area's new message count ("its 4
+  // messages") is no new finding.
+  static std::string withoutMessageCount(std::string finding) {
+    const size_t its = finding.find("its ");
+    if (its == std::string::npos) return finding;
+    size_t digits = its + 4;
+    while (digits < finding.size() && finding[digits] >= '0' && finding[digits] <= '9') ++digits;
+    if (digits > its + 4 && finding.compare(digits, 9, " messages") == 0) finding.erase(its + 4, digits - its - 3);
+    return finding;
   }
 
   int messagesInBase() {
