@@ -4,16 +4,20 @@
 #include <unistd.h>
 
 #include <array>
+#include <cstring>
 #include <limits>
+#include <span>
 
 #include "msgbase/area_files.h"
 #include "msgbase/base_lock.h"
 #include "msgbase/base.h"
+#include "msgbase/base_scan.h"
 #include "platform/dos_path.h"
 #include "msgbase/message_writer.h"
 #include "msgbase/pointers.h"
 #include "msgbase/record_append.h"
 #include "msgbase/record_encoding.h"
+#include "platform/record_file.h"
 
 namespace exchange {
 
@@ -65,6 +69,40 @@ int64_t nextRecordOffset(File& text) {
 
 }  // namespace
 
+namespace {
+
+// Reads bytes as they are on the disk now, past what the held stream buffered
+// (another program may have changed them since).
+bool readPastBuffer(File& held, int64_t position, std::span<uint8_t> bytes) {
+  if (!held.flush()) return false;
+  return ::pread(::fileno(held.stream()), bytes.data(), bytes.size(), off_t(position)) == ssize_t(bytes.size());
+}
+
+// True when a record appended at the text file's end would become part of a
+// message the index names: an index record names bytes past the end (the
+// file was cut, say), or the record it names last is not whole.
+bool namesBytesPastTheEnd(File& index, File& text) {
+  const int64_t textEnd = text.size();
+  std::vector<uint8_t> entries(size_t(std::max<int64_t>(index.size(), 0)));
+  if (!index.seek(0) || !index.readExact(entries.data(), entries.size())) return true;
+  int64_t last = -1;
+  for (size_t at = 0; at + kIndexRecordSize <= entries.size(); at += kIndexRecordSize) {
+    msgbase::IndexRecord entry;
+    entry.load(entries.data() + at);
+    if (entry.textOffset < 0 || entry.textOffset >= textEnd) return true;
+    last = std::max<int64_t>(last, entry.textOffset);
+  }
+  if (last < 0) return false;
+  std::vector<uint8_t> tail(size_t(textEnd - last));
+  if (!readPastBuffer(text, last, tail)) return true;
+  const msgbase::TextRecordExtent extent = msgbase::textRecordAt(tail, 0);
+  return extent.outcome != msgbase::TextRecordExtent::whole || last + int64_t(extent.end) > nextRecordOffset(text);
+}
+
+msgbase::Refusal damagedArea() { return msgbase::refusal(msgbase::Status::damaged, "Quorvex corrupted!"); }
+
+}  // namespace
+
 AreaAppender::HeldArea* AreaAppender::open(int area) {
   auto found = areas_.find(area);
   if (found != areas_.end()) return &found->second;
@@ -76,6 +114,7 @@ AreaAppender::HeldArea* AreaAppender::open(int area) {
   if (!held.index || !held.text) return nullptr;
   held.count = int(std::min<int64_t>(held.index.size() / int64_t(kIndexRecordSize), INT32_MAX));
   held.nextOffset = nextRecordOffset(held.text);
+  held.damaged = namesBytesPastTheEnd(held.index, held.text);
   return &areas_.emplace(area, std::move(held)).first->second;
 }
 
@@ -102,6 +141,7 @@ void AreaAppender::refresh(int area, HeldArea& a) {
     a.rewound = false;
     if (!a.index || !a.text) return;
     a.nextOffset = nextRecordOffset(a.text);
+    a.damaged = namesBytesPastTheEnd(a.index, a.text);
   }
   struct stat index {}, text {};
   if (::fstat(::fileno(a.index.stream()), &index) != 0 || ::fstat(::fileno(a.text.stream()), &text) != 0) return;
@@ -109,18 +149,12 @@ void AreaAppender::refresh(int area, HeldArea& a) {
   if (!a.rewound && text.st_size != a.nextOffset + 2) a.nextOffset = nextRecordOffset(a.text);
 }
 
-int AreaAppender::messageCount(int area) {
+msgbase::Result<AreaAppender::Position> AreaAppender::position(int area) {
   HeldArea* a = open(area);
-  if (!a) return 0;
-  refresh(area, *a);
-  return a->count;
-}
-
-int64_t AreaAppender::nextTextOffset(int area) {
-  HeldArea* a = open(area);
-  if (!a) return 0;
-  refresh(area, *a);
-  return a->nextOffset;
+  if (a) refresh(area, *a);
+  if (!a || !a->index || !a->text) return cannotWrite(msgbase::textFileName(base_, area));
+  if (a->damaged) return damagedArea();
+  return Position{a->count, a->nextOffset};
 }
 
 void AreaAppender::rewindText(int area, int64_t offset) {
@@ -133,22 +167,35 @@ void AreaAppender::rewindText(int area, int64_t offset) {
   }
 }
 
-msgbase::Outcome AreaAppender::write(HeldArea& a, int number, const std::string& record, msgbase::IndexRecord entry) {
-  std::string bytes = record;
-  bytes.append(2, '\0');  // the two zero bytes that close the text file
-  if (a.nextOffset + int64_t(bytes.size()) > std::numeric_limits<int32_t>::max())
+bool AreaAppender::holds(int area, int number, int64_t textOffset, const StoredMessage& m) {
+  HeldArea* a = open(area);
+  if (!a) return false;
+  refresh(area, *a);
+  std::array<uint8_t, kIndexRecordSize> entryBytes;
+  if (number < 0 || number >= a->count ||
+      !readPastBuffer(a->index, int64_t(number) * int64_t(kIndexRecordSize), entryBytes))
+    return false;
+  msgbase::IndexRecord entry;
+  entry.load(entryBytes.data());
+  if (entry.textOffset != textOffset) return false;
+  const std::string expected = encoded(m).bytes;
+  std::vector<uint8_t> stored(expected.size());
+  return readPastBuffer(a->text, textOffset, stored) && std::memcmp(stored.data(), expected.data(), stored.size()) == 0;
+}
+
+msgbase::Outcome AreaAppender::write(int area, HeldArea& a, int number, const msgbase::EncodedRecord& record,
+                                     bool personal) {
+  if (a.nextOffset + int64_t(record.bytes.size()) + 2 > std::numeric_limits<int32_t>::max())
     return msgbase::refusal(msgbase::Status::areaFull, "the area's text file cannot take another message");
   msgbase::noteAreaFilesChanged(base_);
-  if (!a.text.seek(a.nextOffset) || !a.text.write(bytes.data(), bytes.size()) || !a.text.flush())
-    return cannotWrite("the area's text file");
-  stepDone();
-  entry.textOffset = int32_t(a.nextOffset);
-  std::array<uint8_t, kIndexRecordSize> entryBytes;
-  entry.store(entryBytes.data());
-  if (!a.index.seek(int64_t(number) * int64_t(kIndexRecordSize)) ||
-      !a.index.write(entryBytes.data(), entryBytes.size()) || !a.index.flush())
-    return cannotWrite("the area's index");
-  a.nextOffset += int64_t(bytes.size()) - 2;
+  const std::string indexName = msgbase::indexFileName(base_, area), textName = msgbase::textFileName(base_, area);
+  if (msgbase::Outcome written = msgbase::writeAppendedRecord(base_, area, {a.index, indexName}, {a.text, textName},
+                                                              a.nextOffset, number, record, personal);
+      !written)
+    return written;
+  a.nextOffset += int64_t(record.bytes.size());
+  // A record written again over what a stopped run left ends the file.
+  if (a.rewound && a.text.size() > a.nextOffset + 2) a.text.truncate(a.nextOffset + 2);
   a.rewound = false;
   stepDone();
   return msgbase::Done{};
@@ -165,16 +212,11 @@ msgbase::Result<int> AreaAppender::append(int area, const StoredMessage& m, bool
   HeldArea* a = open(area);
   if (!a) return cannotWrite(msgbase::textFileName(base_, area));
   refresh(area, *a);
+  if (a->damaged) return damagedArea();
   if (a->count >= msgbase::kMaxMessagesPerArea)
     return msgbase::refusal(msgbase::Status::areaFull, "the area holds 32767 messages already");
-  msgbase::EncodedRecord record = encoded(m);
-  if (msgbase::Outcome written = write(*a, a->count, record.bytes, record.index); !written) return written.refusal();
-  const int number = a->count++;
-  if (personal) {
-    msgbase::appendDestPtr(base_, record.storedTo, area, number);
-    stepDone();
-  }
-  return number;
+  if (msgbase::Outcome written = write(area, *a, a->count, encoded(m), personal); !written) return written.refusal();
+  return a->count++;
 }
 
 msgbase::Outcome AreaAppender::replace(int area, int message, const StoredMessage& m) {
@@ -183,15 +225,15 @@ msgbase::Outcome AreaAppender::replace(int area, int message, const StoredMessag
   HeldArea* a = open(area);
   if (!a) return cannotWrite(msgbase::indexFileName(base_, area));
   refresh(area, *a);
-  // The entry as it is on the disk now (links may have changed since it was read): past the stream's buffer.
+  if (a->damaged) return damagedArea();
+  // The entry as it is on the disk now (links may have changed since it was read).
   std::array<uint8_t, kIndexRecordSize> bytes;
   if (message < 0 || message >= a->count ||
-      ::pread(::fileno(a->index.stream()), bytes.data(), bytes.size(), off_t(message) * off_t(kIndexRecordSize)) !=
-          ssize_t(bytes.size()))
+      !readPastBuffer(a->index, int64_t(message) * int64_t(kIndexRecordSize), bytes))
     return msgbase::refusal(msgbase::Status::noSuchMessage, "I can't find the message");
-  msgbase::IndexRecord entry;
-  entry.load(bytes.data());
-  return write(*a, message, encoded(m).bytes, entry);
+  msgbase::EncodedRecord record = encoded(m);
+  record.index.load(bytes.data());
+  return write(area, *a, message, record, false);
 }
 
 msgbase::Outcome AreaAppender::replaceAll(int area, const std::vector<Replacement>& replacements) {
@@ -201,34 +243,39 @@ msgbase::Outcome AreaAppender::replaceAll(int area, const std::vector<Replacemen
   HeldArea* a = open(area);
   if (!a) return cannotWrite(msgbase::indexFileName(base_, area));
   refresh(area, *a);
+  if (a->damaged) return damagedArea();
+  const std::string indexName = msgbase::indexFileName(base_, area), textName = msgbase::textFileName(base_, area);
   std::vector<uint8_t> entries(size_t(a->count) * kIndexRecordSize);
-  const int indexFd = ::fileno(a->index.stream());
-  if (::pread(indexFd, entries.data(), entries.size(), 0) != ssize_t(entries.size()))
-    return cannotWrite(msgbase::indexFileName(base_, area));
-  msgbase::noteAreaFilesChanged(base_);
-  // The text records first, one after the other, closed by the two zeros ...
+  if (!readPastBuffer(a->index, 0, entries)) return cannotWrite(indexName);
+  // The text records one after the other, closed by the two zeros ...
   int64_t offset = a->nextOffset;
-  if (!a->text.seek(offset)) return cannotWrite(msgbase::textFileName(base_, area));
+  std::string records;
   for (const Replacement& r : replacements) {
     if (r.message < 0 || r.message >= a->count)
       return msgbase::refusal(msgbase::Status::noSuchMessage, "I can't find the message");
     std::string bytes = encoded(r.stored).bytes;
     if (offset + int64_t(bytes.size()) + 2 > std::numeric_limits<int32_t>::max())
       return msgbase::refusal(msgbase::Status::areaFull, "the area's text file cannot take another message");
-    if (!a->text.write(bytes.data(), bytes.size())) return cannotWrite(msgbase::textFileName(base_, area));
     msgbase::IndexRecord entry;
     entry.load(entries.data() + size_t(r.message) * kIndexRecordSize);
     entry.textOffset = int32_t(offset);
     entry.store(entries.data() + size_t(r.message) * kIndexRecordSize);
     offset += int64_t(bytes.size());
+    records += bytes;
   }
-  if (!a->text.write("\0\0", 2) || !a->text.flush()) return cannotWrite(msgbase::textFileName(base_, area));
+  records.append(2, '\0');
+  msgbase::noteAreaFilesChanged(base_);
+  const std::optional<platform::RecordWrite> textWrite = platform::writeRecordsUndoably(
+      a->text, a->nextOffset, {reinterpret_cast<const uint8_t*>(records.data()), records.size()});
+  if (!textWrite) return cannotWrite(textName);
+  stepDone();
+  // ... then the index that points at them; a failed index takes them back out.
+  if (!platform::writeRecordsAt(a->index, 0, entries)) {
+    platform::undoRecordWrite(a->text, *textWrite);
+    return cannotWrite(indexName);
+  }
   a->nextOffset = offset;
   a->rewound = false;
-  stepDone();
-  // ... then the index that points at them.
-  if (::pwrite(indexFd, entries.data(), entries.size(), 0) != ssize_t(entries.size()))
-    return cannotWrite(msgbase::indexFileName(base_, area));
   stepDone();
   return msgbase::Done{};
 }
@@ -301,7 +348,7 @@ bool setReplyLinks(msgbase::Base& base, int area, int message, int16_t replyTo, 
   record->store(bytes.data());
   File index = File::open(msgbase::indexFileName(base, area), FileMode::update);
   msgbase::noteAreaFilesChanged(base);
-  return index && index.seek(int64_t(message) * int64_t(kIndexRecordSize)) && index.write(bytes.data(), bytes.size()) &&
+  return index && platform::writeRecordsAt(index, int64_t(message) * int64_t(kIndexRecordSize), bytes) &&
          index.close();
 }
 
@@ -311,7 +358,8 @@ bool setStatusBits(msgbase::Base& base, int area, const std::vector<int>& messag
   if (!lock) return false;
   File index = File::open(msgbase::indexFileName(base, area), FileMode::update);
   if (!index) return false;
-  // The index is changed in memory and written back in one piece.
+  // The index is changed in memory and written back in one piece; a write
+  // that fails puts back what it overwrote.
   std::vector<uint8_t> entries(size_t(std::max<int64_t>(index.size(), 0)));
   if (!index.seek(0) || !index.readExact(entries.data(), entries.size())) return false;
   bool ok = true;
@@ -327,7 +375,7 @@ bool setStatusBits(msgbase::Base& base, int area, const std::vector<int>& messag
     entry.store(entries.data() + at);
   }
   msgbase::noteAreaFilesChanged(base);
-  ok = index.seek(0) && index.write(entries.data(), entries.size()) && ok;
+  ok = platform::writeRecordsAt(index, 0, entries) && ok;
   ok = index.sync() && ok;
   return index.close() && ok;
 }

@@ -7,11 +7,13 @@
 // 10,000-message toss). Besides them, the few index changes the handle does
 // not make: the reply links the toss finds and the Sent marks of the export.
 //
-// An append writes the text record first, closing zeros included, and the
-// index record that points at it after: a run stopped between the two leaves
-// a text record that nothing points at, never an index record without its
-// text. Every write counts as a change of the base's area files, so handles
-// read them afresh.
+// An append writes the text record first, closing zeros included, the index
+// record that points at it after, and the journal record last, through the
+// writer's own steps (msgbase/record_append.h): a failed write takes the
+// earlier ones back out, so the files stay in whole records, and a run stopped
+// between two writes leaves a text record that nothing points at, never an
+// index record without its text. Every write counts as a change of the base's
+// area files, so handles read them afresh.
 #pragma once
 
 #include <cstdint>
@@ -23,6 +25,7 @@
 
 #include "msgbase/message_index.h"
 #include "msgbase/open_area.h"
+#include "msgbase/record_encoding.h"
 #include "platform/dos_file.h"
 
 namespace msgbase {
@@ -41,6 +44,8 @@ struct StoredMessage {
 };
 
 // Appends finished messages, keeping each area's files open until flush().
+// An area whose index names text past the end of its text file is damaged
+// ("Quorvex corrupted!"): nothing is written to it until it is repaired.
 class AreaAppender {
  public:
   // `afterEachWrite`, when set, is called after each file write of an append.
@@ -64,13 +69,20 @@ class AreaAppender {
     StoredMessage stored;
   };
   msgbase::Outcome replaceAll(int area, const std::vector<Replacement>& replacements);
-  // The number of messages of an area.
-  int messageCount(int area);
-  // Where the next text record of the area goes.
-  int64_t nextTextOffset(int area);
+  // The number of messages of an area, and where its next text record goes;
+  // refused when its files cannot be opened, or when the area is damaged so
+  // that a record appended to it would be read as part of another.
+  struct Position {
+    int count = 0;
+    int64_t nextTextOffset = 0;
+  };
+  msgbase::Result<Position> position(int area);
   // Writes the next text record at `offset` (not beyond the current end),
   // over what a stopped append left there.
   void rewindText(int area, int64_t offset);
+  // True when message `number` of the area is `m` stored at `textOffset`: its
+  // index record points there, and the text record there is m's own.
+  bool holds(int area, int number, int64_t textOffset, const StoredMessage& m);
   // Flushes every open area file (to the disk too unless `toDisk` is false)
   // and closes it; false when a write failed.
   bool flush(bool toDisk = true);
@@ -81,14 +93,17 @@ class AreaAppender {
     int count = 0;
     int64_t nextOffset = 0;
     bool rewound = false;  // nextOffset was set back on purpose for the next append
+    bool damaged = false;  // an index record names bytes past the end of the text file: nothing is written
   };
   HeldArea* open(int area);
   // Takes up what another program (the reader, say) appended since, and opens
   // the files anew when others were put in their place. Called under the
   // area's lock.
   void refresh(int area, HeldArea& a);
-  // Appends the record and writes `entry`, pointing at it, as index record `number`.
-  msgbase::Outcome write(HeldArea& a, int number, const std::string& record, msgbase::IndexRecord entry);
+  // Appends the record at the area's next text position, then its index
+  // record as number `number` (and the journal record when `personal`), each
+  // write undone when a later one fails (msgbase::writeAppendedRecord).
+  msgbase::Outcome write(int area, HeldArea& a, int number, const msgbase::EncodedRecord& record, bool personal);
   void stepDone() {
     if (afterEachWrite_) afterEachWrite_();
   }

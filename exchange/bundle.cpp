@@ -3,10 +3,10 @@
 #include <archive.h>
 #include <archive_entry.h>
 
-#include <unistd.h>
-
+#include <cerrno>
 #include <cstdio>
 #include <memory>
+#include <vector>
 
 #include "platform/ascii_case.h"
 #include "platform/dos_file.h"
@@ -51,16 +51,67 @@ bool isPacketName(const std::string& name) {
   return true;
 }
 
+namespace {
+
+// libarchive reads and writes through platform::File, so that the file layer
+// (and the fault hook of the tests) sees every operation of a bundle.
+struct ArchiveFile {
+  File file;
+  std::vector<char> block = std::vector<char>(kBlock);
+  bool closeFailed = false;  // libarchive does not pass on what its close callback says
+};
+
+la_ssize_t readBlock(archive* a, void* data, const void** buffer) {
+  ArchiveFile& f = *static_cast<ArchiveFile*>(data);
+  size_t got = f.file.read(f.block.data(), f.block.size());
+  if (got == 0 && f.file.readFailed()) {
+    archive_set_error(a, EIO, "the bundle cannot be read");
+    return -1;
+  }
+  *buffer = f.block.data();
+  return la_ssize_t(got);
+}
+
+la_int64_t seekTo(archive*, void* data, la_int64_t offset, int whence) {
+  File& file = static_cast<ArchiveFile*>(data)->file;
+  int64_t base = whence == SEEK_SET ? 0 : whence == SEEK_CUR ? file.tell() : file.size();
+  if (base < 0 || !file.seek(base + offset)) return ARCHIVE_FATAL;
+  return file.tell();
+}
+
+la_ssize_t writeBlock(archive* a, void* data, const void* buffer, size_t size) {
+  File& file = static_cast<ArchiveFile*>(data)->file;
+  if (file.write(buffer, size)) return la_ssize_t(size);
+  archive_set_error(a, EIO, "the bundle cannot be written");
+  return -1;
+}
+
+// The bundle is on the disk before it is renamed into place.
+int closeWritten(archive* a, void* data) {
+  ArchiveFile& f = *static_cast<ArchiveFile*>(data);
+  bool ok = f.file.sync();
+  ok = f.file.close() && ok;
+  f.closeFailed = !ok;
+  if (ok) return ARCHIVE_OK;
+  archive_set_error(a, EIO, "the bundle cannot be written");
+  return ARCHIVE_FATAL;
+}
+
+}  // namespace
+
 bool writeZipBundle(const std::string& bundle, const std::string& memberName, const std::string& packetFile) {
   const std::string partial = bundle + ".part";
   File in = File::openHost(packetFile, FileMode::read);
   if (!in) return false;
   int64_t size = in.size();
   bool ok = false;
+  ArchiveFile out{File::openHost(partial, FileMode::create)};
+  if (!out.file) return false;
   {
     WriteArchive w;
     Entry entry;
-    ok = archive_write_set_format_zip(w.a) == ARCHIVE_OK && archive_write_open_filename(w.a, partial.c_str()) == ARCHIVE_OK;
+    ok = archive_write_set_format_zip(w.a) == ARCHIVE_OK && archive_write_set_bytes_in_last_block(w.a, 1) == ARCHIVE_OK &&
+         archive_write_open(w.a, &out, nullptr, writeBlock, closeWritten) == ARCHIVE_OK;
     if (ok) {
       archive_entry_set_pathname(entry.e, memberName.c_str());
       archive_entry_set_size(entry.e, size);
@@ -77,34 +128,52 @@ bool writeZipBundle(const std::string& bundle, const std::string& memberName, co
       ok = archive_write_data(w.a, block.data(), got) == la_ssize_t(got);
       written += int64_t(got);
     }
-    ok = ok && written == size && archive_write_close(w.a) == ARCHIVE_OK;
+    ok = ok && !in.readFailed() && written == size && archive_write_close(w.a) == ARCHIVE_OK;
   }
-  if (ok) ok = std::rename(partial.c_str(), bundle.c_str()) == 0;
-  if (!ok) std::remove(partial.c_str());
+  ok = ok && !out.closeFailed;
+  if (ok) ok = platform::renameHost(partial, bundle);
+  if (!ok) platform::removeHost(partial);
   return ok;
 }
 
 ExtractedBundle extractPackets(const std::string& bundle, const std::string& directory) {
   ExtractedBundle result;
   auto fail = [&](std::string why) {
-    for (const std::string& written : result.packets) std::remove(written.c_str());
+    for (const std::string& written : result.packets) platform::removeHost(written);
     result.packets.clear();
     result.ok = false;
     result.error = std::move(why);
     return result;
   };
+  auto failToWrite = [&](const std::string& target) {
+    result.ioFailed = true;
+    return fail("cannot write " + target);
+  };
+  ArchiveFile in{File::openHost(bundle, FileMode::read)};
+  if (!in.file) {
+    result.ioFailed = true;
+    return fail("the bundle cannot be read");
+  }
+  // A failure to read the bundle is no damage in it.
+  auto damaged = [&](const char* what, archive* a) {
+    result.ioFailed = in.file.readFailed();
+    const char* detail = archive_error_string(a);
+    return fail(std::string(what) + (detail ? detail : "unknown error"));
+  };
   ReadArchive r;
   archive_read_support_format_zip(r.a);
   archive_read_support_filter_none(r.a);
-  if (archive_read_open_filename(r.a, bundle.c_str(), kBlock) != ARCHIVE_OK)
-    return fail(std::string("not a ZIP bundle: ") + archive_error_string(r.a));
+  archive_read_set_read_callback(r.a, readBlock);
+  archive_read_set_seek_callback(r.a, seekTo);
+  archive_read_set_callback_data(r.a, &in);
+  if (archive_read_open1(r.a) != ARCHIVE_OK) return damaged("not a ZIP bundle: ", r.a);
   uint64_t total = 0;
   std::vector<char> block(kBlock);
   for (;;) {
     archive_entry* entry = nullptr;
     int status = archive_read_next_header(r.a, &entry);
     if (status == ARCHIVE_EOF) break;
-    if (status != ARCHIVE_OK && status != ARCHIVE_WARN) return fail(std::string("damaged bundle: ") + archive_error_string(r.a));
+    if (status != ARCHIVE_OK && status != ARCHIVE_WARN) return damaged("damaged bundle: ", r.a);
     const char* path = archive_entry_pathname(entry);
     std::string name = path ? path : "";
     bool regular = archive_entry_filetype(entry) == AE_IFREG && !archive_entry_hardlink(entry) &&
@@ -118,21 +187,21 @@ ExtractedBundle extractPackets(const std::string& bundle, const std::string& dir
     std::string target = directory + lowerCase(name);
     for (int n = 1; platform::fileExists(target); ++n) target = directory + std::to_string(n) + "-" + lowerCase(name);
     File out = File::openHost(target, FileMode::create);
-    if (!out) return fail("cannot write " + target);
+    if (!out) return failToWrite(target);
     result.packets.push_back(target);
     uint64_t member = 0;
     for (;;) {
       la_ssize_t got = archive_read_data(r.a, block.data(), block.size());
       if (got == 0) break;
-      if (got < 0) return fail(std::string("damaged bundle: ") + archive_error_string(r.a));
+      if (got < 0) return damaged("damaged bundle: ", r.a);
       member += uint64_t(got);
       total += uint64_t(got);
       // The sizes a member claims are not trusted: what it really holds is counted.
       if (member > kMaxPacketMember) return fail("a packet in the bundle is larger than " + std::to_string(kMaxPacketMember >> 20) + " MB");
       if (total > kMaxBundleTotal) return fail("the bundle unpacks to more than " + std::to_string(kMaxBundleTotal >> 20) + " MB");
-      if (!out.write(block.data(), size_t(got))) return fail("cannot write " + target);
+      if (!out.write(block.data(), size_t(got))) return failToWrite(target);
     }
-    if (!out.flush() || ::fsync(::fileno(out.stream())) != 0 || !out.close()) return fail("cannot write " + target);
+    if (!out.sync() || !out.close()) return failToWrite(target);
   }
   result.ok = true;
   return result;

@@ -1,4 +1,5 @@
-// Mail bundles: ZIP archives of packets, read and written through libarchive.
+// Mail bundles: ZIP archives of packets, read and written through libarchive
+// over the file layer's files.
 //
 // Only packets are taken from a bundle: regular members whose name is a bare
 // file name ending in ".pkt" (no directory part, no link), each at most
@@ -26,6 +27,7 @@ struct ExtractedBundle {
   std::string error;                // why the bundle cannot be read
   std::vector<std::string> packets; // host paths of the packets written, in archive order
   int skipped = 0;                  // members that are not packets
+  bool ioFailed = false;            // the failure was one of reading or writing files, not of the bundle
 };
 
 // Extracts the packets of the bundle at `bundle` into `directory` (host path,

@@ -7,6 +7,7 @@
 #include "msgbase/base.h"
 #include "msgbase/base_lock.h"
 #include "platform/dos_file.h"
+#include "platform/file_replace.h"
 #include "platform/format.h"
 #include "platform/le_bytes.h"
 
@@ -40,8 +41,8 @@ uint32_t MsgIdSerials::next() {
     next_ = std::max(next_, reservedInFile(base_));
     std::array<uint8_t, 4> bytes;
     platform::storeU32(bytes.data(), next_ + kBlock);
-    platform::File file = platform::File::open(serialFile(base_), platform::FileMode::create);
-    if (!file || !file.write(bytes.data(), bytes.size()) || !file.close()) return 0;
+    // Replaced whole, never emptied first: a run stopped half-way leaves the old block.
+    if (!platform::replaceFile(serialFile(base_), bytes)) return 0;
     reservedUpTo_ = next_ + kBlock;
   }
   return next_++;

@@ -1,11 +1,14 @@
 #include "exchange/outbound.h"
 
 #include <fcntl.h>
+#include <signal.h>
 #include <unistd.h>
 
 #include <cerrno>
+#include <cstdlib>
 #include <ctime>
 #include <filesystem>
+#include <set>
 
 #include "msgbase/base.h"
 #include "msgbase/message_index.h"
@@ -13,6 +16,7 @@
 #include "platform/dos_file.h"
 #include "platform/dos_path.h"
 #include "platform/format.h"
+#include "platform/record_file.h"
 
 namespace exchange {
 
@@ -46,7 +50,7 @@ std::string flowExtension(Flavour f) {
   return "flo";
 }
 
-std::optional<OutboundPlace> outboundPlace(msgbase::Base& base, const msgbase::NetAddress& to) {
+std::optional<OutboundPlace> outboundPlace(msgbase::Base& base, const msgbase::NetAddress& to, bool make) {
   std::string dos = base.node.outboundDir.str();
   if (dos.empty()) return std::nullopt;
   while (!dos.empty() && (dos.back() == '\\' || dos.back() == '/')) dos.pop_back();
@@ -63,7 +67,7 @@ std::optional<OutboundPlace> outboundPlace(msgbase::Base& base, const msgbase::N
     place.stem = net;
   }
   std::error_code error;
-  std::filesystem::create_directories(host, error);
+  if (make) std::filesystem::create_directories(host, error);
   if (!std::filesystem::is_directory(host)) return std::nullopt;
   place.directory = host + "/";
   return place;
@@ -83,6 +87,31 @@ std::optional<std::string> newBundleName(const std::string& directory, uint32_t 
   return std::nullopt;
 }
 
+namespace {
+
+// The flags this process holds now: one that names this process and is not
+// among them was left by an earlier holder that could not remove it.
+std::set<std::string>& flagsHeldHere() {
+  static std::set<std::string> held;
+  return held;
+}
+
+// True when the flag names a process of this machine that no longer runs (a
+// program killed while it held the flag left it behind), or this process,
+// which does not hold it.
+bool leftByAGoneProcess(const std::string& flag) {
+  platform::File file = platform::File::openHost(flag, platform::FileMode::read);
+  char text[16] = {};
+  size_t got = file ? file.read(text, sizeof text - 1) : 0;
+  char* end = nullptr;
+  long pid = std::strtol(text, &end, 10);
+  if (got == 0 || end == text || *end != '\n' || pid <= 0) return false;
+  if (pid_t(pid) == ::getpid()) return !flagsHeldHere().contains(flag);
+  return ::kill(pid_t(pid), 0) != 0 && errno == ESRCH;
+}
+
+}  // namespace
+
 BusyFlag::BusyFlag(const OutboundPlace& place, int patienceSeconds) : path_(place.directory + place.stem + ".bsy") {
   for (int tries = 0;; ++tries) {
     int fd = ::open(path_.c_str(), O_WRONLY | O_CREAT | O_EXCL, 0644);
@@ -92,24 +121,62 @@ BusyFlag::BusyFlag(const OutboundPlace& place, int patienceSeconds) : path_(plac
       if (::write(fd, pid.data(), pid.size()) < 0) pid.clear();
       ::close(fd);
       held_ = true;
+      flagsHeldHere().insert(path_);
       return;
     }
-    if (errno != EEXIST || tries >= patienceSeconds * 10) return;
+    if (errno != EEXIST) return;
+    if (leftByAGoneProcess(path_)) {
+      platform::removeHost(path_);
+      continue;
+    }
+    if (tries >= patienceSeconds * 10) return;
     ::usleep(100 * 1000);
   }
 }
 
 BusyFlag::~BusyFlag() {
-  if (held_) ::unlink(path_.c_str());
+  if (!held_) return;
+  flagsHeldHere().erase(path_);
+  platform::removeHost(path_);
 }
 
 bool appendFlowLine(const std::string& flowFile, const std::string& file) {
   std::error_code error;
   std::string absolute = std::filesystem::absolute(file, error).lexically_normal().string();
   if (error) return false;
-  platform::File flow = platform::File::openHost(flowFile, platform::FileMode::append);
-  std::string line = "^" + absolute + "\n";
-  return flow && flow.write(line.data(), line.size()) && flow.close();
+  platform::File flow = platform::File::openHost(flowFile, platform::FileMode::update);
+  if (!flow && !platform::fileExists(flowFile)) flow = platform::File::openHost(flowFile, platform::FileMode::createUpdate);
+  if (!flow) return false;
+  // A last line without its line end (written by another program) keeps its own line.
+  const int64_t size = flow.size();
+  char last = '\n';
+  if (size > 0 && !(flow.seek(size - 1) && flow.readExact(&last, 1))) return false;
+  const std::string line = (last != '\n' ? "\n^" : "^") + absolute + "\n";
+  // A line that cannot be written whole is cut back out: the mailer never reads half a path.
+  bool ok = platform::writeRecordsAt(flow, size, {reinterpret_cast<const uint8_t*>(line.data()), line.size()}) &&
+            flow.sync();
+  return flow.close() && ok;
+}
+
+bool flowLists(const std::string& flowFile, const std::string& file) {
+  std::error_code error;
+  std::string absolute = std::filesystem::absolute(file, error).lexically_normal().string();
+  platform::File flow = platform::File::openHost(flowFile, platform::FileMode::read);
+  if (!flow) return false;
+  std::string text;
+  char block[4096];
+  while (size_t got = flow.read(block, sizeof block)) text.append(block, got);
+  size_t start = 0;
+  while (start < text.size()) {
+    size_t end = text.find('\n', start);
+    if (end == std::string::npos) end = text.size();
+    std::string_view line(text.data() + start, end - start);
+    if (!line.empty() && line.back() == '\r') line.remove_suffix(1);
+    if (!line.empty() && (line[0] == '^' || line[0] == '#' || line[0] == '~')) line.remove_prefix(1);
+    if (line == absolute) return true;
+    start = end + 1;
+  }
+  return false;
 }
 
 }  // namespace exchange

@@ -32,13 +32,14 @@ enum class Flavour { normal, crash, hold, direct };
 // then the friend's crash or hold flag.
 Flavour flavourOf(uint16_t messageAttributes, uint16_t friendFlags);
 
-// The host directory of a destination's outbound files (made when missing),
-// and the stem of their names, e.g. "014c0064" or "00000005".
+// The host directory of a destination's outbound files (made when missing,
+// unless `make` is false: nothing then), and the stem of their names, e.g.
+// "014c0064" or "00000005".
 struct OutboundPlace {
   std::string directory;  // host path, ending in "/"
   std::string stem;
 };
-std::optional<OutboundPlace> outboundPlace(msgbase::Base& base, const msgbase::NetAddress& to);
+std::optional<OutboundPlace> outboundPlace(msgbase::Base& base, const msgbase::NetAddress& to, bool make = true);
 
 // "out", "cut", "hut", "dut" and "flo", "clo", "hlo", "dlo".
 std::string rawPacketExtension(Flavour flavour);
@@ -51,6 +52,9 @@ std::optional<std::string> newBundleName(const std::string& directory, uint32_t 
 
 // The busy flag "STEM.bsy" that a mailer and a tosser each hold while they
 // work on a destination's files: made when free, removed when it goes away.
+// It holds the holder's process number; a flag whose process no longer runs
+// on this machine (or that names this process, which does not hold it) was
+// left by a program that was killed or could not remove it, and is taken over.
 class BusyFlag {
  public:
   // Tries for up to `patienceSeconds` while another program holds the flag.
@@ -65,7 +69,10 @@ class BusyFlag {
   bool held_ = false;
 };
 
-// Appends "^" and the absolute path of `file` as a line of the flow file.
+// Appends "^" and the absolute path of `file` as a line of the flow file and
+// puts it on the disk; a line that cannot be written whole is taken out again.
 bool appendFlowLine(const std::string& flowFile, const std::string& file);
+// True when a line of the flow file names `file` (with or without a mark).
+bool flowLists(const std::string& flowFile, const std::string& file);
 
 }  // namespace exchange

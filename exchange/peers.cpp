@@ -3,8 +3,10 @@
 #include <array>
 
 #include "msgbase/base.h"
+#include "msgbase/log.h"
 #include "msgbase/routes.h"
 #include "platform/ascii_case.h"
+#include "platform/format.h"
 
 namespace exchange {
 
@@ -12,13 +14,18 @@ using msgbase::NetAddress;
 
 std::vector<Peer> loadPeers(msgbase::Base& base) {
   std::vector<Peer> peers;
-  platform::File file = platform::File::open(msgbase::friendFileName(base), platform::FileMode::read);
+  const std::string name = msgbase::friendFileName(base);
+  platform::File file = platform::File::open(name, platform::FileMode::read);
+  // A table that is there but cannot be read is no table without friends:
+  // the mail of every friend would be refused.
+  if (!file && platform::fileExists(name)) msgbase::fatalError(base, platform::format("I cannot read %s", name.c_str()));
   if (!file) return peers;
   for (int j = 0; j < msgbase::kFriendCount; ++j) {
     auto record = msgbase::readFriend(file, j);
     if (!record) break;
     if (record->flags & msgbase::kFriendDefined) peers.push_back({j, *record});
   }
+  if (file.readFailed()) msgbase::fatalError(base, platform::format("I cannot read %s", name.c_str()));
   return peers;
 }
 

@@ -10,7 +10,9 @@
 // password and flavour; it becomes a ZIP bundle listed in the flow file when
 // the friend has a packer, else a raw packet (".out" and the like), merged
 // into one already waiting there. Only once a packet is complete on disk are
-// its messages marked Sent, and those with Kill/sent (unless locked) deleted.
+// its messages marked Sent, and those with Kill/sent (unless locked) deleted;
+// the note of sent_marks.h makes the placing and the marks one step, which
+// the next run finishes when this one was stopped or failed between them.
 #pragma once
 
 #include <string>

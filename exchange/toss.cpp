@@ -15,6 +15,7 @@
 #include "exchange/bundle.h"
 #include "exchange/charset.h"
 #include "exchange/control_lines.h"
+#include "exchange/host_files.h"
 #include "exchange/packet.h"
 #include "exchange/peers.h"
 #include "exchange/toss_journal.h"
@@ -85,6 +86,7 @@ PacketReader fileReader(platform::File& file) {
 struct AreaThreads {
   std::unordered_map<std::string, int> byMsgid;
   std::unordered_multimap<std::string, int> waitingForParent;  // REPLY value -> message without a replyTo link
+  bool incomplete = false;  // a message of the area could not be read: a MSGID not found may be there
 };
 
 class Tosser {
@@ -136,8 +138,8 @@ class Tosser {
     int sequence = nextSequence();
     for (const Item& item : items) {
       std::string target = work_ + format("%08d-", sequence++) + item.name;
-      if (std::rename((inbound_ + item.name).c_str(), target.c_str()) != 0)
-        msgbase::logLine(base_, '!', "cannot take " + item.name + " from the inbound", 3);
+      if (!platform::renameHost(inbound_ + item.name, target))
+        leftForNextRun("cannot take " + item.name + " from the inbound; it stays there for the next run");
       stepDone();
     }
   }
@@ -165,16 +167,21 @@ class Tosser {
       std::error_code error;
       if (!fs::exists(path, error)) continue;  // removed while handling an earlier entry
       if (endsWith(name, ".d")) {
-        fs::remove_all(path, error);  // an unpacking that was stopped: it starts again from the bundle
+        removeTree(path);  // an unpacking that was stopped: it starts again from the bundle
       } else if (endsWith(name, ".x")) {
-        fs::remove(path.substr(0, path.size() - 2), error);
-        tossUnpacked(path + "/", name.substr(0, name.size() - 2));
+        // The bundle goes before its packets are tossed: left beside them, it would be tossed again.
+        if (removeTree(path.substr(0, path.size() - 2)))
+          tossUnpacked(path + "/", name.substr(0, name.size() - 2));
+        else
+          leftForNextRun("cannot remove " + displayName(name.substr(0, name.size() - 2)) +
+                         " once unpacked; its packets wait for the next run");
       } else if (endsWith(name, ".progress")) {
-        if (!fs::exists(path.substr(0, path.size() - 9), error)) fs::remove(path, error);
+        if (!fs::exists(path.substr(0, path.size() - 9), error)) removeTree(path);
       } else if (isPacketName(name)) {
         tossPacket(path, displayName(name));
       } else if (fs::is_regular_file(path, error) && isBundleName(displayName(name))) {
-        unpackBundle(path, name);
+        // One whose packets took its place already goes with them (the ".x" entry after it).
+        if (!fs::exists(path + ".x", error)) unpackBundle(path, name);
       }
     }
   }
@@ -188,12 +195,22 @@ class Tosser {
   void unpackBundle(const std::string& path, const std::string& name) {
     const std::string partial = path + ".d/";
     std::error_code error;
-    fs::remove_all(partial, error);
+    removeTree(partial);
     fs::create_directories(partial, error);
     ExtractedBundle extracted = extractPackets(path, partial);
     if (!extracted.ok) {
-      fs::remove_all(partial, error);
-      setAside(path, displayName(name), extracted.error);
+      removeTree(partial);
+      // A bundle that could not be written out is no damaged bundle: it stays for the next run.
+      if (extracted.ioFailed)
+        leftForNextRun(displayName(name) + ": " + extracted.error + "; the bundle stays for the next run");
+      else
+        setAside(path, displayName(name), extracted.error);
+      return;
+    }
+    if (extracted.packets.empty()) {
+      // Nothing of it would be tossed: removed, it would be lost.
+      removeTree(partial);
+      setAside(path, displayName(name), "it holds no packet");
       return;
     }
     if (extracted.skipped)
@@ -201,10 +218,16 @@ class Tosser {
                                           extracted.skipped), 3);
     // The complete set of packets takes the place of the bundle.
     stepDone();
-    fs::rename(partial.substr(0, partial.size() - 1), path + ".x", error);
-    if (error) return;
+    if (!platform::renameHost(partial.substr(0, partial.size() - 1), path + ".x")) {
+      removeTree(partial);
+      leftForNextRun(displayName(name) + ": cannot put its packets in its place; the bundle stays for the next run");
+      return;
+    }
     stepDone();
-    fs::remove(path, error);
+    if (!removeTree(path)) {
+      leftForNextRun("cannot remove " + displayName(name) + " once unpacked; its packets wait for the next run");
+      return;
+    }
     stepDone();
     tossUnpacked(path + ".x/", name);
   }
@@ -217,8 +240,7 @@ class Tosser {
     // Progress files of packets already removed go with the directory.
     bool packetsLeft = false;
     for (const std::string& name : sortedEntries(directory)) packetsLeft |= isPacketName(name);
-    std::error_code error;
-    if (!packetsLeft) fs::remove_all(directory, error);
+    if (!packetsLeft) removeTree(directory);
   }
 
   void setAside(const std::string& path, const std::string& shownName, const std::string& reason) {
@@ -226,13 +248,28 @@ class Tosser {
     std::string target = base;
     std::error_code error;
     for (int n = 1; fs::exists(target, error); ++n) target = base + "." + std::to_string(n);
-    std::rename(path.c_str(), target.c_str());
-    fs::remove(TossJournal::pathOf(path), error);
+    if (!platform::renameHost(path, target)) {
+      leftForNextRun(shownName + " cannot be set aside (" + reason + "); it stays for the next run");
+      return;
+    }
+    removeTree(TossJournal::pathOf(path));
     ++summary_.aside;
     std::string text = format("%s set aside as %s: %s", shownName.c_str(), fs::path(target).filename().c_str(),
                               reason.c_str());
     msgbase::logLine(base_, '!', text, 3);
     std::fprintf(base_.err, "quorvex import: %s\n", text.c_str());
+  }
+
+  // The text of a refusal, logged and said; the caller leaves the work for the next run.
+  void tellRefusal(const std::string& text) {
+    msgbase::logLine(base_, '!', text, 3);
+    std::fprintf(base_.err, "quorvex import: %s\n", text.c_str());
+  }
+
+  // Something could not be done now and stays for the next run: counted, logged and said.
+  void leftForNextRun(const std::string& text) {
+    ++summary_.failed;
+    tellRefusal(text);
   }
 
   const Peer* senderOf(const PacketHeader& header) {
@@ -246,12 +283,18 @@ class Tosser {
     return nullptr;
   }
 
-  // Checks a whole packet before anything of it is stored; the reason it is refused, or empty.
-  std::string refusal(const std::string& path, PacketHeader& header, const Peer*& sender) {
+  // Checks a whole packet before anything of it is stored; the reason it is
+  // refused, or empty. `unreadable` tells a file that could not be read (it
+  // stays for the next run) from a packet that is refused.
+  std::string refusal(const std::string& path, PacketHeader& header, const Peer*& sender, bool& unreadable) {
     platform::File file = platform::File::openHost(path, platform::FileMode::read);
-    if (!file) return "it cannot be read";
+    unreadable = !file;
+    if (!file) return "it cannot be opened";
     PacketReader reader = fileReader(file);
-    if (!reader.readHeader(header)) return packetErrorText(reader.error());
+    const bool headerRead = reader.readHeader(header);
+    unreadable = file.readFailed();
+    if (unreadable) return "it cannot be read";
+    if (!headerRead) return packetErrorText(reader.error());
     if (!isOurAddress(base_, header.dest)) return "it is addressed to " + addressText(header.dest) + ", not to us";
     sender = senderOf(header);
     if (!sender) return "it comes from " + addressText(header.orig) + ", which is not a friend";
@@ -262,6 +305,8 @@ class Tosser {
       if (areas_.bad < 0 && prepareMessage(base_, areas_, header, *sender, m).area < 0)
         return "it holds mail for no area of this base, and there is no " + std::string(kBadMailTag) + " area";
     }
+    unreadable = file.readFailed();
+    if (unreadable) return "it cannot be read";
     if (reader.error() != PacketError::none)
       return format("%s (at byte %llu)", packetErrorText(reader.error()), (unsigned long long)reader.offset());
     return "";
@@ -272,9 +317,16 @@ class Tosser {
     if (found != threads_.end()) return found->second;
     AreaThreads& t = threads_[area];
     AreaReader reader(base_, area);
+    // Fewer messages than the index holds: the area's files could not all be read.
+    const int64_t indexed = platform::fileSize(msgbase::indexFileName(base_, area)).value_or(0) /
+                            int64_t(msgbase::kIndexRecordSize);
+    t.incomplete = reader.count() < indexed;
     for (int n = 0; n < reader.count(); ++n) {
       std::optional<StoredMessage> m = reader.read(n);
-      if (!m) continue;
+      if (!m) {
+        t.incomplete = true;
+        continue;
+      }
       if (auto msgid = controlValue(m->text, "MSGID:")) t.byMsgid.emplace(std::string(*msgid), n);
       if (auto reply = controlValue(m->text, "REPLY:"))
         if (m->index.replyTo == 0) t.waitingForParent.emplace(std::string(*reply), n);
@@ -285,19 +337,27 @@ class Tosser {
   void tossPacket(const std::string& path, const std::string& shownName) {
     PacketHeader header;
     const Peer* sender = nullptr;
-    std::string why = refusal(path, header, sender);
+    bool unreadable = false;
+    std::string why = refusal(path, header, sender, unreadable);
+    if (unreadable) {
+      leftForNextRun(shownName + ": " + why + "; it stays for the next run");
+      return;
+    }
     if (!why.empty()) {
       setAside(path, shownName, why);
       return;
     }
     TossJournal journal(path);
     if (!journal.isOpen()) {
-      ++summary_.failed;
-      msgbase::logLine(base_, '!', "cannot write the journal of " + shownName + "; it stays for the next run", 3);
+      leftForNextRun("cannot write the journal of " + shownName + "; it stays for the next run");
       return;
     }
     const std::optional<JournalRecord> resume = journal.last();
     platform::File file = platform::File::openHost(path, platform::FileMode::read);
+    if (!file) {
+      leftForNextRun(shownName + ": it cannot be opened; it stays for the next run");
+      return;
+    }
     PacketReader reader = fileReader(file);
     reader.readHeader(header);
     PackedMessage m;
@@ -307,22 +367,29 @@ class Tosser {
       PreparedMessage p = prepareMessage(base_, areas_, header, *sender, m);
       if (!storeMessage(p, ordinal, resume, journal, stored)) {
         appender_.flush();
-        msgbase::logLine(base_, '!', shownName + ": a message could not be stored; the packet stays for the next run", 3);
-        std::fprintf(base_.err, "quorvex import: %s: a message could not be stored; it stays for the next run\n",
-                     shownName.c_str());
+        leftForNextRun(shownName + ": a message could not be stored; it stays for the next run");
         return;
       }
     }
+    if (reader.error() != PacketError::none || file.readFailed()) {
+      // Read whole by the check a moment ago: the file could not be read again.
+      appender_.flush();
+      leftForNextRun(shownName + ": it cannot be read to the end; it stays for the next run");
+      return;
+    }
     if (!appender_.flush() || !syncJournal()) {
-      ++summary_.failed;
-      msgbase::logLine(base_, '!', "cannot flush the base after " + shownName + "; the packet stays", 3);
+      leftForNextRun("cannot flush the base after " + shownName + "; the packet stays for the next run");
       return;
     }
     stepDone();
-    std::error_code error;
-    fs::remove(path, error);
+    // The journal goes only with its packet: a packet left in place is
+    // resumed from it, past the messages it stored.
+    if (!platform::removeHost(path)) {
+      leftForNextRun("cannot remove " + shownName + " after tossing it; the next run finishes it");
+      return;
+    }
     stepDone();
-    journal.remove();
+    journal.remove();  // one without its packet is removed by the next run
     stepDone();
     ++summary_.packets;
     msgbase::logLine(base_, ' ', format("Tossed %s from %s: %d messages", shownName.c_str(),
@@ -341,18 +408,25 @@ class Tosser {
       const int lockedArea = resumingHere && part == resume->part && resume->area >= 0 ? resume->area : p.area;
       msgbase::Result<msgbase::BaseLock> areaLock = msgbase::lockArea(base_, lockedArea);
       if (!areaLock) {
-        ++summary_.failed;
-        msgbase::logLine(base_, '!', areaLock.refusal().text, 3);
-        std::fprintf(base_.err, "quorvex import: %s\n", areaLock.refusal().text.c_str());
+        tellRefusal(areaLock.refusal().text);
+        return false;
+      }
+      const msgbase::Result<AreaAppender::Position> held = appender_.position(lockedArea);
+      if (!held) {
+        tellRefusal(format("area %d: %s", lockedArea, held.refusal().text.c_str()));
         return false;
       }
       if (resumingHere && part == resume->part) {
         if (resume->area < 0) return true;  // a dupe
-        if (appender_.messageCount(resume->area) > resume->number) {
-          afterStore(p, part, resume->area, resume->number, true);
+        // The part is stored when its number holds it. Other messages may
+        // have been stored since a failed store (by the rest of that run, or
+        // by another program): then it is stored again at the end; only a
+        // text record that nothing indexes yet is written over.
+        if (appender_.holds(resume->area, resume->number, resume->textOffset, p.parts[part])) {
+          if (!afterStore(p, part, resume->area, resume->number, true)) return false;
           continue;
         }
-        appender_.rewindText(resume->area, resume->textOffset);
+        if (held->count == resume->number) appender_.rewindText(resume->area, resume->textOffset);
       }
       AreaThreads& threads = threadsOf(p.area);
       if (part == 0 && !p.msgid.empty() && threads.byMsgid.count(p.msgid)) {
@@ -361,16 +435,25 @@ class Tosser {
         ++summary_.dupes;
         return true;
       }
+      if (part == 0 && !p.msgid.empty() && threads.incomplete) {
+        // Stored now, it might be stored twice.
+        tellRefusal(format("area %d: a message of it cannot be read, so a dupe cannot be told", p.area));
+        return false;
+      }
       StoredMessage& message = p.parts[part];
-      int number = appender_.messageCount(p.area);
+      // Where the part goes, as the journal notes it, taken after the rewind.
+      const msgbase::Result<AreaAppender::Position> place = appender_.position(p.area);
+      if (!place) {
+        tellRefusal(format("area %d: %s", p.area, place.refusal().text.c_str()));
+        return false;
+      }
       if (part == 0) linkBeforeStore(threads, p, message);
-      if (!journal.record({ordinal, part, int16_t(p.area), int16_t(number), int32_t(appender_.nextTextOffset(p.area))}))
+      if (!journal.record({ordinal, part, int16_t(p.area), int16_t(place->count), int32_t(place->nextTextOffset)}))
         return false;
       stepDone();
       msgbase::Result<int> appended = appender_.append(p.area, message, p.personal && part == 0);
       if (!appended) {
-        ++summary_.failed;
-        msgbase::logLine(base_, '!', format("area %d: %s", p.area, appended.refusal().text.c_str()), 3);
+        tellRefusal(format("area %d: %s", p.area, appended.refusal().text.c_str()));
         return false;
       }
       afterStore(p, part, p.area, *appended, false);
@@ -394,8 +477,9 @@ class Tosser {
 
   // What follows a store: the links of the messages around it, the personal-mail
   // journal, the counts. Run again for the last message of a stopped run, so
-  // every step here leaves things as they are when it was done already.
-  void afterStore(const PreparedMessage& p, uint16_t part, int area, int number, bool again) {
+  // every step here leaves things as they are when it was done already; false
+  // when the personal-mail journal could not be written then.
+  bool afterStore(const PreparedMessage& p, uint16_t part, int area, int number, bool again) {
     if (part == 0) {
       AreaThreads& threads = threadsOf(area);
       if (!p.msgid.empty()) {
@@ -425,7 +509,10 @@ class Tosser {
       // The store notes mail for our users in the personal-mail journal last;
       // a run stopped just before that notes it now.
       if (again && p.personal && !lastJournalEntryIs(area, number)) {
-        msgbase::appendDestPtr(base_, p.parts[0].toName, area, number);
+        if (msgbase::Outcome noted = msgbase::appendJournalRecord(base_, p.parts[0].toName, area, number); !noted) {
+          tellRefusal(noted.refusal().text);
+          return false;
+        }
         stepDone();
       }
       ++summary_.messages;
@@ -438,6 +525,7 @@ class Tosser {
                                             p.standIns, kStandIn), 3);
     }
     touched_.insert(area);
+    return true;
   }
 
   bool lastJournalEntryIs(int area, int number) {
@@ -453,8 +541,10 @@ class Tosser {
 
   // Puts the personal-mail journal on the disk.
   bool syncJournal() {
-    platform::File journal = platform::File::open(msgbase::destPtrFileName(base_), platform::FileMode::read);
-    return !journal || ::fsync(::fileno(journal.stream())) == 0;
+    const std::string name = msgbase::destPtrFileName(base_);
+    platform::File journal = platform::File::open(name, platform::FileMode::read);
+    if (!journal) return !platform::fileExists(name);
+    return journal.sync();
   }
 
   void showProgress() {

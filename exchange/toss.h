@@ -8,10 +8,16 @@
 // must be one of the station's addresses, its sender a friend, its password
 // the friend's session password (without regard to case), and every message
 // must read to the end. One that fails is renamed aside into the inbound as
-// "NAME.bad" with a log line, and the run goes on. A packet is removed only
+// "NAME.bad" with a log line, and the run goes on; so is a bundle that is
+// damaged or holds no packet. A file that cannot be read, written, renamed or
+// removed now is no bad mail: it stays where it is, said and counted as
+// failed, for the next run. An area whose files are damaged so that an
+// appended message would be read as part of another takes nothing ("Quorvex
+// corrupted!"): its packet stays for the run after the repair. A packet is removed only
 // after every message of it is stored and flushed to the disk; the journal
-// beside it (toss_journal.h) makes a run stopped at any point resume without
-// losing or doubling a message.
+// beside it (toss_journal.h) makes a run stopped or failed at any point
+// resume without losing or doubling a message: the part it names last counts
+// as stored only when its number holds that very record.
 //
 // Messages with a MSGID already in their area are dupes: counted, not stored.
 // The reply links of the index follow MSGID and REPLY within an area, and mail

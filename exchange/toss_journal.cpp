@@ -1,9 +1,7 @@
 #include "exchange/toss_journal.h"
 
-#include <cstdio>
-#include <filesystem>
-
 #include "platform/le_bytes.h"
+#include "platform/record_file.h"
 
 namespace exchange {
 
@@ -12,30 +10,24 @@ constexpr size_t kRecordSize = 14;
 }
 
 TossJournal::TossJournal(const std::string& packetPath) : path_(pathOf(packetPath)) {
-  {
-    platform::File existing = platform::File::openHost(path_, platform::FileMode::read);
-    if (existing) {
-      int64_t size = existing.size();
-      int64_t whole = size / int64_t(kRecordSize);
-      uint8_t bytes[kRecordSize];
-      if (whole > 0 && existing.seek((whole - 1) * int64_t(kRecordSize)) && existing.readExact(bytes, kRecordSize)) {
-        JournalRecord r;
-        r.message = platform::loadU32(bytes);
-        r.part = platform::loadU16(bytes + 4);
-        r.area = platform::loadI16(bytes + 6);
-        r.number = platform::loadI16(bytes + 8);
-        r.textOffset = platform::loadI32(bytes + 10);
-        last_ = r;
-      }
-      // A record cut short by a stopped run is dropped, so the next ones stay aligned.
-      if (size != whole * int64_t(kRecordSize)) {
-        existing.close();
-        std::error_code error;
-        std::filesystem::resize_file(path_, uintmax_t(whole) * kRecordSize, error);
-      }
-    }
+  file_ = platform::File::openHost(path_, platform::FileMode::update);
+  if (!file_) {
+    // Only a journal that is not there yet is made; one that cannot be opened is not emptied.
+    if (platform::File::openHost(path_, platform::FileMode::read)) return;
+    file_ = platform::File::openHost(path_, platform::FileMode::createUpdate);
+    return;
   }
-  file_ = platform::File::openHost(path_, platform::FileMode::append);
+  // A record cut short by a stopped run does not count; the next append goes over it.
+  const int64_t whole = file_.size() / int64_t(kRecordSize);
+  uint8_t bytes[kRecordSize];
+  if (whole <= 0 || !file_.seek((whole - 1) * int64_t(kRecordSize)) || !file_.readExact(bytes, kRecordSize)) return;
+  JournalRecord r;
+  r.message = platform::loadU32(bytes);
+  r.part = platform::loadU16(bytes + 4);
+  r.area = platform::loadI16(bytes + 6);
+  r.number = platform::loadI16(bytes + 8);
+  r.textOffset = platform::loadI32(bytes + 10);
+  last_ = r;
 }
 
 bool TossJournal::record(const JournalRecord& r) {
@@ -45,12 +37,14 @@ bool TossJournal::record(const JournalRecord& r) {
   platform::storeI16(bytes + 6, r.area);
   platform::storeI16(bytes + 8, r.number);
   platform::storeI32(bytes + 10, r.textOffset);
-  return file_ && file_.write(bytes, kRecordSize) && file_.flush();
+  // After the last whole record, and cut back when it fails: a partial record
+  // would shift every later one.
+  return file_ && platform::appendRecords(file_, kRecordSize, bytes);
 }
 
-void TossJournal::remove() {
+bool TossJournal::remove() {
   file_.close();
-  std::remove(path_.c_str());
+  return platform::removeHost(path_);
 }
 
 }  // namespace exchange

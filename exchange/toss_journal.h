@@ -7,10 +7,12 @@
 //    8 int16  number      the number the part gets in that area
 //   10 int32  textOffset  where its record goes in the area's text file
 // A run stopped at any point is resumed from the last record: the parts
-// before it are done; the last one is done when its area holds its number
-// (the index record is the last step of a store), and is stored again
-// otherwise, over whatever of its text record the stopped run wrote. So no
-// part is lost, none is stored twice, and the files end as one run makes them.
+// before it are done; the last one is done when index record `number` of its
+// area points at `textOffset` and the record there is the part's own, and is
+// stored again otherwise: over whatever of its text record the stopped run
+// wrote when nothing was stored in the area since, else at the area's end. So
+// no part is lost, none is stored twice, and the files end in whole records.
+// A record is appended after the last whole one and cut back when it fails.
 #pragma once
 
 #include <cstdint>
@@ -38,8 +40,8 @@ class TossJournal {
   const std::optional<JournalRecord>& last() const { return last_; }
   // Appends and flushes a record; false when it cannot be written.
   bool record(const JournalRecord& record);
-  // Removes the journal file.
-  void remove();
+  // Removes the journal file; false when it stays.
+  bool remove();
 
   static std::string pathOf(const std::string& packetPath) { return packetPath + ".progress"; }
 

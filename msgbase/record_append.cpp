@@ -72,15 +72,6 @@ Result<int> messageNumber(int area, int slot, int count) {
   return slot;
 }
 
-// Puts a file back as it was before a write of `size` bytes at `offset`:
-// `overwritten` is what those bytes replaced, and the file is cut back to
-// `oldSize`. False when the file could not be put back.
-bool undoWrite(File& file, int64_t offset, std::string_view overwritten, int64_t oldSize) {
-  bool restored = overwritten.empty() ||
-                  (file.seek(offset) && file.write(overwritten.data(), overwritten.size()) && file.flush());
-  return file.truncate(oldSize) && restored;
-}
-
 }  // namespace
 
 Result<int> appendRecord(Base& base, int area, const EncodedRecord& record, const AppendPlace& place) {
@@ -112,48 +103,45 @@ Result<int> appendRecord(Base& base, int area, const EncodedRecord& record, cons
   // Whatever happens from here, the area's files are no longer what a held
   // handle read.
   noteAreaFilesChanged(base);
-  // Each write is flushed, and a failed one is undone (platform::writeRecordsAt);
-  // a failed index or journal write also takes the text record back out, so a
-  // refused message leaves the area's files as they were: no text record that
-  // nothing points at, no partial record at the end of either file.
+  if (Outcome written = writeAppendedRecord(base, area, {index, indexFile.name}, {text, textFile.name}, offset, *number,
+                                            record, place.noteInJournal);
+      !written)
+    return written.refusal();
+  // Everything went out with the flushes; closing has nothing left to lose.
+  index.close();
+  text.close();
+  return number;
+}
+
+Outcome writeAppendedRecord(Base& base, int area, OpenAreaFile index, OpenAreaFile text, int64_t offset, int number,
+                            const EncodedRecord& record, bool noteInJournal) {
+  using Bytes = std::span<const uint8_t>;
   constexpr std::string_view kTextFileEnd("\0\0", 2);  // the two zero bytes that close the text file
-  const int64_t textSize = text.size();
-  const std::string textOverwritten(kTextFileEnd.substr(0, size_t(textSize - offset)));
   std::string textBytes = record.bytes;
   textBytes += kTextFileEnd;
-  if (!platform::writeRecordsAt(text, offset, {reinterpret_cast<const uint8_t*>(textBytes.data()), textBytes.size()}))
-    return cannotWrite(textFile.name);
+  const std::optional<platform::RecordWrite> textWrite = platform::writeRecordsUndoably(
+      text.file, offset, Bytes(reinterpret_cast<const uint8_t*>(textBytes.data()), textBytes.size()));
+  if (!textWrite) return cannotWrite(text.name);
 
   IndexRecord entry = record.index;
   entry.textOffset = int32_t(offset);
   std::array<uint8_t, kIndexRecordSize> entryBytes;
   entry.store(entryBytes.data());
-  const int64_t entryOffset = int64_t(*number) * int64_t(kIndexRecordSize);
-  const int64_t indexSize = index.size();
-  std::array<uint8_t, kIndexRecordSize> oldEntry{};
-  const size_t oldEntryBytes = size_t(std::clamp<int64_t>(indexSize - entryOffset, 0, int64_t(kIndexRecordSize)));
-  if (oldEntryBytes && !(index.seek(entryOffset) && index.readExact(oldEntry.data(), oldEntryBytes))) {
-    undoWrite(text, offset, textOverwritten, textSize);
-    return cannotWrite(indexFile.name);
+  const std::optional<platform::RecordWrite> indexWrite =
+      platform::writeRecordsUndoably(index.file, int64_t(number) * int64_t(kIndexRecordSize), entryBytes);
+  if (!indexWrite) {
+    platform::undoRecordWrite(text.file, *textWrite);
+    return cannotWrite(index.name);
   }
-  if (!platform::writeRecordsAt(index, entryOffset, entryBytes)) {
-    undoWrite(text, offset, textOverwritten, textSize);
-    return cannotWrite(indexFile.name);
-  }
-
-  if (place.noteInJournal) {
-    if (Outcome journal = appendJournalRecord(base, record.storedTo, area, *number); !journal) {
+  if (noteInJournal) {
+    if (Outcome journal = appendJournalRecord(base, record.storedTo, area, number); !journal) {
       // An index record that cannot be put back keeps its text record: the
       // message stays whole, only unnoted in the journal.
-      if (undoWrite(index, entryOffset, {reinterpret_cast<const char*>(oldEntry.data()), oldEntryBytes}, indexSize))
-        undoWrite(text, offset, textOverwritten, textSize);
+      if (platform::undoRecordWrite(index.file, *indexWrite)) platform::undoRecordWrite(text.file, *textWrite);
       return journal.refusal();
     }
   }
-  // Everything went out with the flushes; closing has nothing left to lose.
-  index.close();
-  text.close();
-  return number;
+  return Done{};
 }
 
 }  // namespace msgbase

@@ -7,10 +7,13 @@
 // without its text.
 #pragma once
 
+#include <cstdint>
 #include <functional>
+#include <string>
 
 #include "msgbase/record_encoding.h"
 #include "msgbase/result.h"
+#include "platform/dos_file.h"
 
 namespace msgbase {
 
@@ -39,5 +42,19 @@ struct AppendPlace {
 // write %s"), which is undone: the area's files and the journal stay as they
 // were.
 Result<int> appendRecord(Base& base, int area, const EncodedRecord& record, const AppendPlace& place = {});
+
+// The writing steps of an append, on the area's files opened for update and
+// checked by the caller (who holds the area's lock, and the pointers' lock when
+// `noteInJournal`): the text record with the two closing zeros at `offset`,
+// the index record `number` pointing at it, then the journal record. Each write
+// is flushed; a failed one is undone and takes the earlier ones back out, so a
+// refused record leaves the files as they were, in whole records. The refusal
+// names the file ("I cannot write %s"); the names are the files' DOS names.
+struct OpenAreaFile {
+  platform::File& file;
+  const std::string& name;
+};
+Outcome writeAppendedRecord(Base& base, int area, OpenAreaFile index, OpenAreaFile text, int64_t offset, int number,
+                            const EncodedRecord& record, bool noteInJournal);
 
 }  // namespace msgbase

@@ -138,8 +138,17 @@ std::optional<FileStamp> fileStamp(std::string_view dosName) {
 bool removeFile(std::string_view dosName) { return std::remove(hostPath(dosName).c_str()) == 0; }
 
 bool renameFile(std::string_view fromDosName, std::string_view toDosName) {
+  return renameHost(hostPath(fromDosName), hostPath(toDosName));
+}
+
+bool renameHost(const std::string& from, const std::string& to) {
   if (allowed(FileOperation::rename, 1) == 0) return false;
-  return std::rename(hostPath(fromDosName).c_str(), hostPath(toDosName).c_str()) == 0;
+  return std::rename(from.c_str(), to.c_str()) == 0;
+}
+
+bool removeHost(const std::string& path) {
+  if (allowed(FileOperation::remove, 1) == 0) return false;
+  return std::remove(path.c_str()) == 0;
 }
 
 bool syncDirectory(std::string_view dosName) {

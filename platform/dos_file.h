@@ -15,12 +15,13 @@ namespace platform {
 
 // A test hook for injected faults (platform/testing/file_faults.h installs one;
 // the programs never do). While one is set, every open, read, write, flush,
-// rename and close first asks it how much may succeed: `size` bytes of a read
+// rename, close and removal of a host path (removeHost) first asks it how
+// much may succeed: `size` bytes of a read
 // or write, 1 for the other operations. Less than asked makes the operation do
 // that much and then fail, as a full disk or a failing device would. `growth`
 // is how many of a write's bytes lie beyond the end of the file (0 for the
 // other operations): only those take new room on a disk.
-enum class FileOperation { open, read, write, flush, rename, close };
+enum class FileOperation { open, read, write, flush, rename, close, remove };
 class FileFaultHook {
  public:
   virtual size_t allow(FileOperation operation, size_t size, size_t growth) = 0;
@@ -114,6 +115,10 @@ struct FileStamp {
 std::optional<FileStamp> fileStamp(std::string_view dosName);
 bool removeFile(std::string_view dosName);
 bool renameFile(std::string_view fromDosName, std::string_view toDosName);
+// The same for host paths already resolved (the mail exchange's inbound and
+// outbound); removeHost removes a file or an empty directory.
+bool renameHost(const std::string& from, const std::string& to);
+bool removeHost(const std::string& path);
 // Puts the entries of a directory (renames, new and removed files) on the disk.
 bool syncDirectory(std::string_view dosName);
 bool makeDirectory(std::string_view dosName);

@@ -3,15 +3,31 @@
 #pragma once
 
 #include <cstdint>
+#include <optional>
 #include <span>
+#include <string>
 
 #include "platform/dos_file.h"
 
 namespace platform {
 
+// What a write of records replaced: enough to put the file back as it was
+// when a later step of the same change fails.
+struct RecordWrite {
+  int64_t position = 0;
+  std::string overwritten;  // the bytes the write replaced
+  int64_t oldSize = 0;      // the file's length before it
+};
+
 // Writes `bytes` at `position` of a file open for update and flushes them.
 // When that fails, the bytes it overwrote are written back and the file is cut
-// back to its old length, so no partial record remains; false then.
+// back to its old length, so no partial record remains; nothing then.
+std::optional<RecordWrite> writeRecordsUndoably(File& file, int64_t position, std::span<const uint8_t> bytes);
+// Puts back what a write replaced and cuts the file to its old length; false
+// when the file could not be put back.
+bool undoRecordWrite(File& file, const RecordWrite& write);
+
+// The same, for a write that no later step can take back.
 bool writeRecordsAt(File& file, int64_t position, std::span<const uint8_t> bytes);
 
 // Appends `bytes` after the last whole record of `recordSize` bytes, over a

@@ -1,7 +1,8 @@
 #!/usr/bin/env bash
 # The long run of the damaged-base sweep: every file of a small point cut at
 # SAMPLES lengths and changed at random SAMPLES times, opened by quorvex and
-# read by the reader, in the sanitizer build (build-asan).
+# read by the reader, mail imported into and exported from it, and damaged
+# inbound packets and bundles imported, in the sanitizer build (build-asan).
 #
 #   scripts/damaged_bases.sh [SAMPLES]   (default 2000)
 set -euo pipefail
@@ -11,4 +12,4 @@ samples=${1:-2000}
 cmake -S . -B build-asan -G Ninja -DVELLUMOR_SANITIZE=ON -DVELLUMOR_BENCH=OFF >/dev/null
 cmake --build build-asan -j 4 --target reliability_test
 ASAN_OPTIONS=detect_leaks=1:abort_on_error=1 UBSAN_OPTIONS=print_stacktrace=1:halt_on_error=1 \
-  VELLUMOR_DAMAGE_SAMPLES=$samples build-asan/tests/reliability_test --gtest_filter='DamagedBase*'
+  VELLUMOR_DAMAGE_SAMPLES=$samples build-asan/tests/reliability_test --gtest_filter='DamagedBase*:DamagedExchange*'

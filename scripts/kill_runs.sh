@@ -1,49 +1,93 @@
 #!/usr/bin/env bash
-# Kills the real quorvex with SIGKILL at random moments while it posts
-# messages and changes their status, RUNS times (default 1000), and after each
-# kill runs "quorvex check": it may only find what a stopped write leaves,
-# which "check --repair" must mend. (The ctest sweep kills at every file
-# operation instead; this adds the moments between them.)
+# Kills quorvex's commands with SIGKILL in the middle of their work, RUNS times
+# (default 1000): posting, status changes, import and export on the sample
+# point with its inbound of a packet and a bundle. Each run starts from the
+# point as made, draws K from the command's real number of file operations and
+# runs the command killed before its K-th (tests/kill_harness; a few K lie past
+# the end, so some runs finish). After the kill "quorvex check" may only find
+# what a stopped write leaves; then the real quorvex runs the command again,
+# and the base must be sound with nothing tossed twice or lost: every area
+# holds the fixture's messages, the outbound each exported message once, and
+# no work file is left. (The ctest sweep kills at every file operation of a
+# fixed set; this draws them at random over more commands.)
 #
 #   scripts/kill_runs.sh [RUNS]
 set -euo pipefail
 cd "$(dirname "$0")/.."
 runs=${1:-1000}
 [[ $runs =~ ^[0-9]+$ ]] || { echo "usage: scripts/kill_runs.sh [RUNS]" >&2; exit 2; }
-cmake --build build -j 4 --target quorvex >/dev/null
+cmake --build build -j 4 --target quorvex kill_harness >/dev/null
 quorvex=$PWD/build/bin/quorvex
+harness=$PWD/build/tests/kill_harness
 work=$(mktemp -d)
 trap 'rm -rf "$work"' EXIT
-cd "$work"
-mkdir msg
-printf 'Ciao a tutti\nCome va?\n' >msgtmp
-for command in "set msg point.log tiny" "setnode 0 2 332 100 7 fidonet" "setuser 0 Mario" \
-  "create 0 Netmail #NETMAIL 200 30" "create 1 Chat IT.CHAT 200 30"; do
+mkdir "$work/template"
+(cd "$work/template" && "$harness" point >/dev/null)
+
+commands=(
+  "post 1 msgtmp Luca Mario Ucciso 0 0 0 0"
+  "post 0 msgtmp Mario Anna Ucciso 2 332 1 0"
+  "received 1 0"
+  "delete 1 1"
+  "setlastread 0 1 1"
+  "import"
+  "export"
+)
+declare -A operations
+for command in "${commands[@]}"; do
+  rm -rf "$work/point" && cp -a "$work/template" "$work/point"
   # shellcheck disable=SC2086
-  "$quorvex" $command >/dev/null
+  operations[$command]=$(cd "$work/point" && "$harness" count $command)
 done
-killed=0 repaired=0
+
+fail() {
+  echo "run $run ($command, killed at operation $k of ${operations[$command]}): $*" >&2
+  exit 1
+}
+
+killed=0 finished=0
+declare -A perCommand
 for ((run = 1; run <= runs; ++run)); do
-  case $((run % 4)) in
-    0) args=(post 1 msgtmp Luca Mario "Run $run" 0 0 0 0) ;;
-    1) args=(post 0 msgtmp Mario Anna "Run $run" 2 332 1 0) ;;
-    2) args=(received 1 0) ;;
-    3) args=(setlastread 0 1 0) ;;
-  esac
-  "$quorvex" "${args[@]}" >/dev/null 2>&1 &
-  pid=$!
-  sleep "0.00$((RANDOM % 4))$((RANDOM % 10))"
-  kill -9 "$pid" 2>/dev/null && killed=$((killed + 1)) || true
-  wait "$pid" 2>/dev/null || true
+  command=${commands[$((RANDOM % ${#commands[@]}))]}
+  total=${operations[$command]}
+  k=$((1 + RANDOM % (total + total / 10 + 1)))
+  cd "$work" && rm -rf point && cp -a template point && cd point
+  before=$("$harness" state)
+  status=0
+  # shellcheck disable=SC2086
+  # The braces take the shell's own word on the kill to /dev/null too.
+  { "$harness" kill "$k" $command >/dev/null; } 2>/dev/null || status=$?
+  if ((status == 137)); then killed=$((killed + 1)); else finished=$((finished + 1)); fi
+  perCommand[$command]=$((${perCommand[$command]:-0} + 1))
   if ! found=$("$quorvex" check 2>&1); then
     if grep -v -e 'has no index record' -e 'that are no whole record' -e 'lacks its two closing zero bytes' \
       -e '^The base has problems' <<<"$found" | grep -q .; then
-      echo "run $run (${args[*]}): the check found more than a stopped write leaves:" >&2
-      echo "$found" >&2
-      exit 1
+      fail "the check found more than a stopped write leaves: $found"
     fi
-    "$quorvex" check --repair >/dev/null || { echo "run $run: the repair left problems" >&2; exit 1; }
-    repaired=$((repaired + 1))
   fi
+  # shellcheck disable=SC2086
+  "$quorvex" $command >/dev/null 2>&1 || fail "the run after the kill failed with $?"
+  found=$("$quorvex" check 2>&1) || fail "the base is not sound after the run again: $found"
+  state=$("$harness" state)
+  case $command in
+    import)
+      [[ $(grep '^messages' <<<"$state") == "messages 3 5 2 0 1" ]] || fail "tossed twice or lost: $state"
+      ! grep -q '^left' <<<"$state" || fail "left behind: $state" ;;
+    export)
+      [[ $(grep '^outbound' <<<"$state") == "outbound 3 3" ]] || fail "exported twice or lost: $state"
+      [[ $(grep '^unsent' <<<"$state") == "unsent 0" ]] || fail "mail left unsent: $state"
+      ! grep '^left' <<<"$state" | grep -qv ' in/' || fail "left behind: $state" ;;
+    post*)
+      # The killed post is whole or absent, and the one after it is whole.
+      area=${command:5:1}
+      old=$(grep '^messages' <<<"$before" | cut -d' ' -f$((area + 2)))
+      new=$(grep '^messages' <<<"$state" | cut -d' ' -f$((area + 2)))
+      ((new == old + 1 || new == old + 2)) || fail "area $area went from $old to $new messages" ;;
+    *)
+      [[ $(grep '^messages' <<<"$state") == $(grep '^messages' <<<"$before") ]] || fail "messages changed: $state" ;;
+  esac
 done
-echo "$runs runs, $killed killed while running, $repaired repaired after a stopped write; the base is sound"
+echo "$runs runs: $killed killed before a file operation of the command, $finished finished before the kill"
+for command in "${commands[@]}"; do echo "  ${perCommand[$command]:-0} x $command (${operations[$command]} file operations)"; done
+echo "after each: the check found no more than a stopped write leaves, the run again left a sound base,"
+echo "nothing tossed twice or lost, each message once in the outbound, no work file left"

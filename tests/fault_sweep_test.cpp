@@ -29,8 +29,9 @@ using platform::testing::FaultPlan;
 using platform::testing::FileFaults;
 using Files = std::map<std::string, std::string>;
 
-constexpr FileOperation kOperations[] = {FileOperation::open,   FileOperation::read,   FileOperation::write,
-                                         FileOperation::flush,  FileOperation::rename, FileOperation::close};
+constexpr FileOperation kOperations[] = {FileOperation::open,   FileOperation::read,  FileOperation::write,
+                                         FileOperation::flush,  FileOperation::rename, FileOperation::close,
+                                         FileOperation::remove};
 // Full-disk runs at every byte up to this many, then sampled.
 constexpr int64_t kEveryByteUpTo = 400;
 constexpr int kSampledSizes = 40;
@@ -38,7 +39,7 @@ constexpr int kSampledSizes = 40;
 using Outcome = reliability::CommandOutcome;
 
 std::string planText(const FaultPlan& plan) {
-  static const char* const names[] = {"open", "read", "write", "flush", "rename", "close"};
+  static const char* const names[] = {"open", "read", "write", "flush", "rename", "close", "remove"};
   switch (plan.kind) {
     case FaultPlan::Kind::none: return "no fault";
     case FaultPlan::Kind::failKth:
@@ -49,6 +50,30 @@ std::string planText(const FaultPlan& plan) {
     case FaultPlan::Kind::killAtKth: return "killed at operation #" + std::to_string(plan.k);
   }
   return "";
+}
+
+// The base opens and is sound by the check. A failure that lasts (every later
+// write fails too) may keep a failed write from being undone: it may leave
+// what a stopped write leaves, and the repair must mend that.
+void expectSoundBase(std::FILE* out, bool lasting) {
+  msgbase::Base base;
+  base.out = base.err = out;
+  try {
+    msgbase::openBase(base, msgbase::kNodeConfigOnly);
+    std::vector<msgbase::CheckFinding> findings = msgbase::checkBase(base);
+    for (const auto& finding : findings)
+      if (!lasting || !reliability::leftByAStoppedWrite(msgbase::describeFinding(finding)))
+        ADD_FAILURE() << msgbase::describeFinding(finding);
+    if (lasting && !findings.empty()) {
+      msgbase::repairBase(base);
+      for (const auto& finding : msgbase::checkBase(base))
+        ADD_FAILURE() << "after the repair: " << msgbase::describeFinding(finding);
+    }
+    msgbase::openBase(base, msgbase::kWholeBase);
+    msgbase::closeAreaTable(base);
+  } catch (const platform::ProgramExit& exit) {
+    ADD_FAILURE() << "the base no longer opens: " << exit.errorText();
+  }
 }
 
 class FaultSweepTest : public reliability::SamplePointTest {
@@ -122,24 +147,7 @@ class FaultSweepTest : public reliability::SamplePointTest {
       bool scratch = name.ends_with(".$$$") || name.ends_with(".Vy2") || name.ends_with(".VY2");
       EXPECT_TRUE(asBefore || asMade || scratch) << name << " is neither as it was nor as the command makes it";
     }
-    msgbase::Base base;
-    base.out = base.err = devNull_.stream();
-    try {
-      msgbase::openBase(base, msgbase::kNodeConfigOnly);
-      std::vector<msgbase::CheckFinding> findings = msgbase::checkBase(base);
-      for (const auto& finding : findings)
-        if (!lasting || !reliability::leftByAStoppedWrite(msgbase::describeFinding(finding)))
-          ADD_FAILURE() << msgbase::describeFinding(finding);
-      if (lasting && !findings.empty()) {
-        msgbase::repairBase(base);
-        for (const auto& finding : msgbase::checkBase(base))
-          ADD_FAILURE() << "after the repair: " << msgbase::describeFinding(finding);
-      }
-      msgbase::openBase(base, msgbase::kWholeBase);
-      msgbase::closeAreaTable(base);
-    } catch (const platform::ProgramExit& exit) {
-      ADD_FAILURE() << "the base no longer opens: " << exit.errorText();
-    }
+    expectSoundBase(devNull_.stream(), lasting);
   }
 
   // The point each run starts from: the sample point, damaged when a test says how.
@@ -255,6 +263,101 @@ TEST_F(FaultSweepTest, RepairThatRenumbers) {
     ASSERT_EQ(run({"setlastread", "0", "1", std::to_string(later)}).code, 0);
   };
   sweep({"check", "--repair"});
+}
+
+}  // namespace
+}  // namespace quorvex
+
+namespace quorvex {
+namespace {
+
+// The mail exchange under the same faults: the import of the sample point's
+// inbound (a packet and a bundle: echomail, netmail, a dupe, bad mail) and
+// the export of its three messages. A run with a fault ends with its own
+// error text (or succeeds), leaves the base sound and every inbound file in
+// place; a run after it without faults finishes the job: each area holds the
+// fixture's messages, none twice, the outbound each message once, and
+// nothing of the work is left behind.
+class ExchangeSweepTest : public reliability::SamplePointTest {
+ protected:
+  void SetUp() override {
+    SamplePointTest::SetUp();
+    ASSERT_TRUE(reliability::makeExchangePoint(devNull_.stream()));
+    keepAsTemplate();
+  }
+
+  void sweep(const Arguments& words, const std::function<void(const reliability::ExchangeState&)>& expectFinished) {
+    restore();
+    std::array<int, platform::testing::kFileOperations> counts;
+    {
+      FileFaults dry(FaultPlan::never());
+      const Outcome clean = run(words);
+      ASSERT_EQ(clean.code, 0) << words[0] << ": " << clean.errorText;
+      for (size_t op = 0; op < counts.size(); ++op) counts[op] = dry.count(FileOperation(op));
+    }
+    {
+      SCOPED_TRACE(words[0] + " without faults");
+      expectFinished(reliability::exchangeState(devNull_.stream()));
+    }
+    for (size_t op = 0; op < counts.size(); ++op)
+      for (int k = 1; k <= counts[op]; ++k)
+        for (bool fromThenOn : {false, true})
+          runOnce(words, FaultPlan::failing(FileOperation(op), k, fromThenOn), expectFinished);
+    for (int k = 1; k <= counts[size_t(FileOperation::write)]; ++k)
+      runOnce(words, FaultPlan::shortWrite(k, 1), expectFinished);
+    for (int64_t bytes = 0; bytes <= kFullDiskBytes; bytes += bytes < kEveryByteUpTo ? 1 : kFullDiskBytes / kSampledSizes)
+      runOnce(words, FaultPlan::fullDisk(bytes), expectFinished);
+  }
+
+  void runOnce(const Arguments& words, const FaultPlan& plan,
+               const std::function<void(const reliability::ExchangeState&)>& expectFinished) {
+    SCOPED_TRACE(words[0] + " with " + planText(plan));
+    ++runs_;
+    restore();
+    msgbase::testing::CapturedStream said;
+    Outcome outcome;
+    {
+      FileFaults faults(plan);
+      outcome = reliability::runQuorvex(words, said.stream());
+    }
+    if (outcome.code != 0) {
+      // The base's own errors, or the command's ("quorvex import: ...").
+      EXPECT_FALSE(outcome.errorText.empty() && said.text().find("quorvex " + words[0] + ": ") == std::string::npos)
+          << "failed without a word:\n" << said.text();
+    }
+    expectSound(plan);
+    for (const auto& entry : fs::directory_iterator("in"))
+      EXPECT_FALSE(entry.path().string().ends_with(".bad")) << entry.path() << ": a sound file set aside";
+    const Outcome again = run(words);
+    EXPECT_EQ(again.code, 0) << "the run after the fault: " << again.errorText;
+    expectSound(FaultPlan::never());
+    expectFinished(reliability::exchangeState(devNull_.stream()));
+  }
+
+  void expectSound(const FaultPlan& plan) {
+    expectSoundBase(devNull_.stream(), plan.fromThenOn && plan.kind == FaultPlan::Kind::failKth);
+  }
+
+  void TearDown() override { RecordProperty("runs", runs_); }
+
+  static constexpr int64_t kFullDiskBytes = 4000;
+  int runs_ = 0;
+};
+
+TEST_F(ExchangeSweepTest, Import) {
+  sweep({"import"}, reliability::expectImportFinished);
+}
+
+TEST_F(ExchangeSweepTest, Export) {
+  sweep({"export"}, [](const reliability::ExchangeState& state) { reliability::expectExportFinished(state); });
+}
+
+// Raw packets, the export's mail merged into one that waits in the outbound.
+TEST_F(ExchangeSweepTest, ExportIntoAWaitingPacket) {
+  restore();
+  ASSERT_TRUE(reliability::makeRawPacketExport(devNull_.stream()));
+  keepAsTemplate();
+  sweep({"export"}, [](const reliability::ExchangeState& state) { reliability::expectExportFinished(state, 1); });
 }
 
 }  // namespace

@@ -10,6 +10,7 @@
 #include <unistd.h>
 
 #include <filesystem>
+#include <functional>
 #include <set>
 
 #include "msgbase/base.h"
@@ -127,6 +128,63 @@ TEST_F(KillTest, PostingAndStatusChangesKilledAtEveryStep) {
   sweep({"received", "1", "0"}, 1, "");
   sweep({"lock", "1", "0"}, 1, "");
   sweep({"setlastread", "0", "1", "1"}, 1, "");
+}
+
+}  // namespace
+
+namespace {
+
+// Import and export killed before each of their file operations. After the
+// kill the check may only find what a stopped write leaves; then the command
+// runs again (before any repair, which would take a stopped write for a
+// message) and finishes the job: the base is sound, every area holds the
+// fixture's messages, none twice, the outbound each exported message once,
+// and no work file, busy flag or packet set aside is left.
+class ExchangeKillTest : public KillTest {
+ protected:
+  void SetUp() override {
+    KillTest::SetUp();
+    ASSERT_TRUE(reliability::makeExchangePoint(devNull_.stream()));
+    keepAsTemplate();
+  }
+
+  void sweep(const quorvex::Arguments& words, const std::function<void(const reliability::ExchangeState&)>& expectFinished) {
+    const int total = operationsOf(words);
+    ASSERT_GT(total, 0);
+    for (int k = 1; k <= total; ++k) {
+      SCOPED_TRACE(words[0] + " killed at operation " + std::to_string(k) + " of " + std::to_string(total));
+      EXPECT_TRUE(killedAt(words, k));
+      expectOnlyAStoppedWrite();
+      const reliability::CommandOutcome again = run(words);
+      EXPECT_EQ(again.code, 0) << "the run after the kill: " << again.errorText;
+      msgbase::Base base = openedBase();
+      for (const msgbase::CheckFinding& finding : msgbase::checkBase(base))
+        ADD_FAILURE() << "after the run again: " << msgbase::describeFinding(finding);
+      msgbase::closeAreaTable(base);
+      expectFinished(reliability::exchangeState(devNull_.stream()));
+    }
+  }
+
+  void expectOnlyAStoppedWrite() {
+    msgbase::Base base = openedBase();
+    for (const msgbase::CheckFinding& finding : msgbase::checkBase(base)) {
+      std::string line = msgbase::describeFinding(finding);
+      EXPECT_TRUE(reliability::leftByAStoppedWrite(line)) << line;
+    }
+    msgbase::closeAreaTable(base);
+  }
+};
+
+TEST_F(ExchangeKillTest, ImportKilledAtEveryStep) {
+  sweep({"import"}, reliability::expectImportFinished);
+}
+
+TEST_F(ExchangeKillTest, ExportKilledAtEveryStep) {
+  sweep({"export"}, [](const reliability::ExchangeState& state) { reliability::expectExportFinished(state); });
+  restore();
+  ASSERT_TRUE(reliability::makeRawPacketExport(devNull_.stream()));
+  keepAsTemplate();
+  sweep({"export"}, [](const reliability::ExchangeState& state) { reliability::expectExportFinished(state, 1); });
 }
 
 }  // namespace

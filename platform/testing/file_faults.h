@@ -1,6 +1,6 @@
 // Injected file faults for tests: while a FileFaults lives, the file layer of
-// platform/dos_file.h asks it before every open, read, write, flush, rename and
-// close, and it fails the ones its plan names.
+// platform/dos_file.h asks it before every open, read, write, flush, rename,
+// close and removal, and it fails the ones its plan names.
 //
 //   FileFaults faults(FaultPlan::failing(FileOperation::write, 3));  // the 3rd write fails
 //   FileFaults disk(FaultPlan::fullDisk(100));  // 100 more bytes fit, then writes come up short
@@ -44,7 +44,7 @@ struct FaultPlan {
   static FaultPlan killAt(int k) { return {Kind::killAtKth, FileOperation::open, k, false, 0, 0}; }
 };
 
-constexpr size_t kFileOperations = 6;
+constexpr size_t kFileOperations = 7;
 
 class FileFaults final : public FileFaultHook {
  public:

@@ -1,0 +1,47 @@
+// The note an export writes beside a finished packet before it puts the
+// packet where the mailer takes it: which messages the packet carries, and for
+// a bundle its name and flow file. It makes the placing of a packet and the
+// Sent marks of its messages one step for a run that is stopped between them:
+//
+//   1. NAME.pkt.part, the packet, is complete on the disk;
+//   2. NAME.pkt.sent, this note, is written whole and put on the disk;
+//   3. the packet is placed: a raw packet is renamed into place (over a
+//      waiting one, merged beforehand), and NAME.pkt.part is gone with that
+//      rename; a bundle is written, then NAME.pkt.part is removed, then the
+//      bundle's flow line is written;
+//   4. the messages are marked Sent (and deleted when Kill/sent);
+//   5. the note is removed.
+//
+// A run that finds a note finishes what the stopped one began: with
+// NAME.pkt.part still there nothing was placed, and packet, bundle and note go
+// (the messages are sent again, whole, by this run); without it the packet is
+// placed, so a bundle not listed yet gets its flow line and the marks are set.
+//
+// Text lines: "packet", or "bundle" and the host paths of the bundle and of
+// its flow file on a line each; then "AREA MESSAGE KILL" per message; "end".
+#pragma once
+
+#include <optional>
+#include <string>
+#include <vector>
+
+namespace exchange {
+
+struct SentMark {
+  int area = 0, message = 0;
+  bool kill = false;  // deleted once sent
+};
+
+struct SentMarks {
+  std::string bundle, flow;  // empty for a raw packet
+  std::vector<SentMark> messages;
+};
+
+inline std::string sentMarksPath(const std::string& packet) { return packet + ".sent"; }
+
+// Writes the note and puts it on the disk; false (and nothing left) when it cannot be.
+bool writeSentMarks(const std::string& path, const SentMarks& marks);
+// The note, or nothing when it is not whole (its writing was stopped: nothing was placed then).
+std::optional<SentMarks> readSentMarks(const std::string& path);
+
+}  // namespace exchange
