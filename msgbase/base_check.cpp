@@ -134,7 +134,7 @@ AreaOutcome surveyArea(Survey& survey, int area, const JournalNames& journalName
     }
     if (extent.unreadable) survey.areaFinding(area, int(m), format("%s: it cannot be shown whole", extent.unreadable));
     keptOld.push_back(m);
-    IndexedText message{size_t(files.index[m].textOffset), {}};
+    IndexedText message{size_t(files.index[m].textOffset), {}, extent.headerTexts};
     if (m < journalNames.size()) message.journalNames = journalNames[m];
     indexed.push_back(std::move(message));
   }

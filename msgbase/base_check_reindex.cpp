@@ -35,6 +35,18 @@ class Claims {
 
   bool claimed(size_t i) const { return claimed_[i]; }
 
+  // Claims every unclaimed text with these header texts; their offsets, in file order.
+  std::vector<size_t> claimSameHeader(const std::string& headerTexts) {
+    std::vector<size_t> offsets;
+    if (headerTexts.empty()) return offsets;
+    for (size_t i = 0; i < texts_.size(); ++i)
+      if (!claimed_[i] && texts_[i].headerTexts == headerTexts) {
+        claimed_[i] = true;
+        offsets.push_back(texts_[i].offset);
+      }
+    return offsets;
+  }
+
  private:
   const std::vector<UnindexedRecord>& texts_;
   std::vector<bool> claimed_;
@@ -45,29 +57,41 @@ class Claims {
 Reindexing planReindexing(const std::vector<IndexedText>& indexed, const std::vector<UnindexedRecord>& unindexed,
                           int maxMessages) {
   const size_t n = indexed.size();
+  Claims claims(unindexed);
+  // The texts that carry a message's own header texts are its own.
+  std::vector<std::vector<size_t>> sameHeader(n);
+  for (size_t i = 0; i < n; ++i) sameHeader[i] = claims.claimSameHeader(indexed[i].headerTexts);
   // How many older texts each message left: a journal naming it more than
-  // once, or its text lying behind that of a message numbered after it.
+  // once, or its text lying behind that of a message numbered after it; those
+  // with its own header texts are already its own.
   std::vector<size_t> olderTexts(n, 0);
+  std::vector<bool> replaced(n, false);
   size_t laterMin = kNone;
   for (size_t i = n; i-- > 0;) {
     const size_t journalled = indexed[i].journalNames.size();
-    olderTexts[i] = std::max<size_t>(journalled > 1 ? journalled - 1 : 0, indexed[i].offset > laterMin ? 1 : 0);
+    const size_t left = std::max<size_t>(journalled > 1 ? journalled - 1 : 0, indexed[i].offset > laterMin ? 1 : 0);
+    olderTexts[i] = left > sameHeader[i].size() ? left - sameHeader[i].size() : 0;
+    replaced[i] = left > 0 || !sameHeader[i].empty();
     laterMin = std::min(laterMin, indexed[i].offset);
   }
   // The first text of a message lies before the present text of every later
   // message that was never replaced.
   std::vector<size_t> laterUnreplaced(n + 1, kNone);
   for (size_t i = n; i-- > 0;)
-    laterUnreplaced[i] = std::min(laterUnreplaced[i + 1], olderTexts[i] ? kNone : indexed[i].offset);
+    laterUnreplaced[i] = std::min(laterUnreplaced[i + 1], replaced[i] ? kNone : indexed[i].offset);
 
   // The place of each message's first text, in number order.
-  Claims claims(unindexed);
   std::vector<size_t> firstText(n);
   size_t earlier = kNone;  // the last first text of the messages before
   for (size_t i = 0; i < n; ++i) {
     const IndexedText& message = indexed[i];
     firstText[i] = message.offset;
-    if (olderTexts[i]) {
+    if (!sameHeader[i].empty()) {
+      // Its first text is the earliest of its own; any other older texts lie
+      // between that and its present one.
+      firstText[i] = std::min(message.offset, sameHeader[i].front());
+      for (size_t store = 0; store < olderTexts[i]; ++store) claims.claim(firstText[i], message.offset, nullptr);
+    } else if (olderTexts[i]) {
       // A journal that names the message more than once tells the addressee
       // of each of its texts; with fewer records the order alone tells.
       const std::vector<std::string>& names = message.journalNames;

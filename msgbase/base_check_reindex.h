@@ -22,6 +22,12 @@
 // addressee differs is not one of its stores). The texts left unclaimed are
 // indexed again.
 //
+// A text whose header texts (date, addressee, sender, subject) are those of an
+// indexed message is one of that message's texts whatever its place: an
+// older one, or a newer one whose store was stopped before the index record
+// was pointed at it (the export storing a MSGID into a message). Indexing it
+// again would show the message twice, and send it twice.
+//
 // An indexed-again message takes the place its text's position gives it: right
 // after the last message whose first text lies before it, so that messages keep
 // the order of their texts and those after it move up.
@@ -39,6 +45,7 @@ namespace msgbase {
 struct IndexedText {
   size_t offset = 0;                      // of its present text
   std::vector<std::string> journalNames;  // addressees of its journal records, in their order
+  std::string headerTexts;                // of its present text, as UnindexedRecord has them
 };
 
 struct Reindexing {

@@ -8,6 +8,7 @@
 #include <sstream>
 
 #include "msgbase/base_lock.h"
+#include "msgbase/base_scan.h"
 #include "msgbase/friends.h"
 #include "msgbase/message_fetch.h"
 #include "msgbase/message_index.h"
@@ -117,6 +118,21 @@ void stopAPost(BaseCheckTest& t, const std::string& to) {
   t.post(1, to);
   t.setFile(indexFileName(t.base, 1), index);
   dropLastJournalRecord(t);
+}
+
+// Message `m` of `area` stored again with its own header texts at the end of
+// the text file, as storing a MSGID into it does; its index record pointed at
+// the new text when `pointed`, else left on the old one (a store stopped there).
+void storeAgainAtTheEnd(BaseCheckTest& t, int area, int m, bool pointed) {
+  std::string text = t.file(textFileName(t.base, area));
+  const size_t from = size_t(readIndexRecord(t.base, area, m).textOffset);
+  const TextRecordExtent extent =
+      textRecordAt(std::span(reinterpret_cast<const uint8_t*>(text.data()), text.size()), int64_t(from));
+  ASSERT_EQ(extent.outcome, TextRecordExtent::whole);
+  const size_t at = text.size() - 2;  // before the closing zeros
+  text.insert(at, text.substr(from, extent.end - from));
+  t.setFile(textFileName(t.base, area), text);
+  if (pointed) t.setLink(area, m, [&](IndexRecord& r) { r.textOffset = int32_t(at); });
 }
 
 const Damage kDamages[] = {
@@ -439,6 +455,12 @@ const Damage kReplacements[] = {
      },
      {"area 1: the text record at 453 has no index record (it becomes message 3)"},
      {"Prova 0", "Nuova", "Prova 2", "Prova 3", "Dopo"}},
+    // A text with the message's own header texts is its own: the only message
+    // of an area, and a new text its index record was not yet pointed at.
+    {"KeepingItsHeaderInAnAreaOfOne", [](BaseCheckTest& t) { storeAgainAtTheEnd(t, 0, 0, true); }, {},
+     {"Prova 0", "Prova 1", "Prova 2"}},
+    {"StoppedBeforeTheIndexRecordNamedTheNewText", [](BaseCheckTest& t) { storeAgainAtTheEnd(t, 1, 1, false); },
+     {}, {"Prova 0", "Prova 1", "Prova 2"}},
     // The journal names the addressee of the replaced message's old text, and
     // the stopped post before it went to someone else.
     {"OfAMessageAfterAStoppedPost",

@@ -137,9 +137,11 @@ TextRecordExtent textRecordAt(std::span<const uint8_t> text, int64_t offset) {
       return extent;
     }
     textsKept &= *end - 1 - p <= kHeaderTextMax[field];
+    if (textsKept) extent.headerTexts.append(text.begin() + std::ptrdiff_t(p), text.begin() + std::ptrdiff_t(*end));
     if (field == 1) extent.toName.assign(text.begin() + std::ptrdiff_t(p), text.begin() + std::ptrdiff_t(std::min(*end - 1, p + kMaxToName)));
     p = *end;
   }
+  if (!textsKept) extent.headerTexts.clear();  // tells no message apart
   std::optional<size_t> end;
   if (header.method == kMethodPlain) {
     end = plainTextEnd(text, p);
@@ -195,7 +197,7 @@ TextWalk walkTextFile(std::span<const uint8_t> text, std::vector<size_t> indexed
     }
     if (extent.outcome == TextRecordExtent::whole && (next == indexed.end() || extent.end <= *next)) {
       // One that the writer cannot have made is kept as it is, but not indexed.
-      if (extent.readsWhole()) walk.unindexed.push_back({p, extent.toName});
+      if (extent.readsWhole()) walk.unindexed.push_back({p, extent.toName, extent.headerTexts});
       p = walk.wholeEnd = extent.end;
       continue;
     }

@@ -30,6 +30,7 @@ struct TextRecordExtent {
   size_t end = 0;       // just after the record's last byte, when whole
   uint16_t method = 0;
   std::string toName;   // the addressee as stored, at most kMaxToName characters
+  std::string headerTexts;  // date, addressee, sender and subject as stored, each ended by its zero
   // Why a whole record is not as the writer makes them, or nothing: header
   // texts no longer than a reader keeps, and a text that unpacks whole into a
   // reader's buffer with only escapes the packer writes (0x80 followed by 1 to 128).
@@ -66,6 +67,7 @@ AreaFileBytes readAreaFileBytes(Base& base, int area);
 struct UnindexedRecord {
   size_t offset = 0;
   std::string toName;  // the addressee as stored, at most kMaxToName characters
+  std::string headerTexts;  // as TextRecordExtent has them
 };
 
 struct TextWalk {
