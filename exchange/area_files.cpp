@@ -51,8 +51,7 @@ msgbase::Refusal cannotWrite(const std::string& name) {
   return msgbase::refusal(msgbase::Status::writeFailure, "I cannot write " + name);
 }
 
-File openOrCreate(const std::string& dosName) {
-  std::string host = platform::hostPath(dosName);
+File openOrCreate(const std::string& host) {
   if (platform::fileExists(host)) return File::openHost(host, FileMode::update);
   return File::openHost(host, FileMode::createUpdate);
 }
@@ -103,14 +102,20 @@ msgbase::Refusal damagedArea() { return msgbase::refusal(msgbase::Status::damage
 
 }  // namespace
 
+void AreaAppender::openFiles(int area, HeldArea& held) {
+  held.indexHost = platform::hostPath(msgbase::indexFileName(base_, area));
+  held.textHost = platform::hostPath(msgbase::textFileName(base_, area));
+  held.index = openOrCreate(held.indexHost);
+  held.text = openOrCreate(held.textHost);
+}
+
 AreaAppender::HeldArea* AreaAppender::open(int area) {
   auto found = areas_.find(area);
   if (found != areas_.end()) return &found->second;
   // Few areas are open at once; a toss into very many areas closes some.
   if (areas_.size() >= 64) flush(false);
   HeldArea held;
-  held.index = openOrCreate(msgbase::indexFileName(base_, area));
-  held.text = openOrCreate(msgbase::textFileName(base_, area));
+  openFiles(area, held);
   if (!held.index || !held.text) return nullptr;
   held.count = int(std::min<int64_t>(held.index.size() / int64_t(kIndexRecordSize), INT32_MAX));
   held.nextOffset = nextRecordOffset(held.text);
@@ -122,22 +127,26 @@ namespace {
 
 // True when the name now leads to another file than the one held open: a
 // purge, say, put new files in place of the old ones.
-bool replacedUnder(File& held, const std::string& dosName) {
+bool replacedUnder(File& held, const std::string& host) {
   struct stat open {}, named {};
   if (::fstat(::fileno(held.stream()), &open) != 0) return true;
-  if (::stat(platform::hostPath(dosName).c_str(), &named) != 0) return true;
+  // Files are put in place by a rename, which unlinks the one held: a file
+  // still linked is, in practice, the one its name leads to, and costs no
+  // look-up of the name.
+  if (open.st_nlink > 0) return false;
+  if (::stat(host.c_str(), &named) != 0) return true;
   return open.st_ino != named.st_ino || open.st_dev != named.st_dev;
 }
 
 }  // namespace
 
 void AreaAppender::refresh(int area, HeldArea& a) {
-  if (replacedUnder(a.index, msgbase::indexFileName(base_, area)) ||
-      replacedUnder(a.text, msgbase::textFileName(base_, area))) {
+  // Under the same lock nobody else wrote since the last look.
+  if (a.refreshedAtLock == base_.locks.taken && a.refreshedAtLock != 0 && a.index && a.text) return;
+  if (replacedUnder(a.index, a.indexHost) || replacedUnder(a.text, a.textHost)) {
     a.index.close();
     a.text.close();
-    a.index = openOrCreate(msgbase::indexFileName(base_, area));
-    a.text = openOrCreate(msgbase::textFileName(base_, area));
+    openFiles(area, a);
     a.rewound = false;
     if (!a.index || !a.text) return;
     a.nextOffset = nextRecordOffset(a.text);
@@ -147,6 +156,7 @@ void AreaAppender::refresh(int area, HeldArea& a) {
   if (::fstat(::fileno(a.index.stream()), &index) != 0 || ::fstat(::fileno(a.text.stream()), &text) != 0) return;
   a.count = int(std::min<int64_t>(index.st_size / int64_t(kIndexRecordSize), INT32_MAX));
   if (!a.rewound && text.st_size != a.nextOffset + 2) a.nextOffset = nextRecordOffset(a.text);
+  a.refreshedAtLock = base_.locks.taken;
 }
 
 msgbase::Result<AreaAppender::Position> AreaAppender::position(int area) {

@@ -90,12 +90,17 @@ class AreaAppender {
  private:
   struct HeldArea {
     platform::File index, text;
+    // Their names here, resolved once: looking them up again for every
+    // message would read the directory each time.
+    std::string indexHost, textHost;
     int count = 0;
     int64_t nextOffset = 0;
     bool rewound = false;  // nextOffset was set back on purpose for the next append
     bool damaged = false;  // an index record names bytes past the end of the text file: nothing is written
+    uint64_t refreshedAtLock = 0;  // base.locks.taken when last refreshed; 0: never
   };
   HeldArea* open(int area);
+  void openFiles(int area, HeldArea& held);
   // Takes up what another program (the reader, say) appended since, and opens
   // the files anew when others were put in their place. Called under the
   // area's lock.

@@ -87,6 +87,7 @@ Result<BaseLock> takeLock(Base& base, BaseLocks::Range range, const std::string&
   }
   if (!lockInTurn(locks, range)) return busy(what, base);
   locks.held.push_back(range);
+  ++locks.taken;
   return BaseLock(base, range);
 }
 

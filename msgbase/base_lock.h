@@ -46,6 +46,9 @@ struct BaseLocks {
     int64_t offset = 0, length = 0;  // length 0: to the end
   };
   std::vector<Range> held;  // the ranges this Base holds now
+  // Counts the locks taken: while it stays the same, no lock of this Base was
+  // let go and taken again, so what was read under one is still so.
+  uint64_t taken = 0;
 };
 
 // A held lock, released when it goes (or by release()). It keeps the base by
