@@ -1,5 +1,6 @@
 #include "msgbase/text_match.h"
 
+#include <algorithm>
 #include <array>
 #include <cstring>
 
@@ -108,7 +109,8 @@ std::optional<LineMatch> TextMatcher::findInText(std::string_view text, bool klu
       start = end + 1;
     }
     if (onKludge && !kludgesShown) {
-      from = kludgeEnd(text, start);
+      // A match may begin at the break that ends the kludge.
+      from = std::max(at + 1, kludgeEnd(text, start));
       continue;
     }
     size_t end = at;

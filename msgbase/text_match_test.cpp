@@ -57,6 +57,9 @@ const TextCase kTextCases[] = {
     // A kludge that ends at a soft line break: the text after it is shown.
     {"tutti", "\x01PID: X\x8D" "a tutti\r", false, "a tutti"},
     {"pid", "\x01PID: X\x8D" "a tutti\r", false, kNoMatch},
+    // The soft break that ends a hidden kludge folds as "i": passed over, not found for ever.
+    {"i", "\x01PID: X\x8D" "ciao\r", false, "ciao"},
+    {"i", "\x01PID: X\x8D", false, kNoMatch},
     // SEEN-BY lines do not begin with 0x01: they are shown, so searched.
     {"seen-by", "Testo\rSEEN-BY: 332/100\r", false, "SEEN-BY: 332/100"},
     {"terza", "prima\nseconda\r\nterza riga", false, "terza riga"},
