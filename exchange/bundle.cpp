@@ -136,6 +136,20 @@ bool writeZipBundle(const std::string& bundle, const std::string& memberName, co
   return ok;
 }
 
+namespace {
+
+// The library's reason as one line of text: it may end in a line feed and
+// quote member names, which are the sender's bytes.
+std::string archiveReason(const char* detail) {
+  std::string reason = detail ? detail : "";
+  for (char& c : reason)
+    if (uint8_t(c) < 0x20 || c == 0x7F) c = ' ';
+  while (!reason.empty() && reason.back() == ' ') reason.pop_back();
+  return reason.empty() ? "unknown error" : reason;
+}
+
+}  // namespace
+
 ExtractedBundle extractPackets(const std::string& bundle, const std::string& directory) {
   ExtractedBundle result;
   auto fail = [&](std::string why) {
@@ -157,8 +171,7 @@ ExtractedBundle extractPackets(const std::string& bundle, const std::string& dir
   // A failure to read the bundle is no damage in it.
   auto damaged = [&](const char* what, archive* a) {
     result.ioFailed = in.file.readFailed();
-    const char* detail = archive_error_string(a);
-    return fail(std::string(what) + (detail ? detail : "unknown error"));
+    return fail(what + archiveReason(archive_error_string(a)));
   };
   ReadArchive r;
   archive_read_support_format_zip(r.a);

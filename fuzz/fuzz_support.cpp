@@ -26,6 +26,13 @@ void removeMadeDirectory() {
 
 }  // namespace
 
+void require(bool condition, const char* what) {
+  if (!condition) {
+    std::fprintf(stderr, "property broken: %s\n", what);
+    std::abort();
+  }
+}
+
 const std::string& privateDirectory(std::string_view target) {
   std::string& directory = madeDirectory();
   if (directory.empty()) {

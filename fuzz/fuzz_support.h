@@ -20,6 +20,10 @@ const std::string& privateDirectory(std::string_view target);
 
 void writeFile(const std::string& path, std::string_view bytes);
 
+// Ends the run with `what` on stderr when `condition` is false, so that the
+// fuzzer keeps the input that broke a property.
+void require(bool condition, const char* what);
+
 // A base whose directory is `directory` (an absolute name, so the fuzzer keeps
 // its own current directory) with `areaCount` areas and its streams on
 // /dev/null. Nothing is opened or written.

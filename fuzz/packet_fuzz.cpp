@@ -9,15 +9,9 @@
 #include <string>
 
 #include "exchange/packet.h"
+#include "fuzz/fuzz_support.h"
 
 namespace {
-
-void require(bool condition, const char* what) {
-  if (!condition) {
-    std::fprintf(stderr, "packet_fuzz: %s\n", what);
-    std::abort();
-  }
-}
 
 void requireRoundTrip(const exchange::PackedMessage& message) {
   std::string bytes;
@@ -25,9 +19,9 @@ void requireRoundTrip(const exchange::PackedMessage& message) {
   exchange::appendPacketEnd(bytes);
   auto reader = exchange::memoryPacketReader({reinterpret_cast<const uint8_t*>(bytes.data()), bytes.size()});
   exchange::PackedMessage again;
-  require(reader.next(again), "a message read does not read back");
-  require(again == message, "a message changed on its way through the writer");
-  require(!reader.next(again) && reader.error() == exchange::PacketError::none, "the packet end is not read");
+  fuzz::require(reader.next(again), "a message read does not read back");
+  fuzz::require(again == message, "a message changed on its way through the writer");
+  fuzz::require(!reader.next(again) && reader.error() == exchange::PacketError::none, "the packet end is not read");
 }
 
 }  // namespace
@@ -39,14 +33,14 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
   uint8_t encoded[exchange::kPacketHeaderSize];
   exchange::encodePacketHeader(header, exchange::HeaderStyle::auxNet, encoded);
   exchange::PacketHeader again;
-  require(exchange::decodePacketHeader(encoded, again) == exchange::PacketError::none, "header does not read back");
-  require(again.orig == header.orig && again.dest == header.dest && again.password == header.password,
+  fuzz::require(exchange::decodePacketHeader(encoded, again) == exchange::PacketError::none, "header does not read back");
+  fuzz::require(again.orig == header.orig && again.dest == header.dest && again.password == header.password,
           "header addresses changed on their way through the writer");
   exchange::PackedMessage message;
   while (reader.next(message)) {
-    require(message.text.find('\0') == std::string::npos, "zero inside a text");
+    fuzz::require(message.text.find('\0') == std::string::npos, "zero inside a text");
     requireRoundTrip(message);
   }
-  require(reader.offset() <= size, "read beyond the input");
+  fuzz::require(reader.offset() <= size, "read beyond the input");
   return 0;
 }

@@ -9,16 +9,10 @@
 #include <string>
 #include <string_view>
 
+#include "fuzz/fuzz_support.h"
 #include "msgbase/pack.h"
 
 namespace {
-
-void require(bool condition, const char* what) {
-  if (!condition) {
-    std::fprintf(stderr, "unpack_fuzz: %s\n", what);
-    std::abort();
-  }
-}
 
 std::span<const uint8_t> bytesOf(std::string_view s) {
   return {reinterpret_cast<const uint8_t*>(s.data()), s.size()};
@@ -35,11 +29,11 @@ std::string withoutDroppedBytes(std::string_view text) {
 void requireRoundTrip(std::string_view text) {
   std::string packed;
   msgbase::packText(text, packed);
-  require(!packed.empty() && packed.back() == '\0', "packed text not terminated");
+  fuzz::require(!packed.empty() && packed.back() == '\0', "packed text not terminated");
   std::string again;
   const size_t consumed = msgbase::unpackText(bytesOf(packed), again);
-  require(consumed == packed.size(), "unpacking stopped inside a packed text");
-  require(again == withoutDroppedBytes(text), "round trip changed the text");
+  fuzz::require(consumed == packed.size(), "unpacking stopped inside a packed text");
+  fuzz::require(again == withoutDroppedBytes(text), "round trip changed the text");
 }
 
 }  // namespace
@@ -49,14 +43,14 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
 
   std::string text;
   const size_t consumed = msgbase::unpackText(input, text);
-  require(consumed <= size, "consumed more than the input");
-  require(text.size() <= msgbase::kMaxUnpackedText, "text beyond the buffer");
-  require(text.find('\0') == std::string::npos, "zero inside an unpacked text");
+  fuzz::require(consumed <= size, "consumed more than the input");
+  fuzz::require(text.size() <= msgbase::kMaxUnpackedText, "text beyond the buffer");
+  fuzz::require(text.find('\0') == std::string::npos, "zero inside an unpacked text");
   requireRoundTrip(text);
 
   static platform::File devNull = platform::File::openHost("/dev/null", platform::FileMode::create);
-  require(devNull.isOpen(), "cannot open /dev/null");
-  require(msgbase::expandToFile(input, '\n', devNull), "export failed");
+  fuzz::require(devNull.isOpen(), "cannot open /dev/null");
+  fuzz::require(msgbase::expandToFile(input, '\n', devNull), "export failed");
 
   const std::string_view plain(reinterpret_cast<const char*>(data), size);
   if (withoutDroppedBytes(plain).size() <= msgbase::kMaxUnpackedText) requireRoundTrip(plain);
