@@ -37,7 +37,10 @@ void appendCodePoint(std::string& out, char32_t codePoint, size_t& standIns) {
     out.push_back(char(codePoint));
     return;
   }
-  if (auto byte = platform::unicodeToCp437(codePoint)) {
+  // The bytes below 0x20 and 0x7F draw signs on the screen, but in a message
+  // text they start kludge lines and end lines: a sign that only they draw
+  // becomes a stand-in.
+  if (auto byte = platform::unicodeToCp437(codePoint); byte && *byte >= 0x20 && *byte != 0x7F) {
     out.push_back(char(*byte));
     return;
   }

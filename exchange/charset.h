@@ -25,7 +25,8 @@ constexpr char kStandIn = '?';
 // regard to case.
 Charset charsetNamed(std::string_view chrsValue);
 
-// `text` in code page 437. Characters the code page lacks become kStandIn;
+// `text` in code page 437. Characters the code page lacks, and those it draws
+// only with a control byte (a smiley at 0x01, a note at 0x0D), become kStandIn;
 // `standIns`, when given, counts them.
 std::string toCp437(std::string_view text, Charset charset, size_t* standIns = nullptr);
 

@@ -207,6 +207,8 @@ TEST_F(TossTest, CharsetsAreConvertedToTheBaseCodePage) {
   };
   const std::vector<Case> cases = {
       {"UTF-8 4", "Perch\xC3\xA9 \xE2\x82\xAC", "Perch\x82 ?"},  // the euro sign is not in the code page
+      // Signs drawn by the bytes that act as controls in a text (a kludge start, a line end): no such byte
+      {"UTF-8 4", "\xE2\x98\xBA ciao \xE2\x99\xAA\xE2\x97\x99\xE2\x8C\x82", "? ciao ???"},
       {"LATIN-1 2", "citt\xE0 \xDE", "citt\x85 ?"},
       {"CP850 2", "\x82\xB5\xD0", "\x82??"},  // é, Á and ð: code page 437 has only the first
       {"CP866 2", "\x84\xA0", "??"},
@@ -227,7 +229,7 @@ TEST_F(TossTest, CharsetsAreConvertedToTheBaseCodePage) {
     const std::string& text = stored[i].text;
     std::string body = text.substr(text.find('\r') + 1, cases[i].stored.size());
     EXPECT_EQ(body, cases[i].stored) << cases[i].chrs;
-    bool converted = i < 4;
+    bool converted = i < 5;
     EXPECT_EQ(text.substr(0, 16), converted ? "\x01" "CHRS: CP437 2\r" + std::string(1, body[0]) : text.substr(0, 16))
         << cases[i].chrs;
   }
