@@ -1,6 +1,7 @@
 #include "exchange/msgid.h"
 
 #include <array>
+#include <cstdint>
 #include <ctime>
 
 #include "exchange/control_lines.h"
@@ -39,6 +40,9 @@ uint32_t MsgIdSerials::next() {
     msgbase::Result<msgbase::BaseLock> lock = msgbase::lockPointers(base_);
     if (!lock) return 0;
     next_ = std::max(next_, reservedInFile(base_));
+    // A block past the top would start the serials again from small ones,
+    // which other stations may have seen: none is given.
+    if (next_ > UINT32_MAX - kBlock) return 0;
     std::array<uint8_t, 4> bytes;
     platform::storeU32(bytes.data(), next_ + kBlock);
     // Replaced whole, never emptied first: a run stopped half-way leaves the old block.

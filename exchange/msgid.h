@@ -20,7 +20,8 @@ namespace exchange {
 class MsgIdSerials {
  public:
   explicit MsgIdSerials(msgbase::Base& base);
-  // The next serial; 0 when the reservation file cannot be written.
+  // The next serial; 0 when the reservation file cannot be written or the
+  // serials are used up (a 32-bit number near its top).
   uint32_t next();
 
  private:
