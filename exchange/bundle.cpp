@@ -41,7 +41,7 @@ std::string lowerCase(std::string text) {
 }  // namespace
 
 bool isPacketName(const std::string& name) {
-  if (name.size() < 5 || name.size() > 64) return false;
+  if (name.size() < 5 || name.size() > kMaxPacketName) return false;
   if (lowerCase(name.substr(name.size() - 4)) != ".pkt") return false;
   for (size_t i = 0; i + 4 < name.size(); ++i) {
     char c = name[i];
@@ -150,6 +150,23 @@ std::string archiveReason(const char* detail) {
 
 }  // namespace
 
+namespace {
+
+// `name` in `directory`, or when a member of the bundle took it, "N-name" for
+// the first N free: cut at the front to stay a packet name, which is how the
+// import finds its packets again.
+std::string freePacketName(const std::string& directory, const std::string& name) {
+  std::string target = directory + name;
+  for (int n = 1; platform::fileExists(target); ++n) {
+    const std::string prefix = std::to_string(n) + "-";
+    const size_t room = kMaxPacketName - prefix.size();
+    target = directory + prefix + (name.size() > room ? name.substr(name.size() - room) : name);
+  }
+  return target;
+}
+
+}  // namespace
+
 ExtractedBundle extractPackets(const std::string& bundle, const std::string& directory) {
   ExtractedBundle result;
   auto fail = [&](std::string why) {
@@ -197,8 +214,7 @@ ExtractedBundle extractPackets(const std::string& bundle, const std::string& dir
     }
     if (archive_entry_size_is_set(entry) && uint64_t(archive_entry_size(entry)) > kMaxPacketMember)
       return fail("a packet in the bundle is larger than " + std::to_string(kMaxPacketMember >> 20) + " MB");
-    std::string target = directory + lowerCase(name);
-    for (int n = 1; platform::fileExists(target); ++n) target = directory + std::to_string(n) + "-" + lowerCase(name);
+    const std::string target = freePacketName(directory, lowerCase(name));
     File out = File::openHost(target, FileMode::create);
     if (!out) return failToWrite(target);
     result.packets.push_back(target);

@@ -35,8 +35,10 @@ struct ExtractedBundle {
 // it wrote are removed again.
 ExtractedBundle extractPackets(const std::string& bundle, const std::string& directory);
 
+constexpr size_t kMaxPacketName = 64;
+
 // True when `name` is a bare packet name: letters, digits, "_" or "-",
-// then ".pkt" in any case, at most 64 characters.
+// then ".pkt" in any case, at most kMaxPacketName characters.
 bool isPacketName(const std::string& name);
 
 }  // namespace exchange

@@ -328,29 +328,39 @@ TEST_F(TossTest, SecondImportOnTheSameInboundRefusesWhileTheFirstRuns) {
   EXPECT_EQ(toss().messages, 1);
 }
 
-// Writes a ZIP with hostile members beside a good packet.
-void writeHostileBundle(const std::string& path, const std::string& packet) {
+struct BundleMember {
+  std::string name;
+  std::string bytes;
+  int type = AE_IFREG;
+  const char* link = nullptr;
+};
+
+void writeBundleOf(const std::string& path, const std::vector<BundleMember>& members) {
   archive* a = archive_write_new();
   archive_write_set_format_zip(a);
   archive_write_open_filename(a, path.c_str());
-  auto add = [&](const char* name, const std::string& bytes, int type, const char* link = nullptr) {
+  for (const BundleMember& m : members) {
     archive_entry* e = archive_entry_new();
-    archive_entry_set_pathname(e, name);
-    archive_entry_set_filetype(e, type);
+    archive_entry_set_pathname(e, m.name.c_str());
+    archive_entry_set_filetype(e, m.type);
     archive_entry_set_perm(e, 0644);
-    if (link) archive_entry_set_symlink(e, link);
-    archive_entry_set_size(e, la_int64_t(bytes.size()));
+    if (m.link) archive_entry_set_symlink(e, m.link);
+    archive_entry_set_size(e, la_int64_t(m.bytes.size()));
     archive_write_header(a, e);
-    archive_write_data(a, bytes.data(), bytes.size());
+    archive_write_data(a, m.bytes.data(), m.bytes.size());
     archive_entry_free(e);
-  };
-  add("../evil.pkt", packet, AE_IFREG);
-  add("sub/inner.pkt", packet, AE_IFREG);
-  add("link.pkt", "", AE_IFLNK, "/etc/passwd");
-  add("readme.txt", "hello", AE_IFREG);
-  add("good.pkt", packet, AE_IFREG);
+  }
   archive_write_close(a);
   archive_write_free(a);
+}
+
+// A ZIP with hostile members beside a good packet.
+void writeHostileBundle(const std::string& path, const std::string& packet) {
+  writeBundleOf(path, {{"../evil.pkt", packet},
+                       {"sub/inner.pkt", packet},
+                       {"link.pkt", "", AE_IFLNK, "/etc/passwd"},
+                       {"readme.txt", "hello"},
+                       {"good.pkt", packet}});
 }
 
 TEST_F(TossTest, OnlyPlainPacketMembersAreTakenFromABundle) {
@@ -362,6 +372,19 @@ TEST_F(TossTest, OnlyPlainPacketMembersAreTakenFromABundle) {
   EXPECT_FALSE(fs::exists("evil.pkt"));
   EXPECT_FALSE(fs::exists("in/evil.pkt"));
   EXPECT_NE(readHostFile("point.log").find("4 members that are not packets left out"), std::string::npos);
+}
+
+// Members of one name, the longest a packet name may be among them, are each
+// written under a name of their own that is still a packet's.
+TEST_F(TossTest, EveryPacketOfABundleIsTossedWhateverItsName) {
+  const std::string longest = std::string(60, 'a') + ".pkt";
+  std::vector<BundleMember> members;
+  for (const std::string& name : {longest, longest, std::string("good.pkt"), std::string("GOOD.PKT")})
+    members.push_back({name, packetBytes({echomailFrom("IT.CHAT", "from " + name + "\r", "1:1/1 " + std::to_string(members.size()))})});
+  writeBundleOf("in/12345678.tu2", members);
+  ImportSummary s = toss();
+  EXPECT_EQ(s.messages, 4) << err.text();
+  EXPECT_TRUE(inbound().empty());
 }
 
 TEST_F(TossTest, DamagedBundleIsSetAside) {
