@@ -38,7 +38,9 @@ std::string hidden(std::string text, const std::string& secret) {
     return s;
   };
   const std::string needle = lower(secret);
-  for (size_t at; (at = lower(text).find(needle)) != std::string::npos;) text.replace(at, secret.size(), "********");
+  const std::string mask = "********";
+  for (size_t at = 0; (at = lower(text).find(needle, at)) != std::string::npos; at += mask.size())
+    text.replace(at, secret.size(), mask);
   return text;
 }
 
@@ -50,7 +52,8 @@ CallResult readSessionLog(std::string_view lines, const std::string& boss, const
   std::string lastProblem;
   bool done = false;
   for (std::string line; std::getline(in, line);) {
-    if (!line.empty() && (line[0] == '?' || line[0] == '!')) lastProblem = messageOf(line);
+    // A problem line may quote the remote's own words.
+    if (!line.empty() && (line[0] == '?' || line[0] == '!')) lastProblem = platform::singleLine(messageOf(line));
     const size_t at = line.find("done (to " + boss);
     if (at == std::string::npos) continue;
     done = true;

@@ -133,6 +133,8 @@ TEST(BinkdLog, TellsAGoodSessionFromAFailedOne) {
       {"+ 20 Dec 07:34:38 [432] done (to 2:332/101@fidonet, OK, S/R: 1/2 (6/90 bytes))\n", false,
        "binkd made no session with 2:332/100@fidonet", 0, 0},
       {"", false, "binkd made no session with 2:332/100@fidonet", 0, 0},
+      // The remote's own words, with controls and a DOS line end: one plain line.
+      {"? 20 Dec 07:34:42 [593] rerror: \x1B]0;owned\x07 Bad\r\n", false, "rerror:  ]0;owned  Bad", 0, 0},
   };
   for (const Case& c : cases) {
     CallResult r = readSessionLog(c.lines, boss, "SeCrEt99x");
@@ -141,6 +143,12 @@ TEST(BinkdLog, TellsAGoodSessionFromAFailedOne) {
     EXPECT_EQ(r.filesSent, c.sent) << c.lines;
     EXPECT_EQ(r.filesReceived, c.received) << c.lines;
   }
+}
+
+// A secret that its own mask holds is masked once, not for ever.
+TEST(BinkdLog, MasksASecretOfAsterisks) {
+  EXPECT_EQ(readSessionLog("? 20 Dec 07:34:42 [593] wrong ** given\n", "2:332/100", "**").reason,
+            "wrong ******** given");
 }
 
 }  // namespace

@@ -10,6 +10,7 @@
 
 #include "platform/ascii_case.h"
 #include "platform/dos_file.h"
+#include "platform/format.h"
 
 namespace exchange {
 
@@ -138,20 +139,6 @@ bool writeZipBundle(const std::string& bundle, const std::string& memberName, co
 
 namespace {
 
-// The library's reason as one line of text: it may end in a line feed and
-// quote member names, which are the sender's bytes.
-std::string archiveReason(const char* detail) {
-  std::string reason = detail ? detail : "";
-  for (char& c : reason)
-    if (uint8_t(c) < 0x20 || c == 0x7F) c = ' ';
-  while (!reason.empty() && reason.back() == ' ') reason.pop_back();
-  return reason.empty() ? "unknown error" : reason;
-}
-
-}  // namespace
-
-namespace {
-
 // `name` in `directory`, or when a member of the bundle took it, "N-name" for
 // the first N free: cut at the front to stay a packet name, which is how the
 // import finds its packets again.
@@ -188,7 +175,10 @@ ExtractedBundle extractPackets(const std::string& bundle, const std::string& dir
   // A failure to read the bundle is no damage in it.
   auto damaged = [&](const char* what, archive* a) {
     result.ioFailed = in.file.readFailed();
-    return fail(what + archiveReason(archive_error_string(a)));
+    // Its words may quote member names, which are the sender's bytes.
+    const char* detail = archive_error_string(a);
+    const std::string reason = platform::singleLine(detail ? detail : "");
+    return fail(what + (reason.empty() ? "unknown error" : reason));
   };
   ReadArchive r;
   archive_read_support_format_zip(r.a);

@@ -18,4 +18,11 @@ std::string format(const char* fmt, ...) {
   return text;
 }
 
+std::string singleLine(std::string text) {
+  for (char& c : text)
+    if (static_cast<unsigned char>(c) < 0x20 || c == 0x7F) c = ' ';
+  while (!text.empty() && text.back() == ' ') text.pop_back();
+  return text;
+}
+
 }  // namespace platform
