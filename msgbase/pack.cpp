@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <array>
 #include <bit>
+#include <cstdint>
 #include <cstring>
 #include <vector>
 
@@ -320,37 +321,54 @@ void packInto(std::string_view text, Sink&& sink) {
 
 // ---- Unpacking ----
 //
-// Each packed byte selects up to eight characters, stored as one 64-bit word
-// and copied whole, and their number. Two kinds of byte need more than a copy
-// and carry a length with bit 7 set: the escape, and the one dictionary entry
-// longer than eight characters.
+// Each packed byte selects up to seven characters, stored with their number
+// as one 64-bit word: the characters in the low bytes, in memory order, and
+// the number in the top byte. The word is copied whole and the output moves
+// on by the number, so that one table load serves both. Three kinds of byte
+// need more than a copy and carry bit 7 in the top byte: the escape, a
+// dictionary entry longer than seven characters, and the terminator.
 
 constexpr size_t kWordSize = 8;
+constexpr size_t kWordCharacters = 7;
+constexpr int kLengthShift = 56;
 constexpr uint8_t kSlowMark = 0x80;
 constexpr uint8_t kEscapeMark = kSlowMark | 1;
 constexpr uint8_t kLongEntryMark = kSlowMark | 2;
+constexpr uint8_t kEndMark = kSlowMark | 3;
+
+constexpr uint8_t lengthOf(uint64_t word) { return uint8_t(word >> kLengthShift); }
+constexpr bool isSlow(uint64_t word) { return word >> 63; }
 
 struct ExpandTable {
-  std::array<uint64_t, 256> words{};  // the characters, in memory order
-  std::array<uint8_t, 256> lengths{};
+  std::array<uint64_t, 256> words{};  // characters and their number, as above
   // The character an escape 0x80, x stands for, and whether it stores one.
   std::array<uint8_t, 256> escaped{};
   std::array<uint8_t, 256> escapedLength{};
 };
 
+uint64_t markedWord(uint8_t mark) { return uint64_t(mark) << kLengthShift; }
+
 void setEntry(ExpandTable& t, uint8_t b, std::string_view chars) {
+  if (chars.size() > kWordCharacters) {
+    t.words[b] = markedWord(kLongEntryMark);
+    return;
+  }
   uint8_t word[kWordSize] = {};
-  std::memcpy(word, chars.data(), std::min(chars.size(), kWordSize));
-  std::memcpy(&t.words[b], word, kWordSize);
-  t.lengths[b] = chars.size() > kWordSize ? kLongEntryMark : uint8_t(chars.size());
+  std::memcpy(word, chars.data(), chars.size());
+  uint64_t characters;
+  std::memcpy(&characters, word, kWordSize);
+  // On a little-endian machine the last byte of memory order is the top byte.
+  static_assert(std::endian::native == std::endian::little);
+  t.words[b] = characters | uint64_t(chars.size()) << kLengthShift;
 }
 
 ExpandTable makeExpandTable() {
   const Dictionary& d = dictionary();
   ExpandTable t;
-  for (int b = 1; b < 256; ++b) {  // the terminator never reaches the lookup
+  t.words[0] = markedWord(kEndMark);
+  for (int b = 1; b < 256; ++b) {
     if (b == kEscape) {
-      t.lengths[b] = kEscapeMark;
+      t.words[b] = markedWord(kEscapeMark);
     } else if (b < kEscape) {
       const char c = char(b);
       setEntry(t, uint8_t(b), std::string_view(&c, 1));
@@ -404,18 +422,14 @@ class Expander {
 
   // More blocks may follow unless `last`; an escape that ends a block which is
   // not the last is left unconsumed, to come again at the start of the next.
+  // The text ends at the first zero byte, which is consumed; a zero after an
+  // escape is that terminator as well.
   Progress feed(const uint8_t* in, size_t size, bool last) {
-    // The text ends at the first zero: found once, so that the loop below only
-    // watches for the marked bytes.
-    const auto* zero = static_cast<const uint8_t*>(size ? std::memchr(in, 0, size) : nullptr);
-    const uint8_t* const end = zero ? zero : in + size;
+    const uint8_t* const end = in + size;
     const uint8_t* p = in;
-    // Locals, so that the stores through o (which may alias anything) do not
-    // make the compiler load them again for every byte.
+    // A local, so that the stores through o (which may alias anything) do not
+    // make the compiler load it again for every byte.
     const uint64_t* const words = t_.words.data();
-    const uint8_t* const lengths = t_.lengths.data();
-    const uint8_t* const escaped = t_.escaped.data();
-    const uint8_t* const escapedLength = t_.escapedLength.data();
     for (;;) {
       const size_t pending = size_t(out_ - buffer_);
       if (stored_ + pending >= limit_) {
@@ -424,9 +438,9 @@ class Expander {
         // Bytes that store nothing and then the terminator may still follow:
         // they are taken too, so that a text of exactly the limit's size is
         // read whole and leaves the stream after its end.
-        while (p < end && lengths[*p] == 0) ++p;
+        while (p < end && words[*p] == 0) ++p;
+        if (p < end && *p == 0) return {size_t(p + 1 - in), true};
         if (p < end) return {size_t(p - in), true};
-        if (zero) return {size_t(zero + 1 - in), true};
         return {size_t(p - in), last};
       }
       // The last entry may have run past the chunk into the slack.
@@ -441,41 +455,61 @@ class Expander {
       const uint8_t* const stop = p + std::min(size_t(end - p), std::max<size_t>(room / kLongestEntry, 1));
       uint8_t* o = out_;
       while (p < stop) {
-        // Four bytes at a time while none of them is marked. Everything is
-        // loaded before the first store, which could alias the tables.
+        // Four bytes at a time, read in one load. The words are loaded before
+        // the first store, which could alias the table. When one of them is
+        // marked, the words before it are stored without a branch and the
+        // marked byte is taken below, so that a marked byte costs one
+        // mispredicted branch rather than one for each byte before it.
         while (stop - p >= 4) {
-          const uint8_t b0 = p[0], b1 = p[1], b2 = p[2], b3 = p[3];
-          const uint8_t l0 = lengths[b0], l1 = lengths[b1], l2 = lengths[b2], l3 = lengths[b3];
-          if ((l0 | l1 | l2 | l3) & kSlowMark) break;
-          const uint64_t w0 = words[b0], w1 = words[b1], w2 = words[b2], w3 = words[b3];
+          uint32_t four;
+          std::memcpy(&four, p, sizeof four);
+          const uint64_t w0 = words[four & 0xFF], w1 = words[(four >> 8) & 0xFF];
+          const uint64_t w2 = words[(four >> 16) & 0xFF], w3 = words[four >> 24];
+          if (isSlow(w0 | w1 | w2 | w3)) [[unlikely]] {
+            const unsigned marked = unsigned(w0 >> 63) | unsigned(w1 >> 63) << 1 | unsigned(w2 >> 63) << 2 | 8u;
+            const int before = std::countr_zero(marked);
+            std::memcpy(o, &w0, kWordSize);
+            o += before > 0 ? lengthOf(w0) : 0;
+            std::memcpy(o, &w1, kWordSize);
+            o += before > 1 ? lengthOf(w1) : 0;
+            std::memcpy(o, &w2, kWordSize);
+            o += before > 2 ? lengthOf(w2) : 0;
+            p += before;
+            break;
+          }
           std::memcpy(o, &w0, kWordSize);
-          o += l0;
+          o += lengthOf(w0);
           std::memcpy(o, &w1, kWordSize);
-          o += l1;
+          o += lengthOf(w1);
           std::memcpy(o, &w2, kWordSize);
-          o += l2;
+          o += lengthOf(w2);
           std::memcpy(o, &w3, kWordSize);
-          o += l3;
+          o += lengthOf(w3);
           p += 4;
         }
         // Then one at a time, up to and including the marked byte.
         while (p < stop) {
           const uint8_t b = *p++;
-          const uint8_t length = lengths[b];
-          if (!(length & kSlowMark)) [[likely]] {
-            std::memcpy(o, &words[b], kWordSize);
-            o += length;
+          const uint64_t word = words[b];
+          if (!isSlow(word)) [[likely]] {
+            std::memcpy(o, &word, kWordSize);
+            o += lengthOf(word);
             continue;
           }
-          if (length == kLongEntryMark) {
+          const uint8_t mark = lengthOf(word);
+          if (mark == kLongEntryMark) {
             const std::string_view chars = dictionary().entries[b - kEscape];
             std::memcpy(o, chars.data(), chars.size());
             o += chars.size();
-          } else if (p < end) {
+          } else if (mark == kEndMark) {
+            out_ = o;
+            finish();
+            return {size_t(p - in), true};
+          } else if (p < end && *p != 0) {
             const uint8_t x = *p++;
-            *o = escaped[x];
-            o += escapedLength[x];
-          } else if (!zero && !last) {  // the escaped byte is in the next block
+            *o = t_.escaped[x];
+            o += t_.escapedLength[x];
+          } else if (p == end && !last) {  // the escaped byte is in the next block
             out_ = o;
             return {size_t(p - 1 - in), false};
           }
@@ -483,10 +517,6 @@ class Expander {
         }
       }
       out_ = o;
-    }
-    if (zero) {
-      finish();
-      return {size_t(zero + 1 - in), true};
     }
     if (last) finish();
     return {size, last};
