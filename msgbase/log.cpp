@@ -37,7 +37,9 @@ void openLog(Base& base) {
 void logLine(Base& base, char mark, std::string_view text, int level) {
   if (!base.log.file || base.node.logLevel < level) return;
   std::tm t = base.now();
-  std::string body(text);
+  // Texts from mail and from other programs may hold line ends and escapes:
+  // each entry stays one line that shows nothing but itself.
+  const std::string body = platform::singleLine(std::string(text));
   if (frodoStyle(base)) {
     write(base.log, platform::format("%c %02d:%02d:%02d %s\n", mark, t.tm_hour, t.tm_min, t.tm_sec, body.c_str()));
   } else {

@@ -77,6 +77,22 @@ TEST_F(LogTest, ExistingLogIsAppendedTo) {
             "\n");
 }
 
+// Texts from mail (an area tag, a peer's words) are one line of the log, with
+// no control byte that would act when the log is shown.
+TEST_F(LogTest, EveryEntryIsOneLineWithoutControls) {
+  base.node.logLevel = 3;
+  base.node.logStyle = 1;
+  openLog(base);
+  logLine(base, ' ', "bad mail: unknown area X\x1B]0;t\x07\r\n! 14:00:00 forged\r\n", 3);
+  closeLog(base);
+  EXPECT_EQ(readHostFile("POINT.LOG"),
+            "---------- 07 Mar 1994 Quorvex 1.03\n"
+            "  14:03:59 Log file created\n"
+            "  14:03:59 bad mail: unknown area X ]0;t   ! 14:00:00 forged\n"
+            "  14:03:59 End.\n"
+            "\n");
+}
+
 TEST_F(LogTest, WithoutALogFatalErrorsStillEndTheProgram) {
   base.node.logFile.assign("");
   openLog(base);
