@@ -8,6 +8,7 @@
 #include "msgbase/base_check.h"
 #include "msgbase/message_fetch.h"
 #include "platform/dos_path.h"
+#include "platform/testing/scratch_dir.h"
 
 namespace exchange {
 namespace {
@@ -29,6 +30,7 @@ StoredMessage tossedMessage(const std::string& subject) {
 // Files that another program puts in place of the held ones (a purge, a
 // repair) are taken up at the next append: it goes into the new files.
 TEST(AreaAppenderTest, FilesPutInPlaceOfTheHeldOnesTakeTheNextAppend) {
+  platform::testing::ScratchDir scratch;
   msgbase::Base base;
   testing::makePoint(base);
   testing::postAtPoint(base, 1, "uno\n");

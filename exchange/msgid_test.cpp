@@ -7,6 +7,7 @@
 #include "exchange/testing/exchange_point.h"
 #include "msgbase/base.h"
 #include "platform/dos_path.h"
+#include "platform/testing/scratch_dir.h"
 
 namespace exchange {
 namespace {
@@ -22,6 +23,7 @@ std::string serialBytes(uint32_t serial) {
 // a reservation file near the top of the range (a damaged one, say) gives no
 // serials rather than starting again from small ones.
 TEST(MsgIdSerialsTest, NeverGiveASerialTwice) {
+  platform::testing::ScratchDir scratch;
   msgbase::Base base;
   testing::makePoint(base);
   const std::string file = platform::hostPath(msgbase::baseFile(base, "MsgIdNo.Vyn"));
