@@ -8,8 +8,11 @@
 # what a stopped write leaves; then the real quorvex runs the command again,
 # and the base must be sound with nothing tossed twice or lost: every area
 # holds the fixture's messages, the outbound each exported message once, and
-# no work file is left. (The ctest sweep kills at every file operation of a
-# fixed set; this draws them at random over more commands.)
+# no work file is left. A post starts afresh rather than finishing the one
+# stopped: the text record that one left may stay until "quorvex check
+# --repair" indexes it again, after which the base must be sound. (The ctest
+# sweep kills at every file operation of a fixed set; this draws them at
+# random over more commands.)
 #
 #   scripts/kill_runs.sh [RUNS]
 set -euo pipefail
@@ -45,7 +48,7 @@ fail() {
   exit 1
 }
 
-killed=0 finished=0
+killed=0 finished=0 repairs=0
 declare -A perCommand
 for ((run = 1; run <= runs; ++run)); do
   command=${commands[$((RANDOM % ${#commands[@]}))]}
@@ -67,7 +70,18 @@ for ((run = 1; run <= runs; ++run)); do
   fi
   # shellcheck disable=SC2086
   "$quorvex" $command >/dev/null 2>&1 || fail "the run after the kill failed with $?"
-  found=$("$quorvex" check 2>&1) || fail "the base is not sound after the run again: $found"
+  if ! found=$("$quorvex" check 2>&1); then
+    # A post starts afresh, so the text record of the one stopped stays for the
+    # repair, which indexes it again; import and export finish their own job.
+    [[ $command == post* ]] || fail "the base is not sound after the run again: $found"
+    if grep -v -e 'has no index record' -e 'that are no whole record' -e 'lacks its two closing zero bytes' \
+      -e '^The base has problems' <<<"$found" | grep -q .; then
+      fail "the check after the run again found more than the stopped write left: $found"
+    fi
+    "$quorvex" check --repair >/dev/null 2>&1 || fail "the repair failed with $?"
+    repairs=$((repairs + 1))
+    found=$("$quorvex" check 2>&1) || fail "the base is not sound after the repair: $found"
+  fi
   state=$("$harness" state)
   case $command in
     import)
@@ -89,5 +103,6 @@ for ((run = 1; run <= runs; ++run)); do
 done
 echo "$runs runs: $killed killed before a file operation of the command, $finished finished before the kill"
 for command in "${commands[@]}"; do echo "  ${perCommand[$command]:-0} x $command (${operations[$command]} file operations)"; done
-echo "after each: the check found no more than a stopped write leaves, the run again left a sound base,"
-echo "nothing tossed twice or lost, each message once in the outbound, no work file left"
+echo "after each: the check found no more than a stopped write leaves, the run again left a sound base"
+echo "(after $repairs posts, once the repair had indexed the stopped one again), nothing tossed twice or"
+echo "lost, each message once in the outbound, no work file left"
