@@ -326,7 +326,9 @@ void packInto(std::string_view text, Sink&& sink) {
 // the number in the top byte. The word is copied whole and the output moves
 // on by the number, so that one table load serves both. Three kinds of byte
 // need more than a copy and carry bit 7 in the top byte: the escape, a
-// dictionary entry longer than seven characters, and the terminator.
+// dictionary entry longer than seven characters, and the terminator. The
+// escape and its byte are taken in stride through a second table, which
+// gives the byte after an escape the character it stands for.
 
 constexpr size_t kWordSize = 8;
 constexpr size_t kWordCharacters = 7;
@@ -344,9 +346,26 @@ struct ExpandTable {
   // The character an escape 0x80, x stands for, and whether it stores one.
   std::array<uint8_t, 256> escaped{};
   std::array<uint8_t, 256> escapedLength{};
+  // The same for the fast path, which takes an escape and its byte in its
+  // stride: entry b for a byte as it comes, the escape storing nothing, and
+  // entry 256 + x for the byte x after an escape (marked when x is 0, the
+  // terminator, or another escape: the slow path takes those).
+  std::array<uint64_t, 512> strideWords{};
+  std::array<uint16_t, 256> afterByte{};  // 256 after the escape, 0 after any other byte
 };
 
 uint64_t markedWord(uint8_t mark) { return uint64_t(mark) << kLengthShift; }
+
+void fillStrideEntries(ExpandTable& t) {
+  for (int b = 0; b < 256; ++b) {
+    t.strideWords[size_t(b)] = t.words[size_t(b)];
+    t.strideWords[size_t(256 + b)] = t.escaped[size_t(b)] | uint64_t(t.escapedLength[size_t(b)]) << kLengthShift;
+  }
+  t.strideWords[kEscape] = 0;
+  t.strideWords[256] = markedWord(kEndMark);
+  t.strideWords[256 + kEscape] = markedWord(kEscapeMark);
+  t.afterByte[kEscape] = 256;
+}
 
 void setEntry(ExpandTable& t, uint8_t b, std::string_view chars) {
   if (chars.size() > kWordCharacters) {
@@ -382,6 +401,7 @@ ExpandTable makeExpandTable() {
     t.escaped[x] = uint8_t(x + 127);
     t.escapedLength[x] = t.escaped[x] != 0;
   }
+  fillStrideEntries(t);
   return t;
 }
 
@@ -401,6 +421,7 @@ ExpandTable exportTable(char lineEnd) {
     if (t.escaped[x] == '\n') t.escapedLength[x] = 0;
     if (t.escaped[x] == '\r' || t.escaped[x] == kSoftLineBreak) t.escaped[x] = uint8_t(lineEnd);
   }
+  fillStrideEntries(t);
   return t;
 }
 
@@ -455,38 +476,35 @@ class Expander {
       const uint8_t* const stop = p + std::min(size_t(end - p), std::max<size_t>(room / kLongestEntry, 1));
       uint8_t* o = out_;
       while (p < stop) {
-        // Four bytes at a time, read in one load. The words are loaded before
-        // the first store, which could alias the table. When one of them is
-        // marked, the words before it are stored without a branch and the
-        // marked byte is taken below, so that a marked byte costs one
-        // mispredicted branch rather than one for each byte before it.
-        while (stop - p >= 4) {
-          uint32_t four;
-          std::memcpy(&four, p, sizeof four);
-          const uint64_t w0 = words[four & 0xFF], w1 = words[(four >> 8) & 0xFF];
-          const uint64_t w2 = words[(four >> 16) & 0xFF], w3 = words[four >> 24];
-          if (isSlow(w0 | w1 | w2 | w3)) [[unlikely]] {
-            const unsigned marked = unsigned(w0 >> 63) | unsigned(w1 >> 63) << 1 | unsigned(w2 >> 63) << 2 | 8u;
-            const int before = std::countr_zero(marked);
+        // Two bytes at a time, an escape and the byte after it taken in
+        // stride, so that an escape costs no branch. Both words are loaded
+        // before the first store, which could alias the tables. When one of
+        // them is marked, the one before it is stored and the marked byte
+        // (from its escape, when an escape came just before) is taken below.
+        const uint64_t* const stride = t_.strideWords.data();
+        const uint16_t* const after = t_.afterByte.data();
+        unsigned carried = 0;  // 256 when the last byte of the two before was an escape
+        while (stop - p >= 2) {
+          const unsigned b0 = p[0], b1 = p[1];
+          const unsigned i0 = b0 + carried, i1 = b1 + after[b0];
+          const uint64_t w0 = stride[i0], w1 = stride[i1];
+          if (isSlow(w0 | w1)) [[unlikely]] {
+            const bool second = !isSlow(w0);
             std::memcpy(o, &w0, kWordSize);
-            o += before > 0 ? lengthOf(w0) : 0;
-            std::memcpy(o, &w1, kWordSize);
-            o += before > 1 ? lengthOf(w1) : 0;
-            std::memcpy(o, &w2, kWordSize);
-            o += before > 2 ? lengthOf(w2) : 0;
-            p += before;
+            o += second ? lengthOf(w0) : 0;
+            p += int(second) - int((second ? i1 : i0) >> 8);  // the escape stored nothing: it is taken again
+            carried = 0;
             break;
           }
           std::memcpy(o, &w0, kWordSize);
           o += lengthOf(w0);
           std::memcpy(o, &w1, kWordSize);
           o += lengthOf(w1);
-          std::memcpy(o, &w2, kWordSize);
-          o += lengthOf(w2);
-          std::memcpy(o, &w3, kWordSize);
-          o += lengthOf(w3);
-          p += 4;
+          carried = after[b1];
+          p += 2;
         }
+        // An escape that ended the last two is taken again below, with its byte.
+        if (carried) --p;
         // Then one at a time, up to and including the marked byte.
         while (p < stop) {
           const uint8_t b = *p++;
