@@ -216,6 +216,33 @@ TEST(PackTextStream, WritesAtPositionAndReadsBack) {
   EXPECT_EQ(unpackText(f), "");  // at the end of the file
 }
 
+// Long texts full of escapes, read from memory and from a file in blocks of
+// 8192 bytes: an escape falls against the end of a block and of every step of
+// the expansion somewhere, and each read gives the text back and stops after
+// its terminator.
+TEST(PackTextStream, LongTextsWithEscapesReadBackFromMemoryAndFromAFile) {
+  ScratchDir scratch;
+  std::mt19937 random(77);
+  const std::vector<std::string> fragments = {"ciao ", "citt\x85", "\xE9", "perch\x82 ", "SEEN-BY: ", "\xFF",
+                                              "\x80", "x", "\r", "gi\x85 ", "zz"};
+  std::uniform_int_distribution<int> length(500, 6000);
+  for (int round = 0; round < 60; ++round) {
+    SCOPED_TRACE("round " + std::to_string(round));
+    std::string text;
+    for (int n = length(random); n > 0; --n) text += fragments[random() % fragments.size()];
+    text.resize(std::min(text.size(), kMaxUnpackedText));
+    const std::string p = packed(text);
+    size_t consumed = 0;
+    ASSERT_EQ(unpacked(p, &consumed), text);
+    ASSERT_EQ(consumed, p.size());
+    writeHostFile("text.vyn", "HDR" + p + "next");
+    File f = File::open("TEXT.VYN", FileMode::read);
+    ASSERT_TRUE(f.seek(3));
+    ASSERT_EQ(unpackText(f), text);
+    ASSERT_EQ(f.tell(), int64_t(3 + p.size()));
+  }
+}
+
 TEST(PackTextStream, StopsAtEndOfFileAndAtLimit) {
   ScratchDir scratch;
   writeHostFile("cut.vyn", "Ciao\x88");  // no terminator
