@@ -7,6 +7,7 @@
 #include "exchange/testing/exchange_point.h"
 #include "msgbase/base.h"
 #include "platform/dos_path.h"
+#include "platform/le_bytes.h"
 #include "platform/testing/scratch_dir.h"
 
 namespace exchange {
@@ -16,7 +17,9 @@ using platform::testing::readHostFile;
 using platform::testing::writeHostFile;
 
 std::string serialBytes(uint32_t serial) {
-  return {char(serial), char(serial >> 8), char(serial >> 16), char(serial >> 24)};
+  std::string bytes(4, '\0');
+  platform::storeU32(reinterpret_cast<uint8_t*>(bytes.data()), serial);
+  return bytes;
 }
 
 // Serials only grow: one reserved by an earlier run is never given again, and

@@ -448,9 +448,11 @@ class Expander {
   Progress feed(const uint8_t* in, size_t size, bool last) {
     const uint8_t* const end = in + size;
     const uint8_t* p = in;
-    // A local, so that the stores through o (which may alias anything) do not
-    // make the compiler load it again for every byte.
+    // Locals, so that the stores through o (which may alias anything) do not
+    // make the compiler load them again for every byte.
     const uint64_t* const words = t_.words.data();
+    const uint64_t* const stride = t_.strideWords.data();
+    const uint16_t* const after = t_.afterByte.data();
     for (;;) {
       const size_t pending = size_t(out_ - buffer_);
       if (stored_ + pending >= limit_) {
@@ -481,8 +483,6 @@ class Expander {
         // before the first store, which could alias the tables. When one of
         // them is marked, the one before it is stored and the marked byte
         // (from its escape, when an escape came just before) is taken below.
-        const uint64_t* const stride = t_.strideWords.data();
-        const uint16_t* const after = t_.afterByte.data();
         unsigned carried = 0;  // 256 when the last byte of the two before was an escape
         while (stop - p >= 2) {
           const unsigned b0 = p[0], b1 = p[1];
