@@ -4,6 +4,7 @@
 #include <sys/stat.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <cstdio>
 #include <filesystem>
 #include <sstream>
@@ -146,6 +147,7 @@ msgbase::Result<BinkdSetup> binkdSetupOf(msgbase::Base& base, const BinkpHost& h
   s.sysop = base.node.users[0].str();
   s.systemName = systemNameOfMailerConfig();
   if (s.systemName.empty()) s.systemName = s.sysop.empty() ? "Point" : s.sysop + "'s point";
+  s.systemName.resize(std::min(s.systemName.size(), kSystemNameMax));
   const std::string inbound = base.node.inboundDir.str();
   const std::string outbound = base.node.outboundDir.str();
   if (inbound.empty()) return unusable("no inbound directory is set: set it with quorvex setinbound");

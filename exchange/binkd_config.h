@@ -50,6 +50,11 @@ struct BinkpHost {
 msgbase::Result<BinkpHost> parseBinkpHost(std::string_view text);
 std::string formatBinkpHost(const BinkpHost& host);
 
+// The longest system name the configuration carries, as the installer asks
+// for it: binkd refuses a configuration line longer than about 1,000 bytes, so
+// a longer "System" line of the mailer's configuration is cut.
+constexpr size_t kSystemNameMax = 60;
+
 // What the configuration is made of.
 struct BinkdSetup {
   msgbase::NetAddress point;
@@ -57,7 +62,7 @@ struct BinkdSetup {
   std::string domain;        // "fidonet" when the base names none
   std::string sessionPassword;  // empty: none
   std::string sysop;
-  std::string systemName;
+  std::string systemName;  // at most kSystemNameMax characters
   std::string pointDirectory;  // host paths, absolute
   std::string inbound;
   std::string outbound;

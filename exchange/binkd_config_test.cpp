@@ -94,6 +94,13 @@ TEST_F(BinkdConfigTest, IsWrittenFromTheBaseForTheOwnerOnly) {
   EXPECT_FALSE(std::filesystem::exists(path + ".new"));
 }
 
+TEST_F(BinkdConfigTest, AVeryLongSystemNameIsCutToWhatBinkdTakes) {
+  writeHostFile("Binkley.Cfg", "System " + std::string(5000, 'x') + "\r\n");
+  auto setup = binkdSetupOf(base, {"bbs", 24554});
+  ASSERT_TRUE(setup);
+  EXPECT_NE(binkdConfigText(*setup).find("sysname \"" + std::string(kSystemNameMax, 'x') + "\"\n"), std::string::npos);
+}
+
 TEST_F(BinkdConfigTest, RefusesWhatTheFileCannotCarry) {
   auto withPassword = [&](const std::string& password) {
     msgbase::FriendRecord boss = msgbase::testing::definedFriend(testing::kBoss);

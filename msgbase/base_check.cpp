@@ -324,12 +324,33 @@ void surveyLastRead(Survey& survey, const std::vector<std::optional<AreaOutcome>
   survey.done.push_back(format("%s: pointers brought inside their areas", shortName(name).c_str()));
 }
 
+// Every file the repair reads, made sure of before it changes anything: a
+// file under one of these names that cannot be opened (a directory, no right
+// to read it, no file handle left) would otherwise be taken for a missing one
+// and have its pointers and records reset.
+void refuseUnreadableFiles(Base& base) {
+  std::vector<std::string> names = {areaTableName(base),     lastReadFileName(base), destPtrFileName(base),
+                                    baseFile(base, "Origins.Vyn"), friendFileName(base),   routeFileName(base)};
+  for (int area = 0; area < base.node.areaCount; ++area) {
+    names.push_back(indexFileName(base, area));
+    names.push_back(textFileName(base, area));
+  }
+  for (const std::string& name : names)
+    if (platform::nameTaken(name) && !platform::File::open(name, platform::FileMode::read))
+      fatalError(base, format("I cannot read %s: %s", name.c_str(), platform::readProblem(name).c_str()));
+}
+
 void survey(Survey& survey) {
   Base& base = survey.base;
-  if (platform::fileExists(purgePlanName(base)))
+  // Until the stopped purge is finished its files are half old and half new:
+  // judging them one by one would report, for every moved message, what the
+  // next program to open the base puts right.
+  if (platform::nameTaken(purgePlanName(base))) {
     survey.baseFinding(shortName(purgePlanName(base)),
                        "a purge or repair was stopped before all its files were in place; the next program to "
                        "open the base finishes it");
+    return;
+  }
   if (std::string_view(sizeClassName(base.node.areaCount)) == "???")
     survey.baseFinding("NodeInfo.Cfg", format("the area count %u is no size of a base", unsigned(base.node.areaCount)));
 
@@ -388,6 +409,7 @@ std::vector<std::string> repairBase(Base& base) {
   if (!lock && lock.status() == Status::busy) exitOnRefusal(base, lock.refusal());
   // A purge or repair stopped half-way is finished before anything is read.
   finishInterruptedPurge(base);
+  refuseUnreadableFiles(base);
   Survey s{base, true, {}, {}, {}};
   survey(s);
   noteAreaFilesChanged(base);

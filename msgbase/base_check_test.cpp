@@ -3,6 +3,7 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <filesystem>
 #include <functional>
 #include <map>
 #include <sstream>
@@ -14,6 +15,7 @@
 #include "msgbase/message_index.h"
 #include "msgbase/message_writer.h"
 #include "msgbase/pointers.h"
+#include "msgbase/testing/program_exit_of.h"
 #include "msgbase/testing/test_base.h"
 #include "platform/dos_path.h"
 #include "platform/le_bytes.h"
@@ -268,6 +270,26 @@ TEST_F(BaseCheckTest, TheRepairChangesNothingWhileAnotherProgramHoldsAnArea) {
   const std::string before = snapshot();
   EXPECT_THROW(repairBase(base), platform::ProgramExit);
   EXPECT_EQ(snapshot(), before);
+}
+
+TEST_F(BaseCheckTest, AFileThatCannotBeReadStopsTheRepairBeforeItChangesAnything) {
+  // Area 0 has something to repair, so a repair that went on would write there.
+  setFile(indexFileName(base, 0), file(indexFileName(base, 0)) + "abc");
+  setFile(lastReadFileName(base), std::string(2, '\x05') + std::string(16 * 64 - 2, '\0'));
+  for (const std::string& name : {textFileName(base, 3), indexFileName(base, 3), destPtrFileName(base)}) {
+    SCOPED_TRACE(name);
+    const std::string before = snapshot(), bytes = file(name);
+    // A directory in the file's place: it is there, and it cannot be read.
+    std::filesystem::remove(hostPath(name));
+    std::filesystem::create_directory(hostPath(name));
+    for (bool repair : {false, true}) {
+      auto run = [&] { repair ? (void)repairBase(base) : (void)checkBase(base); };
+      EXPECT_EQ(testing::programExitOf(run).second, "I cannot read " + name + ": Is a directory\a\n");
+    }
+    std::filesystem::remove(hostPath(name));
+    setFile(name, bytes);
+    EXPECT_EQ(snapshot(), before);
+  }
 }
 
 TEST_F(BaseCheckTest, ARepairedAreaTakesTheNextPostWhole) {

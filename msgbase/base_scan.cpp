@@ -101,12 +101,12 @@ size_t resumeBefore(std::span<const uint8_t> text, size_t from, size_t known) {
 }  // namespace
 
 std::optional<std::vector<uint8_t>> readWholeFile(Base& base, const std::string& dosName) {
-  if (!platform::fileExists(dosName)) return std::nullopt;
+  if (!platform::nameTaken(dosName)) return std::nullopt;
   platform::File file = platform::File::open(dosName, platform::FileMode::read);
   int64_t size = file ? file.size() : -1;
   std::vector<uint8_t> bytes(size_t(std::max<int64_t>(size, 0)));
   if (size < 0 || !file.readExact(bytes.data(), bytes.size()))
-    fatalError(base, platform::format("I cannot read %s", dosName.c_str()));
+    fatalError(base, platform::format("I cannot read %s: %s", dosName.c_str(), platform::readProblem(dosName).c_str()));
   return bytes;
 }
 

@@ -16,8 +16,9 @@ namespace msgbase {
 struct Base;
 
 // A whole file, or nothing when it is missing. A file that exists but cannot
-// be opened or read whole ends the program with "I cannot read %s": taking it
-// for a missing or shorter one would make a repair write over it.
+// be opened or read whole, or anything else under its name (a directory),
+// ends the program with "I cannot read %s: " and the system's reason: taking
+// it for a missing or shorter one would make a repair write over it.
 std::optional<std::vector<uint8_t>> readWholeFile(Base& base, const std::string& dosName);
 
 // Where a record of the text file ends and what it holds, or why it is no

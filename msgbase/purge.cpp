@@ -65,14 +65,22 @@ namespace {
 
 std::optional<FileStamp> stampOf(const std::string& dosName) { return platform::fileStamp(dosName); }
 
-std::vector<uint8_t> wholeFile(const std::string& dosName) {
-  std::vector<uint8_t> bytes;
+PurgeFailure cannotRead(const std::string& dosName) {
+  return format("cannot read %s: %s", dosName.c_str(), platform::readProblem(dosName).c_str());
+}
+
+// A file read whole into `bytes`, left empty when nothing is under its name. A
+// name that is taken but cannot be read is a failure: taking it for an empty
+// file would leave the messages, pointers or journal records it holds behind.
+PurgeFailure readWholeFile(const std::string& dosName, std::vector<uint8_t>& bytes) {
+  bytes.clear();
+  if (!platform::nameTaken(dosName)) return std::nullopt;
   File file = File::open(dosName, FileMode::read);
-  if (!file) return bytes;
-  const int64_t size = file.size();
-  if (size > 0) bytes.resize(size_t(size));
-  bytes.resize(file.read(bytes.data(), bytes.size()));
-  return bytes;
+  const int64_t size = file ? file.size() : -1;
+  if (size < 0) return cannotRead(dosName);
+  bytes.resize(size_t(size));
+  if (!file.readExact(bytes.data(), bytes.size())) return cannotRead(dosName);
+  return std::nullopt;
 }
 
 // Writes a replacement file whole and puts it on the disk.
@@ -85,7 +93,7 @@ PurgeFailure writeReplacement(const std::string& name, const std::vector<uint8_t
 
 // Copies `length` bytes from `offset` of `from` to the end of `to`.
 bool copyRange(File& from, int64_t offset, int64_t length, File& to) {
-  if (!from.seek(offset)) return false;
+  if (!from || !from.seek(offset)) return false;
   std::array<uint8_t, 65536> block;
   while (length > 0) {
     const size_t want = size_t(std::min<int64_t>(length, int64_t(block.size())));
@@ -112,13 +120,18 @@ struct AreaReading {
   int64_t textSize = 0;
 };
 
-AreaReading readArea(Base& base, int area) {
-  AreaReading r;
-  std::vector<uint8_t> indexBytes = wholeFile(indexFileName(base, area));
+PurgeFailure readArea(Base& base, int area, AreaReading& r) {
+  std::vector<uint8_t> indexBytes;
+  if (PurgeFailure failure = readWholeFile(indexFileName(base, area), indexBytes)) return failure;
   const size_t count = indexBytes.size() / kIndexRecordSize;
   r.index.resize(count);
   for (size_t n = 0; n < count; ++n) r.index[n].load(indexBytes.data() + n * kIndexRecordSize);
-  File text = File::open(textFileName(base, area), FileMode::read);
+  if (count == 0) return std::nullopt;
+  // A missing text file leaves every message unreadable; one that is there
+  // must open, or the area's kept messages would be taken for damaged ones.
+  const std::string textName = textFileName(base, area);
+  File text = File::open(textName, FileMode::read);
+  if (!text && platform::nameTaken(textName)) return cannotRead(textName);
   r.textSize = text ? text.size() : 0;
   r.candidates.resize(count);
   r.readable.assign(count, false);
@@ -126,13 +139,14 @@ AreaReading readArea(Base& base, int area) {
     PurgeCandidate& c = r.candidates[n];
     c.index = r.index[n];
     std::optional<MeasuredRecord> m = text ? measureRecord(text, r.index[n].textOffset) : std::nullopt;
+    if (text.readFailed()) return cannotRead(textName);
     if (!m) continue;
     r.readable[n] = true;
     c.attributes = m->header.attributes;
     c.day = messageDay(m->date);
     r.lengths[r.index[n].textOffset] = m->length;
   }
-  return r;
+  return std::nullopt;
 }
 
 // An area whose files are being replaced.
@@ -177,7 +191,8 @@ class Purger {
   void purgeArea(int area, long today) {
     const AreaRecord record = areaRecord(base_, area);
     ReplacedArea replaced{area, nullptr, stampOf(indexFileName(base_, area)), stampOf(textFileName(base_, area))};
-    AreaReading r = readArea(base_, area);
+    AreaReading r;
+    if (PurgeFailure failure = readArea(base_, area, r)) return fail(*failure);
     summary_.messagesBefore += int(r.index.size());
     if (r.index.empty()) return;
 
@@ -229,6 +244,7 @@ class Purger {
     written_.push_back(textName);
     // Kept records were read from the text file, so it is there when one is.
     File from = File::open(textFileName(base_, area), FileMode::read);
+    if (!from && platform::nameTaken(textFileName(base_, area))) return cannotRead(textFileName(base_, area));
     File to = File::open(textName, FileMode::create);
     if (!to) return format("cannot write %s", textName.c_str());
     int64_t written = 0;
@@ -237,7 +253,8 @@ class Purger {
       const int32_t offset = r.index[n].textOffset;
       if (newOffsets.at(offset) != written) continue;  // a shared record, already copied
       const int64_t length = r.lengths.at(offset);
-      if (!copyRange(from, offset, length, to)) return format("cannot write %s", textName.c_str());
+      if (!copyRange(from, offset, length, to))
+        return !from || from.readFailed() ? cannotRead(textFileName(base_, area)) : format("cannot write %s", textName.c_str());
       written += length;
     }
     const uint8_t closing[2] = {0, 0};
@@ -270,7 +287,8 @@ class Purger {
   // "LastRead.NEW": the entries of every user in the replaced areas renumbered.
   PurgeFailure writeLastRead(bool& written) {
     const std::string name = lastReadFileName(base_);
-    std::vector<uint8_t> bytes = wholeFile(name);
+    std::vector<uint8_t> bytes;
+    if (PurgeFailure failure = readWholeFile(name, bytes)) return failure;
     if (bytes.empty()) return std::nullopt;
     for (int user = 0; user < 8; ++user)
       for (const ReplacedArea& a : replaced_) {
@@ -289,10 +307,12 @@ class Purger {
   // "DestPtr.NEW": records of removed messages left out, the others renumbered.
   PurgeFailure writeJournal(bool& written) {
     const std::string name = destPtrFileName(base_);
-    if (!platform::fileExists(name)) return std::nullopt;
-    std::vector<uint8_t> bytes;
-    DestPtrReader reader(base_);
-    for (DestPtrRecord record; reader.next(record);) {
+    if (!platform::nameTaken(name)) return std::nullopt;
+    std::vector<uint8_t> old, bytes;
+    if (PurgeFailure failure = readWholeFile(name, old)) return failure;
+    for (size_t at = 0; at + kDestPtrRecordSize <= old.size(); at += kDestPtrRecordSize) {
+      DestPtrRecord record;
+      record.load(old.data() + at);
       if (const Renumbering* renumbering = renumberingOf(record.area)) {
         std::optional<int> n = renumbering->of(record.message);
         if (!n) continue;

@@ -3,7 +3,10 @@
 #include <gtest/gtest.h>
 
 #include <chrono>
+#include <filesystem>
+#include <map>
 
+#include "msgbase/base_check.h"
 #include "msgbase/base_lock.h"
 #include "msgbase/message_date.h"
 #include "msgbase/pointers.h"
@@ -252,6 +255,32 @@ TEST_F(PurgeTest, AnAreaWithAMessageThatCannotBeReadThroughIsLeftAsItIs) {
   EXPECT_EQ(summary.areas[1].area, 3);  // the others are purged all the same
 }
 
+// Every file of the base directory by name, for comparing a base with itself.
+std::map<std::string, std::string> baseFiles() {
+  std::map<std::string, std::string> files;
+  for (const auto& entry : std::filesystem::directory_iterator("msg"))
+    files[entry.path().filename().string()] = readHostFile(entry.path().string());
+  return files;
+}
+
+TEST_F(PurgeTest, AFileOfTheBaseThatCannotBeReadStopsThePurgeWithNothingChanged) {
+  const std::map<std::string, std::string> before = baseFiles();
+  for (const std::string& name : {indexFileName(base, 1), textFileName(base, 1), textFileName(base, 3),
+                                 lastReadFileName(base), destPtrFileName(base)}) {
+    SCOPED_TRACE(name);
+    // A directory in the file's place: it is there, and it cannot be read.
+    const std::string host = platform::hostPath(name);
+    std::filesystem::rename(host, host + ".away");
+    std::filesystem::create_directory(host);
+    PurgeSummary summary = purgeBase(base, {});
+    ASSERT_TRUE(summary.failure);
+    EXPECT_EQ(*summary.failure, "cannot read " + name + ": Is a directory");
+    std::filesystem::remove(host);
+    std::filesystem::rename(host + ".away", host);
+    EXPECT_EQ(baseFiles(), before);
+  }
+}
+
 TEST_F(PurgeTest, AnAreaOfDeletedMessagesWithoutItsTextFileEndsEmpty) {
   std::string index(3 * kIndexRecordSize, '\0');
   for (int n = 0; n < 3; ++n) {
@@ -285,6 +314,24 @@ TEST_F(PurgeTest, ABaseChangedWhileThePurgeRunsIsLeftAsItWas) {
   for (const char* left : {"msg/Purge.Vyn", "msg/MPKT0001.NEW", "msg/MPTR0001.NEW", "msg/MPTR0003.NEW",
                            "msg/LastRead.NEW", "msg/DestPtr.NEW"})
     EXPECT_FALSE(platform::fileExists(left)) << left;
+}
+
+TEST_F(PurgeTest, TheCheckSaysOnceThatAStoppedPurgeIsPending) {
+  // Stopped during its renames: area 1's old index removed and its new text in place.
+  struct Stop {};
+  PurgeSettings settings;
+  int stepsAfterCommit = 0;
+  settings.afterEachStep = [&] {
+    if (platform::fileExists("msg/Purge.Vyn") && ++stepsAfterCommit == 3) throw Stop{};
+  };
+  EXPECT_THROW(purgeBase(base, settings), Stop);
+  std::vector<std::string> findings;
+  for (const CheckFinding& finding : checkBase(base)) findings.push_back(describeFinding(finding));
+  EXPECT_EQ(findings, std::vector<std::string>{"Purge.Vyn: a purge or repair was stopped before all its files were "
+                                               "in place; the next program to open the base finishes it"});
+  repairBase(base);
+  EXPECT_TRUE(checkBase(base).empty());
+  EXPECT_EQ(messageCountOf(base, 1), 5);
 }
 
 TEST_F(PurgeTest, OpeningTheBaseFinishesACommittedPurge) {

@@ -6,7 +6,9 @@
 #include <unistd.h>
 
 #include <algorithm>
+#include <cerrno>
 #include <cstdio>
+#include <cstring>
 
 #include "platform/dos_path.h"
 
@@ -121,6 +123,23 @@ bool File::close() {
 bool fileExists(std::string_view dosName) {
   struct stat st;
   return ::stat(hostPath(dosName).c_str(), &st) == 0 && !S_ISDIR(st.st_mode);
+}
+
+bool nameTaken(std::string_view dosName) {
+  struct stat st;
+  return ::stat(hostPath(dosName).c_str(), &st) == 0 || (errno != ENOENT && errno != ENOTDIR);
+}
+
+std::string readProblem(std::string_view dosName) {
+  const std::string path = hostPath(dosName);
+  struct stat st;
+  if (::stat(path.c_str(), &st) != 0) return std::strerror(errno);
+  if (S_ISDIR(st.st_mode)) return std::strerror(EISDIR);
+  const int fd = ::open(path.c_str(), O_RDONLY);
+  if (fd < 0) return std::strerror(errno);
+  ::close(fd);
+  // It opens now: the failure was one of reading, or of the moment.
+  return std::strerror(EIO);
 }
 
 std::optional<int64_t> fileSize(std::string_view dosName) {

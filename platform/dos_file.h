@@ -99,6 +99,12 @@ class File {
 };
 
 bool fileExists(std::string_view dosName);
+// True when anything is found under the name: a file, a directory, or an entry
+// that cannot even be looked at. Only a name that is plainly free is false.
+bool nameTaken(std::string_view dosName);
+// Why a name that is taken cannot be read as a file, in the system's words
+// ("Is a directory", "Permission denied", ...).
+std::string readProblem(std::string_view dosName);
 // The length of a file, or nothing when it cannot be found.
 std::optional<int64_t> fileSize(std::string_view dosName);
 

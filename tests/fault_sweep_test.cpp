@@ -108,8 +108,17 @@ class FaultSweepTest : public reliability::SamplePointTest {
     return names;
   }
 
-  void check(const Arguments& words, const FaultPlan& plan, const Outcome& outcome, const Files& succeeded) {
+  void check(const Arguments& words, const FaultPlan& plan, const Outcome& outcome, const std::string& said,
+             const Files& succeeded) {
     SCOPED_TRACE(words[0] + " with " + planText(plan));
+    // A purge stopped during its renames is finished by the next program
+    // that opens the base: judge what that leaves.
+    if (outcome.code != 0 && fs::exists("msg/Purge.Vyn")) {
+      msgbase::Base base;
+      base.out = base.err = devNull_.stream();
+      msgbase::openBase(base, msgbase::kWholeBase);
+      msgbase::closeAreaTable(base);
+    }
     const Files after = files();
     if (outcome.code == 0) {
       // The status commands mirror some status bits in the message's header,
@@ -124,7 +133,8 @@ class FaultSweepTest : public reliability::SamplePointTest {
     }
     // The check's "problems found" (3) is said on standard output.
     if (outcome.code != 3) {
-      EXPECT_FALSE(outcome.errorText.empty()) << "failed without a word";
+      EXPECT_FALSE(outcome.errorText.empty() && said.find("quorvex " + words[0] + ": ") == std::string::npos)
+          << "failed without a word";
     }
     if (damage_) {
       // A repair that failed half-way is finished by the next one, which
@@ -183,11 +193,12 @@ class FaultSweepTest : public reliability::SamplePointTest {
     ++runs_;
     start();
     Outcome outcome;
+    msgbase::testing::CapturedStream said;
     {
       FileFaults faults(plan);
-      outcome = run(words);
+      outcome = reliability::runQuorvex(words, said.stream());
     }
-    check(words, plan, outcome, succeeded);
+    check(words, plan, outcome, said.text(), succeeded);
   }
 
   void TearDown() override { RecordProperty("runs", runs_); }
@@ -226,6 +237,18 @@ TEST_F(FaultSweepTest, Configuration) {
            {"set", "msg", "point.log", "small"},
        })
     sweep(words);
+}
+
+// The purge, on a point with a message to remove in each of two areas and
+// users standing after it, so that texts, indexes, pointers and the journal
+// all change.
+TEST_F(FaultSweepTest, Purge) {
+  restore();
+  for (const Arguments& words : std::vector<Arguments>{
+           {"delete", "1", "0"}, {"delete", "0", "0"}, {"setlastread", "0", "1", "1"}})
+    ASSERT_EQ(run(words).code, 0) << words[0];
+  keepAsTemplate();
+  sweep({"purge"});
 }
 
 // The repair itself, on a point with a post stopped before its index record,
