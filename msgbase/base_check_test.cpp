@@ -102,7 +102,7 @@ struct Damage {
   std::function<void(BaseCheckTest&)> apply;
   std::vector<std::string> expected;
   std::vector<std::string> subjectsAfter;
-  std::vector<FindingKind> kinds;  // of the findings, in their order
+  std::vector<FindingKind> kinds = {};  // of the findings, in their order
 };
 void PrintTo(const Damage& damage, std::ostream* out) { *out << damage.name; }
 
