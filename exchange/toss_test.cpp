@@ -235,6 +235,42 @@ TEST_F(TossTest, CharsetsAreConvertedToTheBaseCodePage) {
   }
 }
 
+// "i" with a grave accent is 0x8D in code page 437, the soft line break that
+// packing drops: in a body it is stored as "i'", in the header as it is. A
+// 0x8D that comes as such (CP437, CP850, unmarked) is the soft line break.
+TEST_F(TossTest, TheLetterOfTheSoftLineBreakIsNeverLostFromABody) {
+  struct Case {
+    std::string chrs;  // empty: no CHRS line
+    std::string word;  // in the subject and in the body
+    std::string stored;
+  };
+  const std::vector<Case> cases = {
+      {"UTF-8 4", "cos\xC3\xAC", "cosi'"},
+      {"LATIN-1 2", "cos\xEC", "cosi'"},
+      {"CP850 2", "cos\x8D" "a", "cosa"},
+      {"CP437 2", "cos\x8D" "a", "cosa"},
+      {"", "cos\x8D" "a", "cosa"},
+  };
+  std::vector<PackedMessage> mail;
+  for (const Case& c : cases) {
+    PackedMessage m = echomailFrom("IT.CHAT", c.word + "\r");
+    if (!c.chrs.empty()) m.text.insert(m.text.find('\r') + 1, "\x01" "CHRS: " + c.chrs + "\r");
+    m.subject = c.word;
+    mail.push_back(m);
+  }
+  writeHostFile("in/00000001.pkt", packetBytes(mail));
+  EXPECT_EQ(toss().messages, int(cases.size())) << err.text();
+  auto stored = messagesOf(1);
+  ASSERT_EQ(stored.size(), cases.size());
+  for (size_t i = 0; i < cases.size(); ++i) {
+    SCOPED_TRACE(cases[i].chrs);
+    const std::string& text = stored[i].text;
+    EXPECT_NE(text.find(cases[i].stored + "\r"), std::string::npos) << text;
+    EXPECT_EQ(stored[i].subject.substr(0, 3), "cos");
+    EXPECT_EQ(stored[i].subject[3], '\x8D');
+  }
+}
+
 // Tosses the same inbound once in one go, and once stopped after step k and
 // started again, for every k: the base must end byte for byte the same.
 TEST_F(TossTest, RunStoppedAtAnyStepAndStartedAgainStoresEverythingOnce) {
