@@ -397,6 +397,7 @@ TEST_F(ViewerTest, KeysAndClicksReturnTheirCommands) {
       {keys("t"), 'T'}, {keys("r"), 'R'}, {extended(scan::insert), 'I'}, {keys("i"), 'I'},
       {keys("f"), 'F'}, {keys("m"), 'M'}, {keys("x"), 'X'}, {extended(scan::del), 'D'},
       {keys("k"), 'K'}, {keys("!"), '!'}, {keys("j"), 'J'}, {keys("u"), 'U'}, {keys("s"), 'S'},
+      {keys("w"), 'W'}, {keys("z"), 'Z'},
       // Help and back, with a key and with a click to leave the page.
       {keys("?xs"), 'S'}, {keys("\x1bqs"), 'S'},
   };
@@ -420,7 +421,7 @@ TEST_F(ViewerTest, KeysAndClicksReturnTheirCommands) {
 
   // Refused keys and empty cells beep and change nothing.
   const int before = bells();
-  screen.backend.type("ez").extendedKey(scan::f1).click(10, 12).type("s");
+  screen.backend.type("eb").extendedKey(scan::f1).click(10, 12).type("s");
   EXPECT_EQ(view(kChat, 1), 'S');
   EXPECT_EQ(bells() - before, 4);
 }
