@@ -108,6 +108,8 @@ bool writeZipBundle(const std::string& bundle, const std::string& memberName, co
   bool ok = false;
   ArchiveFile out{File::openHost(partial, FileMode::create)};
   if (!out.file) return false;
+  // Its packet carries the packet password.
+  out.file.restrictToOwner();
   {
     WriteArchive w;
     Entry entry;

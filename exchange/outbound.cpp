@@ -87,59 +87,6 @@ std::optional<std::string> newBundleName(const std::string& directory, uint32_t 
   return std::nullopt;
 }
 
-namespace {
-
-// The flags this process holds now: one that names this process and is not
-// among them was left by an earlier holder that could not remove it.
-std::set<std::string>& flagsHeldHere() {
-  static std::set<std::string> held;
-  return held;
-}
-
-// True when the flag names a process of this machine that no longer runs (a
-// program killed while it held the flag left it behind), or this process,
-// which does not hold it.
-bool leftByAGoneProcess(const std::string& flag) {
-  platform::File file = platform::File::openHost(flag, platform::FileMode::read);
-  char text[16] = {};
-  size_t got = file ? file.read(text, sizeof text - 1) : 0;
-  char* end = nullptr;
-  long pid = std::strtol(text, &end, 10);
-  if (got == 0 || end == text || *end != '\n' || pid <= 0) return false;
-  if (pid_t(pid) == ::getpid()) return !flagsHeldHere().contains(flag);
-  return ::kill(pid_t(pid), 0) != 0 && errno == ESRCH;
-}
-
-}  // namespace
-
-BusyFlag::BusyFlag(const OutboundPlace& place, int patienceSeconds) : path_(place.directory + place.stem + ".bsy") {
-  for (int tries = 0;; ++tries) {
-    int fd = ::open(path_.c_str(), O_WRONLY | O_CREAT | O_EXCL, 0644);
-    if (fd >= 0) {
-      // Who holds it, for a person looking at a flag left behind.
-      std::string pid = std::to_string(::getpid()) + "\n";
-      if (::write(fd, pid.data(), pid.size()) < 0) pid.clear();
-      ::close(fd);
-      held_ = true;
-      flagsHeldHere().insert(path_);
-      return;
-    }
-    if (errno != EEXIST) return;
-    if (leftByAGoneProcess(path_)) {
-      platform::removeHost(path_);
-      continue;
-    }
-    if (tries >= patienceSeconds * 10) return;
-    ::usleep(100 * 1000);
-  }
-}
-
-BusyFlag::~BusyFlag() {
-  if (!held_) return;
-  flagsHeldHere().erase(path_);
-  platform::removeHost(path_);
-}
-
 bool appendFlowLine(const std::string& flowFile, const std::string& file) {
   std::error_code error;
   std::string absolute = std::filesystem::absolute(file, error).lexically_normal().string();

@@ -50,25 +50,6 @@ std::string flowExtension(Flavour flavour);
 // taken there. Nothing when all 36 are taken.
 std::optional<std::string> newBundleName(const std::string& directory, uint32_t stamp, const std::tm& now);
 
-// The busy flag "STEM.bsy" that a mailer and a tosser each hold while they
-// work on a destination's files: made when free, removed when it goes away.
-// It holds the holder's process number; a flag whose process no longer runs
-// on this machine (or that names this process, which does not hold it) was
-// left by a program that was killed or could not remove it, and is taken over.
-class BusyFlag {
- public:
-  // Tries for up to `patienceSeconds` while another program holds the flag.
-  BusyFlag(const OutboundPlace& place, int patienceSeconds);
-  ~BusyFlag();
-  BusyFlag(const BusyFlag&) = delete;
-  BusyFlag& operator=(const BusyFlag&) = delete;
-  bool held() const { return held_; }
-
- private:
-  std::string path_;
-  bool held_ = false;
-};
-
 // Appends "^" and the absolute path of `file` as a line of the flow file and
 // puts it on the disk; a line that cannot be written whole is taken out again.
 bool appendFlowLine(const std::string& flowFile, const std::string& file);

@@ -30,22 +30,6 @@ TEST(Outbound, ZonesAndPointsHaveTheirOwnDirectoriesAndNames) {
   }
 }
 
-TEST(Outbound, BusyFlagIsHeldByOneAtATime) {
-  platform::testing::ScratchDir scratch;
-  msgbase::Base base;
-  testing::makePoint(base);
-  auto place = outboundPlace(base, {2, 332, 100, 0});
-  ASSERT_TRUE(place);
-  {
-    BusyFlag first(*place, 0);
-    EXPECT_TRUE(first.held());
-    EXPECT_TRUE(std::filesystem::exists("out/014c0064.bsy"));
-    BusyFlag second(*place, 0);
-    EXPECT_FALSE(second.held());
-  }
-  EXPECT_FALSE(std::filesystem::exists("out/014c0064.bsy"));
-}
-
 TEST(ControlLines, AddressesInTheirShortAndLongForms) {
   const msgbase::NetAddress base{2, 332, 100, 0};
   struct Case {

@@ -12,20 +12,38 @@ namespace exchange {
 
 using msgbase::NetAddress;
 
+namespace {
+
+[[noreturn]] void cannotRead(msgbase::Base& base, const std::string& name) {
+  msgbase::fatalError(base, platform::format("I cannot read %s: %s", name.c_str(), platform::readProblem(name).c_str()));
+}
+
+// A table opened for reading; not open when nothing is under its name. A table
+// that is there but cannot be opened (a directory in its place, no right to
+// read it) ends the program: taken for a missing one it would refuse the mail
+// of every friend or send netmail by the wrong way.
+platform::File openTable(msgbase::Base& base, const std::string& name) {
+  platform::File file = platform::File::open(name, platform::FileMode::read);
+  if (!file && platform::nameTaken(name)) cannotRead(base, name);
+  return file;
+}
+
+}  // namespace
+
 std::vector<Peer> loadPeers(msgbase::Base& base) {
   std::vector<Peer> peers;
+  // The routing rules are judged by later, one message at a time: a table
+  // that cannot be read stops the run now, before anything is moved.
+  openTable(base, msgbase::routeFileName(base));
   const std::string name = msgbase::friendFileName(base);
-  platform::File file = platform::File::open(name, platform::FileMode::read);
-  // A table that is there but cannot be read is no table without friends:
-  // the mail of every friend would be refused.
-  if (!file && platform::fileExists(name)) msgbase::fatalError(base, platform::format("I cannot read %s", name.c_str()));
+  platform::File file = openTable(base, name);
   if (!file) return peers;
   for (int j = 0; j < msgbase::kFriendCount; ++j) {
     auto record = msgbase::readFriend(file, j);
     if (!record) break;
     if (record->flags & msgbase::kFriendDefined) peers.push_back({j, *record, {}});
   }
-  if (file.readFailed()) msgbase::fatalError(base, platform::format("I cannot read %s", name.c_str()));
+  if (file.readFailed()) cannotRead(base, name);
   for (Peer& p : peers) p.link = msgbase::readLink(base, p.number);
   return peers;
 }
@@ -71,7 +89,8 @@ bool ruleCovers(const msgbase::RouteRule& rule, const NetAddress& to) {
 
 const Peer* netmailRoute(msgbase::Base& base, const std::vector<Peer>& peers, const NetAddress& to) {
   if (const Peer* direct = peerAt(peers, to)) return direct;
-  platform::File rules = platform::File::open(msgbase::routeFileName(base), platform::FileMode::read);
+  const std::string name = msgbase::routeFileName(base);
+  platform::File rules = openTable(base, name);
   std::array<uint8_t, msgbase::kRouteRuleSize> bytes;
   while (rules && rules.readExact(bytes.data(), bytes.size())) {
     msgbase::RouteRule rule;
@@ -79,6 +98,7 @@ const Peer* netmailRoute(msgbase::Base& base, const std::vector<Peer>& peers, co
     if (ruleCovers(rule, to))
       if (const Peer* via = peerNumbered(peers, rule.friendNumber)) return via;
   }
+  if (rules.readFailed()) cannotRead(base, name);
   NetAddress main = base.node.akas[0].address;
   main.point = 0;
   if (const Peer* boss = peerAt(peers, main)) return boss;

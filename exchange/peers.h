@@ -20,7 +20,9 @@ struct Peer {
 };
 
 // The defined friends of "FriendNd.Vyn", in number order (none when missing),
-// each with its link settings.
+// each with its link settings. A friend table or routing table that is there
+// but cannot be read ends the program with "I cannot read" and the system's
+// reason.
 std::vector<Peer> loadPeers(msgbase::Base& base);
 
 // The friend with exactly this address.

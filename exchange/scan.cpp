@@ -10,6 +10,7 @@
 
 #include "exchange/area_files.h"
 #include "exchange/bundle.h"
+#include "exchange/busy_flag.h"
 #include "exchange/charset.h"
 #include "exchange/control_lines.h"
 #include "exchange/msgid.h"
@@ -251,6 +252,8 @@ class Exporter {
     do out->partial = place->directory + format("%08x.pkt", packetStamp());
     while (platform::fileExists(out->partial + ".part") || platform::fileExists(sentMarksPath(out->partial)));
     out->file = platform::File::openHost(out->partial + ".part", platform::FileMode::create);
+    // A packet carries the packet password: for the user's eyes only.
+    out->file.restrictToOwner();
     if (!out->file) {
       tell("cannot write a packet for " + addressText(peer.record.address) + "; its mail stays for the next run");
       return nullptr;
@@ -295,6 +298,11 @@ class Exporter {
     }
   }
 
+  // A busy flag taken over from a holder that is gone, said as a warning.
+  void sayTakeOver(const BusyFlag& busy) {
+    if (!busy.takeOverNote().empty()) tell(busy.takeOverNote());
+  }
+
   // A failure that leaves mail for the next run: logged and said.
   void tell(const std::string& text) {
     msgbase::logLine(base_, '!', text, 3);
@@ -318,6 +326,7 @@ class Exporter {
     }
     // The mailer may be sending this destination's files: they are changed only under its busy flag.
     BusyFlag busy(out.place, settings_.busyPatienceSeconds);
+    sayTakeOver(busy);
     SentMarks marks;
     for (const MessageRef& r : out.messages) marks.messages.push_back({r.area, r.message, r.kill});
     const bool bundled = !out.peer->record.packer.empty();
@@ -379,7 +388,7 @@ class Exporter {
       std::optional<OutboundPlace> place = outboundPlace(base_, peer.record.address, false);
       if (!place) continue;
       // A busy flag that a stopped run left is taken over, and so goes.
-      if (platform::fileExists(place->directory + place->stem + ".bsy")) BusyFlag(*place, 0);
+      if (platform::fileExists(place->directory + place->stem + ".bsy")) sayTakeOver(BusyFlag(*place, 0));
       std::vector<std::string> notes, partial;
       std::error_code error;
       for (const std::filesystem::directory_entry& e : std::filesystem::directory_iterator(place->directory, error)) {
@@ -418,6 +427,7 @@ class Exporter {
     }
     if (!marks->bundle.empty() && platform::fileExists(marks->bundle) && !flowLists(marks->flow, marks->bundle)) {
       BusyFlag busy(place, settings_.busyPatienceSeconds);
+      sayTakeOver(busy);
       if (!busy.held() || !appendFlowLine(marks->flow, marks->bundle)) {
         tell("cannot list " + marks->bundle + " in its flow file; the next export lists it");
         ++summary_.failed;
@@ -462,6 +472,7 @@ class Exporter {
       return false;
     platform::File merged = platform::File::openHost(mergedPath, platform::FileMode::create);
     if (!merged) return false;
+    merged.restrictToOwner();
     std::vector<char> block(64 * 1024);
     for (int64_t left = size - 2; left > 0;) {
       size_t got = waiting.read(block.data(), size_t(std::min<int64_t>(left, int64_t(block.size()))));

@@ -4,6 +4,7 @@
 #include <cstring>
 
 #include "install/choices.h"
+#include "platform/ascii_case.h"
 #include "platform/dos_file.h"
 #include "platform/format.h"
 #include "platform/le_bytes.h"
@@ -133,6 +134,8 @@ std::string readerConfig(Language language) {
 
 bool writeWholeFile(const std::string& dosName, const std::string& bytes) {
   platform::File file = platform::File::open(dosName, platform::FileMode::create);
+  // The mailer's configuration holds the session password.
+  if (platform::equalIgnoringAsciiCase(dosName, "Binkley.Cfg")) file.restrictToOwner();
   return file && file.write(bytes.data(), bytes.size()) && file.close();
 }
 

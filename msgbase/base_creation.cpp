@@ -162,6 +162,8 @@ void createBase(Base& base, std::string_view directory, std::string_view logFile
     throw platform::ProgramExit(2, creationFailure(files[i].name));
   }
   if (growing) commitNodeConfig();
+  // The friend table, empty now, is to hold the friends' passwords.
+  platform::restrictToOwner(baseFile(base, "FriendNd.Vyn"));
 }
 
 }  // namespace msgbase

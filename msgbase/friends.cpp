@@ -84,6 +84,8 @@ void setFriend(Base& base, int64_t j, const NetAddress& address, std::string_vie
   } else {
     std::fprintf(base.out, "Creating %s...\n", name.c_str());
     file = File::open(name, FileMode::createUpdate);
+    // The table holds the friends' passwords.
+    file.restrictToOwner();
   }
   if (!file) fatalError(base, writeFailure(name));
 

@@ -100,7 +100,8 @@ LinkRecord readLink(Base& base, int j) {
   LinkRecord link;
   const std::string name = linkFileName(base);
   File file = File::open(name, FileMode::read);
-  if (!file && platform::fileExists(name)) fatalError(base, platform::format("I cannot read %s", name.c_str()));
+  if (!file && platform::nameTaken(name))
+    fatalError(base, platform::format("I cannot read %s: %s", name.c_str(), platform::readProblem(name).c_str()));
   std::array<uint8_t, kLinkRecordSize> bytes;
   if (file && j >= 0 && file.seek(int64_t(j) * int64_t(kLinkRecordSize)) && file.readExact(bytes.data(), bytes.size()))
     link.load(bytes.data());

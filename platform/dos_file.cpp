@@ -120,6 +120,15 @@ bool File::close() {
   return ok;
 }
 
+bool File::restrictToOwner() { return stream_ && ::fchmod(::fileno(stream_), S_IRUSR | S_IWUSR) == 0; }
+
+bool restrictToOwner(std::string_view dosName) { return ::chmod(hostPath(dosName).c_str(), S_IRUSR | S_IWUSR) == 0; }
+
+bool readableByOthers(const std::string& hostName) {
+  struct stat st;
+  return ::stat(hostName.c_str(), &st) == 0 && S_ISREG(st.st_mode) && (st.st_mode & (S_IRGRP | S_IROTH)) != 0;
+}
+
 bool fileExists(std::string_view dosName) {
   struct stat st;
   return ::stat(hostPath(dosName).c_str(), &st) == 0 && !S_ISDIR(st.st_mode);

@@ -88,6 +88,9 @@ class File {
   bool sync();
   // Closes the stream; false when buffered data could not be written.
   bool close();
+  // Makes the file readable and writable by its owner only, for a file that
+  // is to hold a password: called before the secret is written.
+  bool restrictToOwner();
 
   std::FILE* stream() { return stream_; }
 
@@ -119,6 +122,10 @@ struct FileStamp {
 };
 // The stamp of a file, or nothing when it cannot be found.
 std::optional<FileStamp> fileStamp(std::string_view dosName);
+// File::restrictToOwner for a file by its name.
+bool restrictToOwner(std::string_view dosName);
+// True when a file can be read by others than its owner (its group or anyone).
+bool readableByOthers(const std::string& hostName);
 bool removeFile(std::string_view dosName);
 bool renameFile(std::string_view fromDosName, std::string_view toDosName);
 // The same for host paths already resolved (the mail exchange's inbound and

@@ -10,6 +10,8 @@
 #include <cerrno>
 #include <cstdio>
 #include <cstring>
+#include <iterator>
+#include <vector>
 
 namespace platform::terminal_guard {
 namespace {
@@ -36,9 +38,15 @@ struct Guard {
 Guard guard;
 
 constexpr int kCrashes[] = {SIGSEGV, SIGABRT, SIGFPE, SIGILL, SIGBUS};
-constexpr int kHandled[] = {SIGINT,  SIGTERM, SIGHUP, SIGQUIT, SIGTSTP, SIGCONT, SIGWINCH,
-                            SIGSEGV, SIGABRT, SIGFPE, SIGILL,  SIGBUS};
-struct sigaction previousActions[sizeof kHandled / sizeof kHandled[0]];
+// The signals whose default action ends the process (the crashes among them),
+// besides the real-time ones, which all do; and those whose default action
+// stops it. SIGKILL and SIGSTOP cannot be caught.
+constexpr int kEnding[] = {SIGHUP,  SIGINT,  SIGQUIT, SIGILL,  SIGTRAP, SIGABRT,   SIGBUS,  SIGFPE,
+                           SIGUSR1, SIGSEGV, SIGUSR2, SIGPIPE, SIGALRM, SIGTERM,   SIGSTKFLT, SIGXCPU,
+                           SIGXFSZ, SIGVTALRM, SIGPROF, SIGIO, SIGPWR,  SIGSYS};
+constexpr int kStopping[] = {SIGTSTP, SIGTTIN, SIGTTOU};
+struct sigaction previousActions[NSIG];
+bool handled[NSIG];
 
 // A stack of its own for the crash handler, so that it runs even when the
 // crash is a stack overflow.
@@ -102,18 +110,22 @@ void wake() {
   }
 }
 
-int indexOf(int signal) {
-  for (size_t i = 0; i < sizeof kHandled / sizeof kHandled[0]; ++i)
-    if (kHandled[i] == signal) return static_cast<int>(i);
-  return -1;
+// Every signal the guard catches: those that end or stop the process, and the
+// notices of a continue and a resize.
+std::vector<int> caughtSignals() {
+  std::vector<int> all(std::begin(kEnding), std::end(kEnding));
+  all.insert(all.end(), std::begin(kStopping), std::end(kStopping));
+  for (int signal = SIGRTMIN; signal <= SIGRTMAX; ++signal) all.push_back(signal);
+  all.push_back(SIGCONT);
+  all.push_back(SIGWINCH);
+  return all;
 }
 
 // Lets the signal act as if we had not caught it: the previous handler runs,
 // or the default action (ending or stopping the process) happens.
 void passOn(int signal) {
-  int i = indexOf(signal);
   struct sigaction ours;
-  ::sigaction(signal, &previousActions[i], &ours);
+  ::sigaction(signal, &previousActions[signal], &ours);
   sigset_t set;
   sigemptyset(&set);
   sigaddset(&set, signal);
@@ -133,7 +145,7 @@ void passOn(int signal) {
 // default action ends the process all the same.
 void onCrash(int signal, siginfo_t* info, void*) {
   giveBackSafely();
-  ::sigaction(signal, &previousActions[indexOf(signal)], nullptr);
+  ::sigaction(signal, &previousActions[signal], nullptr);
   if (info != nullptr && info->si_code > 0) return;
   sigset_t set;
   sigemptyset(&set);
@@ -159,6 +171,8 @@ void onSignal(int signal) {
       wake();
       break;
     case SIGTSTP:
+    case SIGTTIN:
+    case SIGTTOU:
       giveBackSafely();
       passOn(signal);
       guard.continued = 1;
@@ -244,15 +258,19 @@ void installSignalHandlers() {
     own.ss_size = sizeof crashStack;
     guard.ownCrashStack = ::sigaltstack(&own, nullptr) == 0;
   }
-  for (size_t i = 0; i < sizeof kHandled / sizeof kHandled[0]; ++i) {
-    int signal = kHandled[i];
-    ::sigaction(signal, nullptr, &previousActions[i]);
-    bool wasIgnored = previousActions[i].sa_handler == SIG_IGN;
+  for (int signal : caughtSignals()) {
+    ::sigaction(signal, nullptr, &previousActions[signal]);
+    bool wasIgnored = previousActions[signal].sa_handler == SIG_IGN;
     // A terminating, stopping or crash signal that was ignored (under nohup,
     // say) stays ignored.
     if (wasIgnored && signal != SIGCONT && signal != SIGWINCH) continue;
+    handled[signal] = true;
     struct sigaction action{};
+    // While the terminal is given back, a program in the background is not
+    // stopped for touching it: the stops wait until the handler passes the
+    // signal on.
     sigemptyset(&action.sa_mask);
+    for (int stop : kStopping) sigaddset(&action.sa_mask, stop);
     if (isCrash(signal)) {
       action.sa_sigaction = onCrash;
       action.sa_flags = SA_SIGINFO | SA_ONSTACK;
@@ -267,8 +285,11 @@ void installSignalHandlers() {
 
 void removeSignalHandlers() {
   if (!guard.handlersInstalled) return;
-  for (size_t i = 0; i < sizeof kHandled / sizeof kHandled[0]; ++i)
-    ::sigaction(kHandled[i], &previousActions[i], nullptr);
+  for (int signal = 1; signal < NSIG; ++signal)
+    if (handled[signal]) {
+      ::sigaction(signal, &previousActions[signal], nullptr);
+      handled[signal] = false;
+    }
   if (guard.ownCrashStack) {
     stack_t off{};
     off.ss_flags = SS_DISABLE;

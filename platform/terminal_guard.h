@@ -5,7 +5,7 @@
 // the bytes that switch its screen modes off; a signal handler then restores
 // them with async-signal-safe calls only, replays the kept output and lets the
 // signal do what it would have done (the previous handler, or the default
-// action, which ends the process). After a crash (SIGSEGV, SIGABRT, SIGFPE,
+// action, which ends or stops the process). After a crash (SIGSEGV, SIGABRT, SIGFPE,
 // SIGILL, SIGBUS) the process always ends that way, with its core dump; the
 // handler runs on a stack of its own, so a stack overflow is caught too. The guard also keeps standard output and
 // standard error in a file while the screen is up, and wakes the input loop
@@ -32,9 +32,10 @@ void disarm();
 void keepOutput();
 void releaseOutput();
 
-// SIGINT, SIGTERM, SIGHUP, SIGQUIT, SIGTSTP, SIGCONT, SIGWINCH and the crash
-// signals. A terminating, stopping or crash signal that was ignored when the
-// handlers were installed stays ignored.
+// Every signal whose default action ends the process (the crash signals and
+// the real-time signals among them) or stops it (SIGTSTP, SIGTTIN, SIGTTOU),
+// and SIGCONT and SIGWINCH. A terminating, stopping or crash signal that was
+// ignored when the handlers were installed stays ignored.
 void installSignalHandlers();
 void removeSignalHandlers();
 

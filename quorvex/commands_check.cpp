@@ -1,6 +1,7 @@
 // The integrity check of the base and its repair.
 #include <strings.h>
 
+#include "exchange/secret_files.h"
 #include "msgbase/base_check.h"
 #include "msgbase/log.h"
 #include "quorvex/command.h"
@@ -21,6 +22,10 @@ int check(msgbase::Base& base, const Arguments& arguments) {
   const bool repair = !arguments.empty();
   if (repair && ::strcasecmp(arguments[0].c_str(), "--repair") != 0) usageError(*findCommand("check"));
   msgbase::openBase(base, msgbase::kNodeConfigOnly);
+  // Not a fault of the base, so no reason for another exit code.
+  for (const std::string& file : exchange::secretFilesReadableByOthers(base))
+    std::fprintf(base.out, "Warning: %s holds or carries a password and others can read it (chmod 600 it)\n",
+                 file.c_str());
   if (!printFindings(base, "")) {
     std::fputs("No problems found.\n", base.out);
     return 0;

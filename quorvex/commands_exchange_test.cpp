@@ -1,6 +1,10 @@
 #include <gtest/gtest.h>
 
+#include <sys/stat.h>
+
 #include <cstdlib>
+#include <filesystem>
+#include <vector>
 
 #include "exchange/testing/exchange_point.h"
 #include "msgbase/testing/friend_table.h"
@@ -42,6 +46,43 @@ TEST(ExchangeCommandsProgram, ImportAndExportSayWhatTheyDidAndFailWhenSomethingW
   EXPECT_EQ(quorvex("post 0 body.txt 0 Someone Hi 1 1 1 0"), 0);
   EXPECT_EQ(quorvex("export"), 3);
   EXPECT_EQ(readHostFile("out.txt"), "quorvex export: areas 0, messages out 0, packets 0, unrouted 1, failed 0\n");
+}
+
+// Files that hold or carry a password are the user's alone: the friend table
+// made by setfriend and what the export puts in the outbound; the check warns
+// of one that others can read, and its exit code stays that of the base.
+TEST(ExchangeCommandsProgram, SecretsAreMadeForTheUserAloneAndTheCheckWarnsOfOthers) {
+  namespace fs = std::filesystem;
+  platform::testing::ScratchDir scratch;
+  {
+    msgbase::Base base;
+    exchange::testing::makePoint(base);
+  }
+  ::umask(022);
+  fs::remove("msg/FriendNd.Vyn");
+  EXPECT_EQ(quorvex("setfriend 0 2 332 100 0 ARJ.EXE \"a -m\""), 0) << readHostFile("err.txt");
+  EXPECT_EQ(quorvex("setsession 0 SeCrEt99"), 0) << readHostFile("err.txt");
+  writeHostFile("body.txt", "hello\n");
+  EXPECT_EQ(quorvex("post 1 body.txt 0 All Hi 0 0 0 0"), 0);
+  EXPECT_EQ(quorvex("export"), 0) << readHostFile("err.txt");
+  std::vector<std::string> secrets = {"msg/FriendNd.Vyn"};
+  for (const auto& entry : fs::recursive_directory_iterator("out"))
+    if (entry.is_regular_file() && entry.path().extension() != ".flo" && entry.path().extension() != ".sent")
+      secrets.push_back(entry.path().string());
+  ASSERT_GE(secrets.size(), 2u);
+  for (const std::string& file : secrets)
+    EXPECT_EQ(fs::status(file).permissions(), fs::perms::owner_read | fs::perms::owner_write) << file;
+
+  const int verdict = quorvex("check");
+  const std::string findings = readHostFile("out.txt");
+  EXPECT_EQ(findings.find("Warning"), std::string::npos) << findings;
+  std::string warnings;
+  for (const std::string& file : {secrets[0], secrets[1]}) {
+    fs::permissions(file, fs::perms::group_read | fs::perms::others_read, fs::perm_options::add);
+    warnings += "Warning: " + file + " holds or carries a password and others can read it (chmod 600 it)\n";
+  }
+  EXPECT_EQ(quorvex("check"), verdict);
+  EXPECT_EQ(readHostFile("out.txt"), warnings + findings);
 }
 
 }  // namespace

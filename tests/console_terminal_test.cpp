@@ -5,8 +5,12 @@
 
 #include <signal.h>
 
+#include <chrono>
 #include <set>
 #include <sstream>
+#include <string>
+#include <thread>
+#include <vector>
 
 #include "platform/testing/scratch_dir.h"
 #include "tmux_session.h"
@@ -142,6 +146,91 @@ TEST(ConsoleTerminal, TheTerminalComesBackOnEveryWayOut) {
     expectSaneTerminal(session);
   }
 }
+
+}  // namespace
+}  // namespace vellumor_tests
+
+namespace vellumor_tests {
+namespace {
+
+// Every signal whose default action ends the process or stops it, sent to the
+// demo while its screen is up: the terminal is given back as it was, and then
+// the signal acts as it would have. An ending signal ends the demo (the shell
+// sees 128 + the signal); a stop hands the terminal to the shell until the
+// demo is continued, when it takes the screen again.
+std::vector<int> endingOrStoppingSignals() {
+  std::vector<int> all = {SIGHUP,  SIGINT,  SIGQUIT, SIGILL,    SIGTRAP,   SIGABRT, SIGBUS, SIGFPE,
+                          SIGUSR1, SIGSEGV, SIGUSR2, SIGPIPE,   SIGALRM,   SIGTERM, SIGSTKFLT,
+                          SIGXCPU, SIGXFSZ, SIGVTALRM, SIGPROF, SIGIO,     SIGPWR,  SIGSYS,
+                          SIGTSTP, SIGTTIN, SIGTTOU};
+  for (int signal = SIGRTMIN; signal <= SIGRTMAX; ++signal) all.push_back(signal);
+  return all;
+}
+
+bool stops(int signal) { return signal == SIGTSTP || signal == SIGTTIN || signal == SIGTTOU; }
+
+class EverySignal : public ::testing::TestWithParam<int> {};
+
+TEST_P(EverySignal, GivesTheTerminalBackThenActs) {
+  if (!TmuxSession::available()) GTEST_SKIP() << "tmux is not installed";
+  const int number = GetParam();
+  ScratchDir dir;
+  // With job control, as in a user's shell: a stop is a real stop, and the
+  // shell continues the demo with `fg` once the test says so.
+  platform::testing::writeHostFile(
+      "run.sh", std::string("set -m\ntrap : INT\n") + kCrashPlainly +
+                    // The stops from the terminal may be ignored in the pane, and a
+                    // program keeps what it was started with: the demo gets their default.
+                    "\nenv --default-signal=TTIN,TTOU '" + CONSOLE_DEMO +
+                    "' --stay --pid=demo.pid\n"
+                    "code=$?\n"
+                    "if [ $code = " + std::to_string(128 + number) + " ] && [ -n \"" +
+                    (stops(number) ? "stop" : "") +
+                    "\" ]; then\n"
+                    "  stty -a > stopped.txt\n"
+                    "  echo STOPPED\n"
+                    "  while [ ! -e continue ]; do sleep 0.05; done\n"
+                    "  fg >/dev/null\n"
+                    "  code=$?\n"
+                    "fi\n"
+                    "echo EXIT=$code; stty -a > stty.txt; echo FINISHED; sleep 60\n");
+  TmuxSession session("bash run.sh");
+  ASSERT_TRUE(session.waitFor("STAYING")) << session.screen();
+  const int pid = std::stoi(readHostFile("demo.pid"));
+  ASSERT_GT(pid, 1);
+  ASSERT_EQ(kill(pid, number), 0);
+  if (stops(number)) {
+    ASSERT_TRUE(session.waitFor("STOPPED")) << session.screen();
+    expectNormalModes("stopped.txt");
+    EXPECT_EQ(session.paneFormat("#{alternate_on}"), "0");
+    EXPECT_EQ(session.paneFormat("#{mouse_any_flag}"), "0");
+    EXPECT_EQ(session.paneFormat("#{cursor_flag}"), "1");
+    platform::testing::writeHostFile("continue", "");
+    // Continued: the demo takes its screen again, and a SIGTERM then ends it.
+    for (int tries = 0; tries < 400 && session.paneFormat("#{alternate_on}") != "1"; ++tries)
+      std::this_thread::sleep_for(std::chrono::milliseconds(25));
+    ASSERT_TRUE(session.waitFor("STAYING")) << session.screen();
+    ASSERT_EQ(kill(pid, SIGTERM), 0);
+    ASSERT_TRUE(session.waitFor("FINISHED")) << session.screen();
+    EXPECT_NE(session.screen().find("EXIT=143"), std::string::npos) << session.screen();
+    // The kept output was shown at the stop, so only the modes are judged here.
+    expectNormalModes("stty.txt");
+    EXPECT_EQ(session.paneFormat("#{alternate_on}"), "0");
+    EXPECT_EQ(session.paneFormat("#{mouse_any_flag}"), "0");
+    EXPECT_EQ(session.paneFormat("#{cursor_flag}"), "1");
+    return;
+  }
+  ASSERT_TRUE(session.waitFor("FINISHED")) << session.screen();
+  EXPECT_NE(session.screen().find("EXIT=" + std::to_string(128 + number)), std::string::npos) << session.screen();
+  expectSaneTerminal(session);
+}
+
+std::string signalName(const ::testing::TestParamInfo<int>& info) {
+  if (const char* name = sigabbrev_np(info.param)) return name;
+  return "RT" + std::to_string(info.param - SIGRTMIN);
+}
+
+INSTANTIATE_TEST_SUITE_P(Signals, EverySignal, ::testing::ValuesIn(endingOrStoppingSignals()), signalName);
 
 }  // namespace
 }  // namespace vellumor_tests
