@@ -234,6 +234,23 @@ TEST_F(ViewerTest, PagingStopsAtBothEnds) {
   }
 }
 
+TEST_F(ViewerTest, AnyNumberOfLinesIsShownToTheLast) {
+  // 5,000 short lines stay under the base's 30,000-byte text limit.
+  std::string text;
+  for (int i = 0; i < 5000; ++i) text += std::to_string(i) + "\r";
+  ASSERT_LT(text.size(), 29999u);
+  add(kNotes, {.text = text});
+  // Each page moves 23 lines on: well past the end, the last pages beep.
+  ASSERT_EQ(view(kNotes, 0, Script(230, {0, scan::pageDown})), kStillWaiting);
+  int last = 24;
+  while (last > 2 && row(last) != "4999") --last;
+  EXPECT_EQ(row(last), "4999");
+  EXPECT_EQ(row(last - 1), "4998");
+  // Nothing of the text follows it, and paging on beeped.
+  for (int r = last + 1; r <= 24; ++r) EXPECT_EQ(row(r).find_first_of("0123456789"), std::string::npos) << r;
+  EXPECT_GT(bells(), 0);
+}
+
 TEST_F(ViewerTest, ColoursFollowTheMessageAndTheLine) {
   const std::string text = "\x01MSGID: 1\r> quoted\rplain\r   >> deep\r" + numberedLines(30);
   struct Case {
