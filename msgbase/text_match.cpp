@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <array>
+#include <bit>
 #include <cstring>
 
 namespace msgbase {
@@ -48,6 +49,55 @@ std::string foldTyped(std::string_view typed) {
   return needle;
 }
 
+// The test of bytes that may fold to the folded character `c`.
+TextMatcher::ByteTest byteTest(uint8_t c) {
+  TextMatcher::ByteTest test;
+  test.lowMask = c >= 'a' && c <= 'z' ? 0x20 : 0;
+  test.low = c;
+  for (int b = 0x80; b < 256; ++b) test.high |= kFold[size_t(b)] == c;
+  return test;
+}
+
+// Thirty-two bytes of a text side by side, and the result of a test of each:
+// all ones where it passed.
+constexpr size_t kLanes = 32;
+typedef uint8_t Lanes __attribute__((vector_size(kLanes)));
+typedef int8_t SignedLanes __attribute__((vector_size(kLanes)));
+
+Lanes load(const uint8_t* p) {
+  Lanes lanes;
+  std::memcpy(&lanes, p, sizeof lanes);
+  return lanes;
+}
+
+Lanes passes(Lanes bytes, const TextMatcher::ByteTest& test) {
+  const uint8_t highMask = test.high ? 0xFF : 0;
+  const Lanes low = Lanes((bytes | test.lowMask) == test.low);
+  const Lanes high = Lanes(SignedLanes(bytes) < 0) & highMask;
+  return low | high;
+}
+
+// Bit i set where lane i is all ones: the top bit of each lane gathered by a
+// multiplication, eight lanes at a time.
+uint32_t laneMask(Lanes lanes) {
+  uint64_t eights[kLanes / 8];
+  std::memcpy(eights, &lanes, sizeof eights);
+  constexpr uint64_t kTopBits = 0x8080808080808080u, kGather = 0x0002040810204081u;
+  static_assert(std::endian::native == std::endian::little);
+  uint32_t mask = 0;
+  for (size_t i = 0; i < kLanes / 8; ++i) mask |= uint32_t(((eights[i] & kTopBits) * kGather) >> 56) << (8 * i);
+  return mask;
+}
+
+// Whether any lane is set, before its places are worked out.
+bool anyLane(Lanes lanes) {
+  uint64_t eights[kLanes / 8];
+  std::memcpy(eights, &lanes, sizeof eights);
+  uint64_t any = 0;
+  for (uint64_t e : eights) any |= e;
+  return any != 0;
+}
+
 // The end of a kludge line that starts at `start`.
 size_t kludgeEnd(std::string_view text, size_t start) {
   size_t p = start;
@@ -66,35 +116,50 @@ void foldInto(std::string_view text, std::string& folded) {
   for (size_t i = 0; i < text.size(); ++i) out[i] = kFold[in[i]];
 }
 
-TextMatcher::TextMatcher(std::string_view typed) : needle_(foldTyped(typed)) {}
-
-size_t TextMatcher::findFolded(std::string_view folded, size_t from) const {
-  if (needle_.empty() || from > folded.size()) return std::string_view::npos;
-  const void* hit = ::memmem(folded.data() + from, folded.size() - from, needle_.data(), needle_.size());
-  return hit ? size_t(static_cast<const char*>(hit) - folded.data()) : std::string_view::npos;
+TextMatcher::TextMatcher(std::string_view typed) : needle_(foldTyped(typed)) {
+  if (needle_.empty()) return;
+  first_ = byteTest(uint8_t(needle_.front()));
+  second_ = byteTest(uint8_t(needle_[needle_.size() > 2 ? 1 : 0]));
+  last_ = byteTest(uint8_t(needle_.back()));
 }
 
-bool TextMatcher::matches(std::string_view text) const {
-  if (needle_.empty() || text.size() < needle_.size()) return false;
-  std::array<char, 256> buffer;
-  std::string owned;
-  std::string_view folded;
-  if (text.size() <= buffer.size()) {
-    for (size_t i = 0; i < text.size(); ++i) buffer[i] = char(kFold[uint8_t(text[i])]);
-    folded = std::string_view(buffer.data(), text.size());
-  } else {
-    foldInto(text, owned);
-    folded = owned;
+bool TextMatcher::matchesAt(const uint8_t* at) const {
+  const auto* needle = reinterpret_cast<const uint8_t*>(needle_.data());
+  for (size_t i = 0; i < needle_.size(); ++i)
+    if (kFold[at[i]] != needle[i]) return false;
+  return true;
+}
+
+// Built twice, and the processor's best taken when the program starts: with
+// wide vectors the scan takes its thirty-two places in one step.
+__attribute__((target_clones("avx2", "default")))
+size_t TextMatcher::find(std::string_view text, size_t from) const {
+  const size_t n = needle_.size();
+  if (n == 0 || from > text.size() || text.size() - from < n) return std::string_view::npos;
+  const auto* bytes = reinterpret_cast<const uint8_t*>(text.data());
+  const size_t lastStart = text.size() - n;  // the last place a match can begin
+  size_t i = from;
+  // Thirty-two places at a time while the last character's bytes are in the text.
+  const size_t secondAt = n > 2 ? 1 : 0;
+  for (; text.size() - i >= n - 1 + kLanes; i += kLanes) {
+    Lanes candidates = passes(load(bytes + i), first_) & passes(load(bytes + i + secondAt), second_) &
+                       passes(load(bytes + i + n - 1), last_);
+    if (!anyLane(candidates)) continue;
+    for (uint32_t places = laneMask(candidates); places; places &= places - 1) {
+      const size_t at = i + size_t(std::countr_zero(places));
+      if (matchesAt(bytes + at)) return at;
+    }
   }
-  return findFolded(folded, 0) != std::string_view::npos;
+  for (; i <= lastStart; ++i)
+    if (matchesAt(bytes + i)) return i;
+  return std::string_view::npos;
 }
 
-std::optional<LineMatch> TextMatcher::findInText(std::string_view text, bool kludgesShown,
-                                                 std::string& scratch) const {
-  foldInto(text, scratch);
-  const std::string_view folded = scratch;
+bool TextMatcher::matches(std::string_view text) const { return find(text) != std::string_view::npos; }
+
+std::optional<LineMatch> TextMatcher::findInText(std::string_view text, bool kludgesShown) const {
   for (size_t from = 0;;) {
-    const size_t at = findFolded(folded, from);
+    const size_t at = find(text, from);
     if (at == std::string_view::npos) return std::nullopt;
     size_t start = at;
     while (start > 0 && !isLineEnd(uint8_t(text[start - 1]))) --start;
