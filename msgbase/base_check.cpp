@@ -386,7 +386,7 @@ void survey(Survey& survey) {
 }  // namespace
 
 std::vector<CheckFinding> checkBase(Base& base) {
-  Survey s{base, false, {}, {}, {}};
+  Survey s{base, false, {}, {}, {}, {}};
   survey(s);
   return std::move(s.findings);
 }
@@ -406,7 +406,7 @@ std::vector<std::string> repairBase(Base& base) {
   if (!lock && lock.status() == Status::busy) exitOnRefusal(base, lock.refusal());
   // A purge or repair stopped half-way is finished before anything is read.
   finishInterruptedPurge(base);
-  Survey s{base, true, {}, {}, {}};
+  Survey s{base, true, {}, {}, {}, {}};
   survey(s);
   noteAreaFilesChanged(base);
   return std::move(s.done);

@@ -58,44 +58,36 @@ TextMatcher::ByteTest byteTest(uint8_t c) {
   return test;
 }
 
-// Thirty-two bytes of a text side by side, and the result of a test of each:
-// all ones where it passed.
+// The places among the thirty-two from `p` where a match may begin: bit i set
+// when the bytes at p + i, p + i + secondAt and p + i + lastAt pass the tests
+// of the first, second and last typed characters. The thirty-two bytes of
+// each are tested side by side; the top bit of each result is then gathered
+// by a multiplication, eight at a time. It is always inlined, so that the
+// scan built for wide vectors does all of it with them, and no vector is
+// passed between functions.
 constexpr size_t kLanes = 32;
-typedef uint8_t Lanes __attribute__((vector_size(kLanes)));
-typedef int8_t SignedLanes __attribute__((vector_size(kLanes)));
 
-Lanes load(const uint8_t* p) {
-  Lanes lanes;
-  std::memcpy(&lanes, p, sizeof lanes);
-  return lanes;
-}
-
-Lanes passes(Lanes bytes, const TextMatcher::ByteTest& test) {
-  const uint8_t highMask = test.high ? 0xFF : 0;
-  const Lanes low = Lanes((bytes | test.lowMask) == test.low);
-  const Lanes high = Lanes(SignedLanes(bytes) < 0) & highMask;
-  return low | high;
-}
-
-// Bit i set where lane i is all ones: the top bit of each lane gathered by a
-// multiplication, eight lanes at a time.
-uint32_t laneMask(Lanes lanes) {
+[[gnu::always_inline]] inline uint32_t candidatePlaces(const uint8_t* p, size_t secondAt, size_t lastAt,
+                                                       const TextMatcher::ByteTest (&tests)[3]) {
+  typedef uint8_t Lanes __attribute__((vector_size(kLanes)));
+  typedef int8_t SignedLanes __attribute__((vector_size(kLanes)));
+  Lanes all;
+  const size_t offsets[3] = {0, secondAt, lastAt};
+  for (int t = 0; t < 3; ++t) {
+    Lanes bytes;
+    std::memcpy(&bytes, p + offsets[t], sizeof bytes);
+    const uint8_t highMask = tests[t].high ? 0xFF : 0;
+    const Lanes passed = Lanes((bytes | tests[t].lowMask) == tests[t].low) | (Lanes(SignedLanes(bytes) < 0) & highMask);
+    all = t == 0 ? passed : all & passed;
+  }
   uint64_t eights[kLanes / 8];
-  std::memcpy(eights, &lanes, sizeof eights);
+  std::memcpy(eights, &all, sizeof eights);
+  if ((eights[0] | eights[1] | eights[2] | eights[3]) == 0) return 0;
   constexpr uint64_t kTopBits = 0x8080808080808080u, kGather = 0x0002040810204081u;
-  static_assert(std::endian::native == std::endian::little);
+  static_assert(std::endian::native == std::endian::little && kLanes == 32);
   uint32_t mask = 0;
   for (size_t i = 0; i < kLanes / 8; ++i) mask |= uint32_t(((eights[i] & kTopBits) * kGather) >> 56) << (8 * i);
   return mask;
-}
-
-// Whether any lane is set, before its places are worked out.
-bool anyLane(Lanes lanes) {
-  uint64_t eights[kLanes / 8];
-  std::memcpy(eights, &lanes, sizeof eights);
-  uint64_t any = 0;
-  for (uint64_t e : eights) any |= e;
-  return any != 0;
 }
 
 // The end of a kludge line that starts at `start`.
@@ -141,11 +133,9 @@ size_t TextMatcher::find(std::string_view text, size_t from) const {
   size_t i = from;
   // Thirty-two places at a time while the last character's bytes are in the text.
   const size_t secondAt = n > 2 ? 1 : 0;
+  const ByteTest tests[3] = {first_, second_, last_};
   for (; text.size() - i >= n - 1 + kLanes; i += kLanes) {
-    Lanes candidates = passes(load(bytes + i), first_) & passes(load(bytes + i + secondAt), second_) &
-                       passes(load(bytes + i + n - 1), last_);
-    if (!anyLane(candidates)) continue;
-    for (uint32_t places = laneMask(candidates); places; places &= places - 1) {
+    for (uint32_t places = candidatePlaces(bytes + i, secondAt, n - 1, tests); places; places &= places - 1) {
       const size_t at = i + size_t(std::countr_zero(places));
       if (matchesAt(bytes + at)) return at;
     }
