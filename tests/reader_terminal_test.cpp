@@ -67,6 +67,12 @@ void answerFirstRun(TmuxSession& session, const std::string& editor = "") {
   session.sendText(" ");
 }
 
+// The reader's settings file of the demo point, written before the reader starts.
+void writePointConfig(const reader::ReaderConfig& config) {
+  const reader::ReaderConfigBytes bytes = reader::encodeReaderConfig(config);
+  platform::testing::writeHostFile("point/Vellumor.Cfg", std::string(bytes.begin(), bytes.end()));
+}
+
 class ReaderTerminal : public ::testing::Test {
  protected:
   void SetUp() override {
@@ -381,8 +387,7 @@ TEST_F(ReaderTerminal, ANewNetmailFindsItsAddressInTheUserList) {
   reader::ReaderConfig config = reader::defaultReaderConfig();
   config.userList1.assign("FIDOUSER.LST");
   config.initialArea = 0;
-  const reader::ReaderConfigBytes bytes = reader::encodeReaderConfig(config);
-  platform::testing::writeHostFile("point/Vellumor.Cfg", std::string(bytes.begin(), bytes.end()));
+  writePointConfig(config);
 
   TmuxSession session(readerThenCheck("point"));
   ASSERT_SHOWN(session, "msg#0/3");
@@ -443,8 +448,7 @@ TEST_F(ReaderTerminal, OutsideProgramsSpeakTheLocalesCharset) {
   config.viewerUse = 1;
   config.viewerCommand.assign("less");
   config.initialArea = 3;
-  const reader::ReaderConfigBytes bytes = reader::encodeReaderConfig(config);
-  platform::testing::writeHostFile("point/Vellumor.Cfg", std::string(bytes.begin(), bytes.end()));
+  writePointConfig(config);
 
   TmuxSession session(readerThenCheck("point"));
   ASSERT_SHOWN(session, "msg#0/2");
