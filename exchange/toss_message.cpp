@@ -92,12 +92,11 @@ PreparedMessage prepareMessage(msgbase::Base& base, const AreaDirectory& areas, 
   const bool converted = charset != Charset::cp437 && charset != Charset::unknown;
   if (converted) text = withBaseChrs(text);
 
-  StoredMessage stored;
-  stored.header.method = msgbase::kMethodPacked;
+  msgbase::CompleteMessage stored;
   stored.header.origNode = m.origNode;
   stored.header.origNet = m.origNet;
   stored.header.attributes = uint16_t(m.attributes & kTransitAttributes);
-  stored.index.status = msgbase::kStatusStored;
+  stored.status = msgbase::kStatusStored;
   stored.date = m.dateTime;
   stored.toName = toCp437(m.toName, charset, &p.standIns);
   stored.fromName = toCp437(m.fromName, charset, &p.standIns);

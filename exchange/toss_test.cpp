@@ -12,7 +12,6 @@
 #include <filesystem>
 #include <thread>
 
-#include "exchange/area_files.h"
 #include "exchange/bundle.h"
 #include "exchange/testing/exchange_point.h"
 #include "msgbase/message_fetch.h"
@@ -42,12 +41,7 @@ class TossTest : public ::testing::Test {
     msgbase::closeLog(run);
     return summary;
   }
-  std::vector<StoredMessage> messagesOf(int area) {
-    AreaReader reader(base, area);
-    std::vector<StoredMessage> messages;
-    for (int n = 0; n < reader.count(); ++n) messages.push_back(*reader.read(n));
-    return messages;
-  }
+  std::vector<msgbase::CompleteMessage> messagesOf(int area) { return storedMessages(base, area); }
   std::vector<msgbase::DestPtrRecord> personalJournal() {
     msgbase::DestPtrReader reader(base);
     std::vector<msgbase::DestPtrRecord> records;
@@ -191,12 +185,12 @@ TEST_F(TossTest, ReplyLinksFollowMsgidAndReplyWhicheverArrivesFirst) {
   toss();
   auto m = messagesOf(1);
   ASSERT_EQ(m.size(), 5u);
-  EXPECT_EQ(m[1].index.nextReply, 2);
-  EXPECT_EQ(m[2].index.replyTo, 1);
-  EXPECT_EQ(m[3].index.replyTo, 4);
-  EXPECT_EQ(m[4].index.nextReply, 3);
-  EXPECT_EQ(m[0].index.replyTo, 0);
-  EXPECT_EQ(m[0].index.nextReply, 0);
+  EXPECT_EQ(m[1].nextReply, 2);
+  EXPECT_EQ(m[2].replyTo, 1);
+  EXPECT_EQ(m[3].replyTo, 4);
+  EXPECT_EQ(m[4].nextReply, 3);
+  EXPECT_EQ(m[0].replyTo, 0);
+  EXPECT_EQ(m[0].nextReply, 0);
 }
 
 TEST_F(TossTest, CharsetsAreConvertedToTheBaseCodePage) {
@@ -310,7 +304,7 @@ TEST_F(TossTest, MessageWrittenByAnotherProgramDuringATossIsKept) {
   auto m = messagesOf(1);
   ASSERT_EQ(m.size(), 3u);
   std::vector<std::string> starts;
-  for (const StoredMessage& message : m) starts.push_back(message.text.substr(0, message.text.find('\r')));
+  for (const msgbase::CompleteMessage& message : m) starts.push_back(message.text.substr(0, message.text.find('\r')));
   EXPECT_EQ(starts[0], "first");
   std::sort(starts.begin(), starts.end());
   EXPECT_EQ(starts, (std::vector<std::string>{"first", "from the reader", "second"}));
