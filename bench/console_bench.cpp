@@ -2,12 +2,15 @@
 // 132 x 50 and 200 x 60 (the screen filling terminals of those sizes; bytes
 // and time should grow no faster than the cells), the screen drawn anew after
 // a resize, one changed line, and an unchanged screen drawn again. The backend
-// runs on a pseudo-terminal (pty_counter.h).
+// runs on a pseudo-terminal (pty_counter.h). The baseline of each, BM_Curses*,
+// draws the same screen through the curses library on the same kind of
+// pseudo-terminal (curses_screen.h).
 #include <benchmark/benchmark.h>
 
 #include <string>
 #include <string_view>
 
+#include "bench/curses_screen.h"
 #include "bench/pty_counter.h"
 #include "platform/console.h"
 #include "platform/terminal.h"
@@ -125,10 +128,74 @@ void BM_UnchangedRedraw(benchmark::State& state) {
   state.counters["bytes"] = benchmark::Counter(static_cast<double>(bytes), benchmark::Counter::kAvgIterations);
 }
 
+// The baselines: the same screens drawn by curses.
+struct CursesFixture {
+  explicit CursesFixture(int width = 80, int rows = 25) : pty(width, rows) {}
+  PtyCounter pty;
+  bench::CursesScreen curses{pty.device(), "xterm-256color"};
+};
+
+void countCursesBytes(benchmark::State& state, size_t bytes, const bench::CursesScreen& curses) {
+  const double cells = double(curses.width()) * curses.rows();
+  state.counters["bytes"] = benchmark::Counter(static_cast<double>(bytes), benchmark::Counter::kAvgIterations);
+  state.counters["cells"] = cells;
+  state.counters["bytes_per_cell"] =
+      benchmark::Counter(static_cast<double>(bytes) / cells, benchmark::Counter::kAvgIterations);
+}
+
+// Curses on a pseudo-terminal of `width` x `rows` with the screen drawn once;
+// then `step(curses, pty, iteration)` timed with the bytes it sends.
+template <class Step>
+void cursesSteps(benchmark::State& state, int width, int rows, bool perCell, Step step) {
+  CursesFixture f(width, rows);
+  if (!f.curses.ok()) state.SkipWithError("curses did not start on the pseudo-terminal");
+  f.curses.drawScreen(0);
+  f.pty.settle();
+  size_t bytes = 0;
+  int iteration = 0;
+  for (auto _ : state) {
+    step(f.curses, f.pty, ++iteration);
+    bytes += f.pty.settle();
+  }
+  if (perCell)
+    countCursesBytes(state, bytes, f.curses);
+  else
+    state.counters["bytes"] = benchmark::Counter(static_cast<double>(bytes), benchmark::Counter::kAvgIterations);
+}
+
+void BM_CursesFullRedraw(benchmark::State& state) {
+  cursesSteps(state, int(state.range(0)), int(state.range(1)), true,
+              [](bench::CursesScreen& curses, PtyCounter&, int i) { curses.drawScreen(i); });
+}
+
+void BM_CursesRedrawAfterResize(benchmark::State& state) {
+  const int width = int(state.range(0)), rows = int(state.range(1));
+  cursesSteps(state, 80, 25, false, [&](bench::CursesScreen& curses, PtyCounter& pty, int i) {
+    const bool large = i % 2 == 1;
+    pty.resize(large ? width : 80, large ? rows : 25);
+    curses.resize(large ? width : 80, large ? rows : 25);
+    curses.drawScreen(int(large));
+  });
+}
+
+void BM_CursesOneLineChanged(benchmark::State& state) {
+  cursesSteps(state, 80, 25, false, [](bench::CursesScreen& curses, PtyCounter&, int i) {
+    curses.changeLine(12, i % 2 ? "a line the editor just changed" : "and changed back");
+  });
+}
+
+void BM_CursesUnchangedRedraw(benchmark::State& state) {
+  cursesSteps(state, 80, 25, false, [](bench::CursesScreen& curses, PtyCounter&, int) { curses.drawScreen(0); });
+}
+
 BENCHMARK(BM_FullRedraw)->Args({80, 25})->Args({132, 50})->Args({200, 60})->Iterations(200);
 BENCHMARK(BM_RedrawAfterResize)->Args({200, 60})->Iterations(200);
 BENCHMARK(BM_OneLineChanged)->Iterations(200);
 BENCHMARK(BM_UnchangedRedraw)->Iterations(200);
+BENCHMARK(BM_CursesFullRedraw)->Args({80, 25})->Args({132, 50})->Args({200, 60})->Iterations(200);
+BENCHMARK(BM_CursesRedrawAfterResize)->Args({200, 60})->Iterations(200);
+BENCHMARK(BM_CursesOneLineChanged)->Iterations(200);
+BENCHMARK(BM_CursesUnchangedRedraw)->Iterations(200);
 
 }  // namespace
 

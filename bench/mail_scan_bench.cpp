@@ -5,13 +5,18 @@
 // in one of three areas, all of them received but the very last, so the scan
 // reads the whole file and looks up 10,000 index records on the way. grep runs
 // as a process: BM_GrepStartOnly is the cost of starting it on an empty file,
-// to be taken off its figure for a comparison of the scan alone.
+// to be taken off its figure for a comparison of the scan alone. grep takes a
+// file of NUL bytes for binary and stops looking early, so BM_ReadAndMemmem is
+// the baseline that does the scan's own work: the whole journal read into
+// memory and every occurrence of the name counted by memmem, in process.
 #include <benchmark/benchmark.h>
 #include <fcntl.h>
 #include <sys/wait.h>
 #include <unistd.h>
 
 #include <array>
+#include <cstring>
+#include <vector>
 #include <string>
 
 #include "msgbase/message_index.h"
@@ -105,9 +110,29 @@ void BM_GrepStartOnly(benchmark::State& state) {
   runGrep(state, "empty");
 }
 
+void BM_ReadAndMemmem(benchmark::State& state) {
+  scanBase();
+  std::vector<char> bytes(size_t(kRecords) * msgbase::kDestPtrRecordSize);
+  const size_t needle = std::strlen(kUser);
+  size_t found = 0;
+  for (auto _ : state) {
+    const int in = ::open("msg/DestPtr.Vyn", O_RDONLY);
+    size_t got = 0;
+    for (ssize_t n; got < bytes.size() && (n = ::read(in, bytes.data() + got, bytes.size() - got)) > 0;) got += size_t(n);
+    ::close(in);
+    found = 0;
+    for (const char *at = bytes.data(), *end = bytes.data() + got;
+         (at = static_cast<const char*>(::memmem(at, size_t(end - at), kUser, needle))); at += needle)
+      ++found;
+    benchmark::DoNotOptimize(found);
+  }
+  if (found != kRecords / kUserEvery) state.SkipWithError("memmem did not find every record of the user");
+}
+
 BENCHMARK(BM_PersonalMailScan)->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_GrepCount)->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_GrepStartOnly)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_ReadAndMemmem)->Unit(benchmark::kMillisecond);
 
 }  // namespace
 

@@ -1,8 +1,10 @@
 // Packing and unpacking of message texts over a corpus of a few MiB of mixed
 // Italian and English FidoNet mail, beside memcpy of the same bytes and beside
-// the plainest expansion of the packed bytes (a fixed-width table copy).
-// Every benchmark counts the unpacked text bytes, so their rates compare
-// directly: unpacking should stay within 1.25 times the table copy's time.
+// two plain expansions of the packed bytes by table copies: one packed byte a
+// step, and two packed bytes a step (as the unpacker takes an escape and its
+// byte). Neither is a limit of the format: they are simple loops that do
+// less than the unpacker, a yardstick for its cost. Every benchmark counts the
+// unpacked text bytes, so their rates compare directly.
 #include <benchmark/benchmark.h>
 
 #include <algorithm>
@@ -157,11 +159,12 @@ void BM_UnpackText(benchmark::State& state) {
   setCounters(state, c);
 }
 
-// The limit of the packed format: every packed byte as a fixed 8-byte table
-// word copied out, the output moved on by the entry's length, with nothing
-// else (no escapes, no terminator, no limit, entries past 8 characters cut).
-// unpackText does all of that as well; its rate beside this one is the cost
-// of doing it right.
+// A table copy one packed byte a step: every packed byte as a fixed 8-byte
+// table word copied out, the output moved on by the entry's length, with
+// nothing else (no escapes, no terminator, no limit, entries past 8 characters
+// cut). unpackText does all of that as well. Each step waits on the output
+// position of the one before, so a loop that takes two bytes a step (below)
+// beats it.
 struct FixedWidthTable {
   std::array<uint64_t, 256> words{};
   std::array<uint8_t, 256> lengths{};
@@ -200,6 +203,59 @@ void BM_UnpackBaselineTableCopy(benchmark::State& state) {
   setCounters(state, c);
 }
 
+// A table copy two packed bytes a step: the 65,536 pairs of packed bytes
+// each as 16 characters and their number, copied out whole, the output moved
+// on by the number; nothing else, as above (an escape's pair gives the two
+// bytes' own entries, not the character it stands for).
+struct PairTable {
+  std::vector<std::array<uint8_t, 16>> chars = std::vector<std::array<uint8_t, 16>>(65536);
+  std::vector<uint8_t> lengths = std::vector<uint8_t>(65536);
+};
+
+const PairTable& pairTable() {
+  static const PairTable t = [] {
+    const FixedWidthTable& one = fixedWidthTable();
+    PairTable t;
+    for (int first = 0; first < 256; ++first)
+      for (int second = 0; second < 256; ++second) {
+        const uint16_t pair = uint16_t(first | second << 8);  // as a little-endian load gives it
+        std::array<uint8_t, 16>& out = t.chars[pair];
+        std::memcpy(out.data(), &one.words[size_t(first)], sizeof(uint64_t));
+        std::memcpy(out.data() + one.lengths[size_t(first)], &one.words[size_t(second)], sizeof(uint64_t));
+        t.lengths[pair] = uint8_t(one.lengths[size_t(first)] + one.lengths[size_t(second)]);
+      }
+    return t;
+  }();
+  return t;
+}
+
+void BM_UnpackBaselinePairTableCopy(benchmark::State& state) {
+  const Corpus& c = corpus();
+  const PairTable& t = pairTable();
+  const auto* packed = reinterpret_cast<const uint8_t*>(c.packed.data());
+  std::vector<uint8_t> text(msgbase::kTextBufferSize * 8 + 16);
+  for (auto _ : state) {
+    for (auto [offset, size] : c.packedSpans) {
+      uint8_t* o = text.data();
+      const uint8_t* p = packed + offset;
+      const uint8_t* const end = p + size;
+      for (; p + 2 <= end; p += 2) {
+        uint16_t pair;
+        std::memcpy(&pair, p, sizeof pair);
+        std::memcpy(o, t.chars[pair].data(), 16);
+        o += t.lengths[pair];
+      }
+      if (p < end) {
+        std::memcpy(o, t.chars[*p].data(), 8);
+        o += fixedWidthTable().lengths[*p];
+      }
+      benchmark::DoNotOptimize(text.data());
+      benchmark::ClobberMemory();
+    }
+  }
+  setCounters(state, c);
+}
+
 void BM_Memcpy(benchmark::State& state) {
   const Corpus& c = corpus();
   std::vector<char> copy(c.joined.size());
@@ -214,6 +270,7 @@ void BM_Memcpy(benchmark::State& state) {
 BENCHMARK(BM_PackText);
 BENCHMARK(BM_UnpackText);
 BENCHMARK(BM_UnpackBaselineTableCopy);
+BENCHMARK(BM_UnpackBaselinePairTableCopy);
 BENCHMARK(BM_Memcpy);
 
 }  // namespace

@@ -1,15 +1,21 @@
 // Searching every area of a base of 1,000,000 messages (about 1 GB of text)
-// for a word, beside `grep -r -i -c` for the same word over the same texts
-// written as one plain file per message, in the same run. The goal is to be
-// faster than grep.
+// for a word, beside `grep -F -i -c` for the same word over the same texts
+// written one after another into one plain file, in the same run: the bytes a
+// scan must look at with nothing else to do, the floor of a search. The goal
+// is to stay within 1.2 times grep's time.
 //
 // The base has 32 areas of 31,250 packed messages, each text of 400 to 1,600
 // characters made of Italian and English words with accented letters, and
-// every hundredth message holds the word in one of three cases. grep runs in
-// the C locale, bytes only (it does not fold accents, which the search does).
-// SEARCH_BENCH_MESSAGES in the environment makes a smaller base where the
-// disk or the time is short. Both copies of the texts are removed at the end.
+// every hundredth message holds the word in one of three cases, on one line.
+// grep runs in the C locale, bytes only (it does not fold accents, which the
+// search does), and counts the lines that hold the word: one per message that
+// does. SEARCH_BENCH_MESSAGES in the environment makes a smaller base where
+// the disk or the time is short. Both copies of the texts are removed at the
+// end.
 #include <benchmark/benchmark.h>
+#include <fcntl.h>
+#include <sys/wait.h>
+#include <unistd.h>
 
 #include <cstdio>
 #include <cstdlib>
@@ -25,7 +31,6 @@
 namespace {
 
 constexpr int kAreas = 32;
-constexpr int kFilesPerDirectory = 1000;
 constexpr int kNeedleEvery = 100;
 const char* const kNeedle = "castello";
 
@@ -80,24 +85,20 @@ struct SearchBase {
     for (int a = 0; a < kAreas; ++a) areas.push_back({a, "Area " + std::to_string(a), "AREA." + std::to_string(a)});
     msgbase::testing::writeSampleBase(msgbase::testing::sampleNodeConfig(64), areas);
     msgbase::openBase(base, msgbase::kWholeBase);
-    platform::testing::makeHostDir("files");
+    std::ofstream flat("texts.txt", std::ios::binary);
     const int perArea = (messages + kAreas - 1) / kAreas;
     for (int a = 0; a < kAreas; ++a) {
       const int first = a * perArea;
       const int count = std::max(std::min(perArea, messages - first), 0);
-      platform::testing::makeHostDir("files/" + std::to_string(a));
       msgbase::testing::writeTestArea(base, a, count, count, [&](int i) {
         msgbase::testing::TestMessage m;
         m.text = textOf(first + i);
         m.from = "Utente " + std::to_string((first + i) % 500);
         m.subject = "Discussione " + std::to_string((first + i) % 3000);
-        if (i % kFilesPerDirectory == 0)
-          platform::testing::makeHostDir("files/" + std::to_string(a) + "/" + std::to_string(i / kFilesPerDirectory));
         std::string plain = m.text;
         for (char& c : plain)
           if (c == '\r') c = '\n';
-        platform::testing::writeHostFile(
-            "files/" + std::to_string(a) + "/" + std::to_string(i / kFilesPerDirectory) + "/" + std::to_string(i), plain);
+        flat << plain;
         textBytes += int64_t(m.text.size());
         return m;
       });
@@ -137,25 +138,35 @@ void BM_SearchEveryArea(benchmark::State& state) {
   state.counters["found"] = double(found);
   state.SetBytesProcessed(int64_t(state.iterations()) * b.textBytes);
 }
-BENCHMARK(BM_SearchEveryArea)->Unit(benchmark::kMillisecond)->Iterations(1);
+BENCHMARK(BM_SearchEveryArea)->Unit(benchmark::kMillisecond)->Iterations(1)->UseRealTime();
 
-// The baseline: grep over the same texts, one file per message.
-void BM_GrepEveryFile(benchmark::State& state) {
+// The baseline: grep over the same texts in one file, its count written to a
+// file (grep stops at the first match when nobody reads its count).
+void BM_GrepFlatFile(benchmark::State& state) {
   SearchBase& b = theBase();
-  const std::string command = std::string("LC_ALL=C grep -r -i -c ") + kNeedle + " files > grep.out";
-  for (auto _ : state)
-    if (std::system(command.c_str()) != 0) state.SkipWithError("grep failed");
+  for (auto _ : state) {
+    const pid_t child = ::fork();
+    if (child == 0) {
+      const int out = ::open("grep.out", O_WRONLY | O_CREAT | O_TRUNC, 0644);
+      ::dup2(out, STDOUT_FILENO);
+      ::setenv("LC_ALL", "C", 1);
+      ::execlp("grep", "grep", "-F", "-i", "-c", kNeedle, "texts.txt", static_cast<char*>(nullptr));
+      ::_exit(127);
+    }
+    int status = 0;
+    ::waitpid(child, &status, 0);
+    if (!WIFEXITED(status) || WEXITSTATUS(status) > 1) state.SkipWithError("grep did not run");
+  }
   std::ifstream out("grep.out");
   int found = 0;
-  for (std::string line; std::getline(out, line);)
-    if (line.size() < 2 || line.compare(line.size() - 2, 2, ":0") != 0) ++found;
+  out >> found;
   if (found != expectedHits(b.messages))
-    state.SkipWithError(("grep found " + std::to_string(found) + " messages, not " +
+    state.SkipWithError(("grep found " + std::to_string(found) + " lines, not " +
                          std::to_string(expectedHits(b.messages))).c_str());
   state.counters["found"] = found;
   state.SetBytesProcessed(int64_t(state.iterations()) * b.textBytes);
 }
-BENCHMARK(BM_GrepEveryFile)->Unit(benchmark::kMillisecond)->Iterations(1);
+BENCHMARK(BM_GrepFlatFile)->Unit(benchmark::kMillisecond)->Iterations(1)->UseRealTime();
 
 }  // namespace
 

@@ -5,10 +5,15 @@
 // BM_ViewMessage is one whole viewer call: the index record and the packed text
 // read from the area's files, the text unpacked and split into lines, the full
 // screen drawn and shown, and the first key taken. BM_ViewMessageAndScroll adds
-// a page down and ten lines down. BM_ReadRecordBytes is the baseline: the same
-// index record and the same packed bytes read from the same files with nothing
-// decoded or drawn.
+// a page down and ten lines down. The baselines read the same index record and
+// the same packed bytes from the same files, held open as the viewer holds
+// them: BM_PreadRecordBytes with nothing decoded or drawn, BM_PreadAndUnpack
+// with the text unpacked as well, so what is left of the viewer's time beside
+// it is splitting and drawing. BM_OpenAndReadRecordBytes opens both files by
+// their DOS names on every call, which alone costs about as much as a view.
 #include <benchmark/benchmark.h>
+
+#include <unistd.h>
 
 #include <array>
 #include <string>
@@ -100,7 +105,7 @@ void viewLoop(benchmark::State& state, int pageDowns, int lineDowns) {
 void BM_ViewMessage(benchmark::State& state) { viewLoop(state, 0, 0); }
 void BM_ViewMessageAndScroll(benchmark::State& state) { viewLoop(state, 1, 10); }
 
-void BM_ReadRecordBytes(benchmark::State& state) {
+void BM_OpenAndReadRecordBytes(benchmark::State& state) {
   ViewerBase& b = viewerBase();
   std::array<uint8_t, 4096> bytes{};
   int message = kMessages - 1;
@@ -117,9 +122,46 @@ void BM_ReadRecordBytes(benchmark::State& state) {
   }
 }
 
+// The index record and 4 KiB of the text file from its offset, by pread from
+// both files opened once; with `unpack` the text after the header texts
+// unpacked too.
+void preadLoop(benchmark::State& state, bool unpack) {
+  ViewerBase& b = viewerBase();
+  platform::File indexFile = platform::File::open(msgbase::indexFileName(b.base, kArea), platform::FileMode::read);
+  platform::File textFile = platform::File::open(msgbase::textFileName(b.base, kArea), platform::FileMode::read);
+  const int index = ::fileno(indexFile.stream()), text = ::fileno(textFile.stream());
+  std::array<uint8_t, 4096> bytes{};
+  std::string unpacked;
+  unpacked.reserve(msgbase::kTextBufferSize);
+  int message = kMessages - 1;
+  for (auto _ : state) {
+    ::pread(index, bytes.data(), msgbase::kIndexRecordSize, off_t(message) * msgbase::kIndexRecordSize);
+    msgbase::IndexRecord record;
+    record.load(bytes.data());
+    const ssize_t got = ::pread(text, bytes.data(), bytes.size(), record.textOffset);
+    if (unpack && got > 0) {
+      // The four header texts end at their zero bytes.
+      size_t at = msgbase::kMessageHeaderSize;
+      for (int field = 0; field < 4 && at < size_t(got); ++field)
+        while (at < size_t(got) && bytes[at++] != 0) {
+        }
+      msgbase::unpackText(std::span(bytes.data() + at, size_t(got) - at), unpacked);
+      if (unpacked.size() < 3000) state.SkipWithError("the text was not unpacked");
+    }
+    benchmark::DoNotOptimize(bytes.data());
+    benchmark::DoNotOptimize(unpacked.data());
+    message = message > 0 ? message - 1 : kMessages - 1;
+  }
+}
+
+void BM_PreadRecordBytes(benchmark::State& state) { preadLoop(state, false); }
+void BM_PreadAndUnpack(benchmark::State& state) { preadLoop(state, true); }
+
 BENCHMARK(BM_ViewMessage)->Unit(benchmark::kMicrosecond);
 BENCHMARK(BM_ViewMessageAndScroll)->Unit(benchmark::kMicrosecond);
-BENCHMARK(BM_ReadRecordBytes)->Unit(benchmark::kMicrosecond);
+BENCHMARK(BM_OpenAndReadRecordBytes)->Unit(benchmark::kMicrosecond);
+BENCHMARK(BM_PreadRecordBytes)->Unit(benchmark::kMicrosecond);
+BENCHMARK(BM_PreadAndUnpack)->Unit(benchmark::kMicrosecond);
 
 }  // namespace
 

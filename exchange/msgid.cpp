@@ -6,7 +6,7 @@
 
 #include "msgbase/base.h"
 #include "msgbase/base_lock.h"
-#include "msgbase/control_lines.h"
+#include "msgbase/net_address.h"
 #include "platform/dos_file.h"
 #include "platform/file_replace.h"
 #include "platform/format.h"

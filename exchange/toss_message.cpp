@@ -82,11 +82,17 @@ bool isOurAddress(const msgbase::Base& base, const NetAddress& a) {
 PreparedMessage prepareMessage(msgbase::Base& base, const AreaDirectory& areas, const PacketHeader& header,
                                const Peer& sender, const PackedMessage& m) {
   PreparedMessage p;
-  Charset charset = Charset::cp437;
-  if (auto chrs = msgbase::controlValue(m.text, "CHRS:")) charset = charsetNamed(*chrs);
-  std::string text = toCp437(m.text, charset, &p.standIns);
-  const bool converted = charset != Charset::cp437 && charset != Charset::unknown;
-  if (converted) text = withBaseChrs(text);
+  std::optional<platform::Charset> named = platform::Charset::cp437;
+  if (auto chrs = msgbase::controlValue(m.text, "CHRS:")) named = charsetNamed(*chrs);
+  // A charset not known is kept as it came, as the base's own is.
+  const platform::Charset charset = named.value_or(platform::Charset::cp437);
+  const auto toBase = [&](std::string_view field, platform::TextUse use) {
+    platform::Cp437Text converted = platform::toCp437(field, charset, use);
+    p.standIns += converted.standIns;
+    return std::move(converted.text);
+  };
+  std::string text = toBase(m.text, platform::TextUse::field);
+  if (charset != platform::Charset::cp437) text = withBaseChrs(text);
 
   StoredMessage stored;
   stored.header.method = msgbase::kMethodPacked;
@@ -95,9 +101,9 @@ PreparedMessage prepareMessage(msgbase::Base& base, const AreaDirectory& areas, 
   stored.header.attributes = uint16_t(m.attributes & kTransitAttributes);
   stored.index.status = msgbase::kStatusStored;
   stored.date = m.dateTime;
-  stored.toName = toCp437(m.toName, charset, &p.standIns);
-  stored.fromName = toCp437(m.fromName, charset, &p.standIns);
-  stored.subject = toCp437(m.subject, charset, &p.standIns);
+  stored.toName = toBase(m.toName, platform::TextUse::field);
+  stored.fromName = toBase(m.fromName, platform::TextUse::field);
+  stored.subject = toBase(m.subject, platform::TextUse::field);
 
   auto toBad = [&](std::string reason) {
     p.bad = true;

@@ -35,11 +35,11 @@ struct Survey {
   std::vector<CheckFinding> findings;
   std::vector<std::string> done;
 
-  void baseFinding(const std::string& file, std::string text) {
-    findings.push_back({-1, -1, file, std::move(text)});
+  void baseFinding(FindingKind kind, const std::string& file, std::string text) {
+    findings.push_back({kind, -1, -1, file, std::move(text)});
   }
-  void areaFinding(int area, int message, std::string text) {
-    findings.push_back({area, message, {}, std::move(text)});
+  void areaFinding(FindingKind kind, int area, int message, std::string text) {
+    findings.push_back({kind, area, message, {}, std::move(text)});
   }
 
   // Files whose changes go in together: areas whose messages change numbers,
@@ -100,7 +100,8 @@ int16_t checkedLink(Survey& survey, int area, int message, const char* which, in
                     const std::vector<int>& renumber) {
   if (link == 0) return 0;
   if (link < 0 || size_t(link) >= renumber.size()) {
-    survey.areaFinding(area, message, format("its %s link to message %d lies outside the area", which, link));
+    survey.areaFinding(FindingKind::linkOutside, area, message,
+                       format("its %s link to message %d lies outside the area", which, link));
     return 0;
   }
   return int16_t(std::max(renumber[size_t(link)], 0));
@@ -113,9 +114,11 @@ AreaOutcome surveyArea(Survey& survey, int area, const JournalNames& journalName
   const std::string textName = textFileName(base, area);
   bool indexChanged = files.indexTailBytes != 0;
   if (files.indexTailBytes)
-    survey.areaFinding(area, -1, format("the index file ends in a partial record of %zu bytes", files.indexTailBytes));
+    survey.areaFinding(FindingKind::partialRecord, area, -1,
+                       format("the index file ends in a partial record of %zu bytes", files.indexTailBytes));
   if (files.index.size() > size_t(kMaxMessagesPerArea))
-    survey.areaFinding(area, -1, format("the index holds %zu records, more than an area can number", files.index.size()));
+    survey.areaFinding(FindingKind::tooManyRecords, area, -1,
+                       format("the index holds %zu records, more than an area can number", files.index.size()));
 
   // Messages whose text record is not whole are dropped; the others keep their order.
   AreaOutcome outcome;
@@ -125,14 +128,16 @@ AreaOutcome surveyArea(Survey& survey, int area, const JournalNames& journalName
   for (size_t m = 0; m < files.index.size(); ++m) {
     TextRecordExtent extent = textRecordAt(files.text, files.index[m].textOffset);
     if (extent.outcome != TextRecordExtent::whole) {
-      survey.areaFinding(area, int(m), format("its text record at %d %s", files.index[m].textOffset,
-                                              extentProblem(extent.outcome)));
+      survey.areaFinding(FindingKind::textRecordBroken, area, int(m),
+                         format("its text record at %d %s", files.index[m].textOffset, extentProblem(extent.outcome)));
       if (survey.repair)
         survey.done.push_back(format("area %d: message %zu dropped, its text record is missing", area, m));
       indexChanged = true;
       continue;
     }
-    if (extent.unreadable) survey.areaFinding(area, int(m), format("%s: it cannot be shown whole", extent.unreadable));
+    if (extent.unreadable)
+      survey.areaFinding(FindingKind::textUnreadable, area, int(m),
+                         format("%s: it cannot be shown whole", extent.unreadable));
     keptOld.push_back(m);
     IndexedText message{size_t(files.index[m].textOffset), {}, extent.headerTexts};
     if (m < journalNames.size()) message.journalNames = journalNames[m];
@@ -159,8 +164,9 @@ AreaOutcome surveyArea(Survey& survey, int area, const JournalNames& journalName
   }
   for (const Reindexing::Message& again : plan.indexedAgain) {
     const UnindexedRecord& text = unindexed[again.unindexed];
-    survey.areaFinding(area, -1, format("the text record at %zu has no index record (it becomes message %d)",
-                                        text.offset, again.number));
+    survey.areaFinding(
+        FindingKind::unindexedText, area, -1,
+        format("the text record at %zu has no index record (it becomes message %d)", text.offset, again.number));
     IndexRecord record;
     record.textOffset = int32_t(text.offset);
     record.status = kStatusStored;
@@ -171,10 +177,11 @@ AreaOutcome surveyArea(Survey& survey, int area, const JournalNames& journalName
     indexChanged = true;
   }
   if (walk.damageAt)
-    survey.areaFinding(area, -1, format("the text file ends in %zu bytes that are no whole record",
-                                        files.text.size() - *walk.damageAt));
+    survey.areaFinding(
+        FindingKind::damagedTextEnd, area, -1,
+        format("the text file ends in %zu bytes that are no whole record", files.text.size() - *walk.damageAt));
   else if (!walk.closed)
-    survey.areaFinding(area, -1, "the text file lacks its two closing zero bytes");
+    survey.areaFinding(FindingKind::unclosedTextFile, area, -1, "the text file lacks its two closing zero bytes");
 
   if (!survey.repair) return outcome;
   bool renumbered = false;
@@ -200,7 +207,8 @@ AreaOutcome surveyArea(Survey& survey, int area, const JournalNames& journalName
 void surveyRecordFile(Survey& survey, const std::string& dosName, size_t recordSize) {
   std::optional<Bytes> bytes = readWholeFile(survey.base, dosName);
   if (!bytes || bytes->size() % recordSize == 0) return;
-  survey.baseFinding(shortName(dosName), format("ends in a partial record of %zu bytes", bytes->size() % recordSize));
+  survey.baseFinding(FindingKind::partialRecord, shortName(dosName),
+                     format("ends in a partial record of %zu bytes", bytes->size() % recordSize));
   if (!survey.repair) return;
   bytes->resize(bytes->size() - bytes->size() % recordSize);
   replaceFile(survey.base, dosName, *bytes);
@@ -213,10 +221,10 @@ void surveySizedFile(Survey& survey, const std::string& dosName, size_t size, By
   std::optional<Bytes> bytes = readWholeFile(survey.base, dosName);
   const std::string name = shortName(dosName);
   if (!bytes) {
-    survey.baseFinding(name, "is missing");
+    survey.baseFinding(FindingKind::fileMissing, name, "is missing");
     bytes.emplace();
   } else if (bytes->size() < size) {
-    survey.baseFinding(name, format("holds %zu bytes instead of %zu", bytes->size(), size));
+    survey.baseFinding(FindingKind::fileShort, name, format("holds %zu bytes instead of %zu", bytes->size(), size));
   }
   const bool fix = bytes->size() < size;
   if (fix) bytes->resize(size, 0);
@@ -249,7 +257,8 @@ void surveyJournal(Survey& survey, std::optional<Bytes> bytes, const std::vector
   bool changed = false;
   if (bytes) {
     if (size_t partial = bytes->size() % kDestPtrRecordSize) {
-      survey.baseFinding(shortName(name), format("ends in a partial record of %zu bytes", partial));
+      survey.baseFinding(FindingKind::partialRecord, shortName(name),
+                         format("ends in a partial record of %zu bytes", partial));
       changed = true;
     }
     for (size_t r = 0; r < bytes->size() / kDestPtrRecordSize; ++r) {
@@ -257,8 +266,9 @@ void surveyJournal(Survey& survey, std::optional<Bytes> bytes, const std::vector
       record.load(bytes->data() + r * kDestPtrRecordSize);
       const bool inBase = record.area >= 0 && size_t(record.area) < areas.size() && areas[size_t(record.area)];
       if (!inBase || !areas[size_t(record.area)]->names(record.message)) {
-        survey.baseFinding(shortName(name), format("record %zu names message %d of area %d, which does not exist", r,
-                                                   record.message, record.area));
+        survey.baseFinding(
+            FindingKind::journalNamesNothing, shortName(name),
+            format("record %zu names message %d of area %d, which does not exist", r, record.message, record.area));
         changed = true;
         continue;
       }
@@ -309,8 +319,9 @@ void surveyLastRead(Survey& survey, const std::vector<std::optional<AreaOutcome>
       if (outcome.names(pointer) || pointer == 0) {
         fixed = outcome.names(pointer) ? outcome.pointerTo(pointer) : 0;
       } else {
-        survey.baseFinding(shortName(name), format("user %d's pointer %d in area %zu lies outside its %d messages", user,
-                                                   pointer, area, outcome.oldCount));
+        survey.baseFinding(FindingKind::pointerOutside, shortName(name),
+                           format("user %d's pointer %d in area %zu lies outside its %d messages", user, pointer, area,
+                                  outcome.oldCount));
         fixed = pointer < 0 ? 0 : std::max(outcome.count - 1, 0);
       }
       if (fixed == pointer) continue;
@@ -327,11 +338,12 @@ void surveyLastRead(Survey& survey, const std::vector<std::optional<AreaOutcome>
 void survey(Survey& survey) {
   Base& base = survey.base;
   if (platform::fileExists(purgePlanName(base)))
-    survey.baseFinding(shortName(purgePlanName(base)),
+    survey.baseFinding(FindingKind::planWaiting, shortName(purgePlanName(base)),
                        "a purge or repair was stopped before all its files were in place; the next program to "
                        "open the base finishes it");
   if (std::string_view(sizeClassName(base.node.areaCount)) == "???")
-    survey.baseFinding("NodeInfo.Cfg", format("the area count %u is no size of a base", unsigned(base.node.areaCount)));
+    survey.baseFinding(FindingKind::badAreaCount, "NodeInfo.Cfg",
+                       format("the area count %u is no size of a base", unsigned(base.node.areaCount)));
 
   // The area table is read whole here: the check needs no window and must not
   // create the table when it is missing.
@@ -340,7 +352,7 @@ void survey(Survey& survey) {
   const size_t tableSize = size_t(base.node.areaCount) * kAreaRecordSize;
   Bytes tableBytes;
   if (table) surveySizedFile(survey, tableName, tableSize, &tableBytes);
-  else survey.baseFinding(shortName(tableName), "is missing");
+  else survey.baseFinding(FindingKind::fileMissing, shortName(tableName), "is missing");
 
   std::optional<Bytes> journal = readWholeFile(base, destPtrFileName(base));
   const std::vector<JournalNames> journalNames = journalNamesOf(journal, base.node.areaCount);
@@ -350,7 +362,8 @@ void survey(Survey& survey) {
     record.load(tableBytes.data() + area * kAreaRecordSize);
     if (record.description.empty()) continue;
     if (record.akaIndex >= kAkaCount)
-      survey.areaFinding(int(area), -1, format("its address %u is none of the station's ten", unsigned(record.akaIndex)));
+      survey.areaFinding(FindingKind::badAddress, int(area), -1,
+                         format("its address %u is none of the station's ten", unsigned(record.akaIndex)));
     areas[area] = surveyArea(survey, int(area), journalNames[area]);
   }
   surveySizedFile(survey, baseFile(base, "Origins.Vyn"), kOriginTableSize, nullptr);

@@ -38,7 +38,29 @@ namespace msgbase {
 
 struct Base;
 
+// What a finding is about, for callers that sort findings rather than show
+// them (a stopped write leaves only the three kinds at the end of an area's
+// text file and index: unindexedText, damagedTextEnd, unclosedTextFile).
+enum class FindingKind {
+  partialRecord,     // a file of fixed-size records ends in part of one
+  tooManyRecords,    // an index holds more records than an area can number
+  textRecordBroken,  // an index record's text record is missing, unknown or cut short
+  textUnreadable,    // a whole text record whose text cannot be shown whole
+  linkOutside,       // a reply link to a message outside the area
+  unindexedText,     // a whole text record that no index record names
+  damagedTextEnd,    // bytes at the end of a text file that are no whole record
+  unclosedTextFile,  // a text file without its two closing zero bytes
+  fileMissing,       // a table of the base is missing
+  fileShort,         // a table of the base is shorter than its size
+  journalNamesNothing,  // a journal record names no existing message
+  pointerOutside,    // a last-read pointer outside its area
+  planWaiting,       // a purge or repair plan left waiting
+  badAreaCount,      // the node configuration's area count is no size of a base
+  badAddress,        // an area's address is none of the station's
+};
+
 struct CheckFinding {
+  FindingKind kind = FindingKind::partialRecord;
   int area = -1;        // -1: a finding about a file of the whole base
   int message = -1;     // -1: about the area's files, not one message
   std::string file;     // the base file concerned, for findings of the whole base

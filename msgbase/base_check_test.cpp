@@ -102,6 +102,7 @@ struct Damage {
   std::function<void(BaseCheckTest&)> apply;
   std::vector<std::string> expected;
   std::vector<std::string> subjectsAfter;
+  std::vector<FindingKind> kinds = {};  // of the findings, in their order
 };
 void PrintTo(const Damage& damage, std::ostream* out) { *out << damage.name; }
 
@@ -143,29 +144,34 @@ const Damage kDamages[] = {
        },
        {"area 1, message 2: its text record at 302 is cut short by the end of the text file",
         "area 1: the text file ends in 143 bytes that are no whole record"},
-       {"Prova 0", "Prova 1"}},
+       {"Prova 0", "Prova 1"},
+       {FindingKind::textRecordBroken, FindingKind::damagedTextEnd}},
       {"PartialIndexRecord",
        [](BaseCheckTest& t) { t.setFile(indexFileName(t.base, 1), t.file(indexFileName(t.base, 1)) + "abc"); },
        {"area 1: the index file ends in a partial record of 3 bytes"},
-       kAll},
+       kAll,
+       {FindingKind::partialRecord}},
       {"TextWithoutIndexRecord",
        [](BaseCheckTest& t) { stopAPost(t, "Anna Verdi"); },
        {"area 1: the text record at 453 has no index record (it becomes message 3)"},
-       {"Prova 0", "Prova 1", "Prova 2", "Prova 3"}},
+       {"Prova 0", "Prova 1", "Prova 2", "Prova 3"},
+       {FindingKind::unindexedText}},
       {"HalfARecordAtTheEnd",
        [](BaseCheckTest& t) {
          std::string text = t.file(textFileName(t.base, 1));
          t.setFile(textFileName(t.base, 1), text.substr(0, text.size() - 2) + std::string("\x0A\0\x01\0", 4) + "07 Mar");
        },
        {"area 1: the text file ends in 10 bytes that are no whole record"},
-       kAll},
+       kAll,
+       {FindingKind::damagedTextEnd}},
       {"MissingClosingZeros",
        [](BaseCheckTest& t) {
          std::string text = t.file(textFileName(t.base, 1));
          t.setFile(textFileName(t.base, 1), text.substr(0, text.size() - 2));
        },
        {"area 1: the text file lacks its two closing zero bytes"},
-       kAll},
+       kAll,
+       {FindingKind::unclosedTextFile}},
       {"UnknownMethod",
        [](BaseCheckTest& t) {
          std::string text = t.file(textFileName(t.base, 1));
@@ -173,22 +179,26 @@ const Damage kDamages[] = {
          t.setFile(textFileName(t.base, 1), text);
        },
        {"area 1, message 1: its text record at 151 is stored in an unknown method"},
-       {"Prova 0", "Prova 2"}},
+       {"Prova 0", "Prova 2"},
+       {FindingKind::textRecordBroken}},
       {"ReplyLinkOutsideTheArea",
        [](BaseCheckTest& t) { t.setLink(1, 2, [](IndexRecord& r) { r.replyTo = 9; }); },
        {"area 1, message 2: its reply link to message 9 lies outside the area"},
-       kAll},
+       kAll,
+       {FindingKind::linkOutside}},
       {"PartialJournalRecord",
        [](BaseCheckTest& t) {
          std::string journal = t.file(destPtrFileName(t.base));
          t.setFile(destPtrFileName(t.base), journal + std::string("Anna\0\x01\0\x09\0", 9));
        },
        {"DestPtr.Vyn: ends in a partial record of 9 bytes"},
-       kAll},
+       kAll,
+       {FindingKind::partialRecord}},
       {"JournalRecordOfNoMessage",
        [](BaseCheckTest& t) { appendDestPtr(t.base, "Anna Verdi", 1, 40); },
        {"DestPtr.Vyn: record 5 names message 40 of area 1, which does not exist"},
-       kAll},
+       kAll,
+       {FindingKind::journalNamesNothing}},
       {"PointerPastTheArea",
        [](BaseCheckTest& t) {
          std::string pointers = t.file(lastReadFileName(t.base));
@@ -196,15 +206,18 @@ const Damage kDamages[] = {
          t.setFile(lastReadFileName(t.base), pointers);
        },
        {"LastRead.Vyn: user 2's pointer 30 in area 1 lies outside its 3 messages"},
-       kAll},
+       kAll,
+       {FindingKind::pointerOutside}},
       {"ShortLastReadFile",
        [](BaseCheckTest& t) { t.setFile(lastReadFileName(t.base), std::string(100, '\0')); },
        {"LastRead.Vyn: holds 100 bytes instead of 1024"},
-       kAll},
+       kAll,
+       {FindingKind::fileShort}},
       {"PartialFriendRecord",
        [](BaseCheckTest& t) { t.setFile(friendFileName(t.base), std::string(200, '\0')); },
        {"FriendNd.Vyn: ends in a partial record of 5 bytes"},
-       kAll},
+       kAll,
+       {FindingKind::partialRecord}},
 };
 
 class BaseDamageTest : public BaseCheckTest, public ::testing::WithParamInterface<Damage> {};
@@ -214,6 +227,9 @@ TEST_P(BaseDamageTest, IsFoundAndRepairedWithoutLosingAMessage) {
   damage.apply(*this);
   const std::string before = snapshot();
   EXPECT_EQ(findings(), damage.expected);
+  std::vector<FindingKind> kinds;
+  for (const CheckFinding& finding : checkBase(base)) kinds.push_back(finding.kind);
+  EXPECT_EQ(kinds, damage.kinds);
   EXPECT_EQ(snapshot(), before) << "the check wrote to the base";
   EXPECT_FALSE(repairBase(base).empty());
   EXPECT_EQ(findings(), std::vector<std::string>{});
@@ -376,7 +392,7 @@ TEST_P(TextLayoutTest, EveryWholeUnindexedRecordIsIndexedInItsPlace) {
   // Records without an index record, and those whose index record names a place outside the file.
   const size_t orphans = size_t(std::count(layout.begin(), layout.end(), 'o') + std::count(layout.begin(), layout.end(), 'x'));
   size_t unindexedFound = 0;
-  for (const std::string& finding : findings()) unindexedFound += finding.find("has no index record") != std::string::npos;
+  for (const CheckFinding& finding : checkBase(base)) unindexedFound += finding.kind == FindingKind::unindexedText;
   EXPECT_EQ(unindexedFound, orphans);
 
   const std::string textBefore = file(textFileName(base, 1));

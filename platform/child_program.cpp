@@ -13,7 +13,6 @@
 #include <cstring>
 #include <vector>
 
-#include "platform/console.h"
 #include "platform/dos_path.h"
 
 extern char** environ;
@@ -291,16 +290,6 @@ ChildResult runCommandLine(std::string_view line) {
 }
 
 ChildResult runInteractiveShell() { return spawnInterpreter({commandInterpreter()}, false); }
-
-ChildResult runCommandLine(Console& console, std::string_view line) {
-  ConsoleSuspension away(console);
-  return runCommandLine(line);
-}
-
-ChildResult runInteractiveShell(Console& console) {
-  ConsoleSuspension away(console);
-  return runInteractiveShell();
-}
 
 std::string shellWord(std::string_view word) {
   auto plain = [](unsigned char c) {

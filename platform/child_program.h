@@ -7,8 +7,8 @@
 // SIGINT and SIGQUIT (the child takes them with their usual meaning), so a
 // Ctrl-C typed at the child does not end the reader behind it.
 //
-// The forms taking a Console give the terminal back for the run and take it
-// again after, so the child has the terminal to itself.
+// A caller that owns the terminal gives it back around the run
+// (platform::ConsoleSuspension), so the child has the terminal to itself.
 #pragma once
 
 #include <optional>
@@ -17,8 +17,6 @@
 #include <vector>
 
 namespace platform {
-
-class Console;
 
 // How a child program ended.
 struct ChildResult {
@@ -45,10 +43,6 @@ ChildResult runCommandLine(std::string_view line);
 // The interpreter run interactively, waited for. Its standard error stays the
 // process's own (an interactive shell prompts there), so nothing is kept.
 ChildResult runInteractiveShell();
-
-// The same around Console::suspend() and Console::resume().
-ChildResult runCommandLine(Console& console, std::string_view line);
-ChildResult runInteractiveShell(Console& console);
 
 // Where the standard output of a program run with an argument vector goes.
 enum class ChildOutput {

@@ -8,8 +8,6 @@
 #include <optional>
 #include <string>
 
-#include "platform/console.h"
-#include "platform/headless.h"
 #include "platform/testing/scratch_dir.h"
 
 namespace platform {
@@ -114,18 +112,6 @@ TEST(ChildProgramTest, TheChildRunsInTheCurrentDirectoryAndInterruptsComeBackAft
   struct sigaction after {};
   ::sigaction(SIGINT, nullptr, &after);
   EXPECT_EQ(after.sa_handler, before.sa_handler);
-}
-
-TEST(ChildProgramTest, TheConsoleIsGivenBackAroundTheRun) {
-  struct RecordingBackend : HeadlessBackend {
-    void suspend() override { events += "suspend "; }
-    void resume() override { events += "resume "; }
-    std::string events;
-  } backend;
-  Console console(backend);
-  EnvironmentVariable comspec("COMSPEC", "/bin/sh");
-  EXPECT_TRUE(runCommandLine(console, "true").succeeded());
-  EXPECT_EQ(backend.events, "suspend resume ");
 }
 
 TEST(ChildProgramTest, WordsAreQuotedOnlyWhenTheyNeedIt) {

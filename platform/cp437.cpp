@@ -123,23 +123,4 @@ Utf8Step decodeUtf8Step(std::string_view bytes) {
   return {Status::ok, length, c};
 }
 
-std::string utf8ToCp437(std::string_view text, char unmapped) {
-  std::string out;
-  out.reserve(text.size());
-  while (!text.empty()) {
-    Utf8Step step = decodeUtf8Step(text);
-    if (step.status == Utf8Step::Status::incomplete) {
-      out += unmapped;
-      break;
-    }
-    std::optional<std::uint8_t> byte;
-    if (step.status == Utf8Step::Status::ok)
-      byte = step.codePoint < 0x80 ? static_cast<std::uint8_t>(step.codePoint)
-                                   : unicodeToCp437(step.codePoint);
-    out += byte ? static_cast<char>(*byte) : unmapped;
-    text.remove_prefix(step.length);
-  }
-  return out;
-}
-
 }  // namespace platform

@@ -37,9 +37,4 @@ struct Utf8Step {
 };
 Utf8Step decodeUtf8Step(std::string_view bytes);
 
-// A UTF-8 text (a command-line argument, say) in CP437: ASCII stays, every
-// other character becomes its CP437 byte, or `unmapped` where the code page
-// has none or the UTF-8 is broken.
-std::string utf8ToCp437(std::string_view text, char unmapped = '?');
-
 }  // namespace platform

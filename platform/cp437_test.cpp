@@ -47,21 +47,5 @@ TEST(Cp437, Utf8Forms) {
   EXPECT_EQ(out, "\xF0\x9F\x98\x80\xEF\xBF\xBD");
 }
 
-TEST(Cp437, Utf8TextToCp437) {
-  struct Case {
-    std::string utf8, cp437;
-  };
-  const Case cases[] = {
-      {"plain", "plain"},
-      {"Perch\u00e9 s\u00ec", "Perch\x82 s\x8d"},
-      {"\u250c\u2500\u2510", "\xda\xc4\xbf"},
-      {"euro \u20ac", "euro ?"},
-      {"\xc0\xaf", "??"},     // an overlong slash is no slash
-      {"\xed\xa0\x80", "?"},  // a surrogate
-      {"cut \xe2\x94", "cut ?"},
-  };
-  for (const Case& c : cases) EXPECT_EQ(utf8ToCp437(c.utf8), c.cp437) << c.utf8;
-}
-
 }  // namespace
 }  // namespace platform

@@ -1,18 +1,20 @@
 #include "platform/locale_charset.h"
 
 #include <langinfo.h>
+#include <locale.h>
 #include <strings.h>
-
-#include <clocale>
 
 namespace platform {
 
-bool localeSpeaksUtf8() {
-  std::setlocale(LC_CTYPE, "");
-  const char* codeset = ::nl_langinfo(CODESET);
+Charset localeCharset() {
+  locale_t locale = ::newlocale(LC_CTYPE_MASK, "", locale_t(0));
+  if (locale == locale_t(0)) return Charset::cp437;
+  const char* codeset = ::nl_langinfo_l(CODESET, locale);
   const bool utf8 = codeset && (::strcasecmp(codeset, "UTF-8") == 0 || ::strcasecmp(codeset, "UTF8") == 0);
-  std::setlocale(LC_CTYPE, "C");
-  return utf8;
+  ::freelocale(locale);
+  return utf8 ? Charset::utf8 : Charset::cp437;
 }
+
+bool localeSpeaksUtf8() { return localeCharset() == Charset::utf8; }
 
 }  // namespace platform

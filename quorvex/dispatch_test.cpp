@@ -54,7 +54,8 @@ TEST(TerminalText, Utf8ArgumentsBecomeCp437) {
       {"\xC3", "\xC3"},                                          // a cut sequence stays a byte
       {"snowman \xE2\x98\x83", std::nullopt},                    // not in the code page
   };
-  for (const Case& c : cases) EXPECT_EQ(utf8ToCp437(c.in), c.out) << c.in;
+  for (const Case& c : cases) EXPECT_EQ(commandWord(c.in, platform::Charset::utf8), c.out) << c.in;
+  EXPECT_EQ(commandWord("snowman \xE2\x98\x83", platform::Charset::cp437), "snowman \xE2\x98\x83");
 }
 
 TEST(TerminalText, TextsFromTheBaseReachTheTerminalAsGlyphsOnly) {

@@ -20,14 +20,11 @@ int main(int argc, char** argv) {
     // Only the words before the command word can be options: the command's
     // own arguments are data, whatever they look like.
     if (std::optional<int> done = platform::handleStandardOptions(arguments, true, quorvex::quorvexHelp)) return *done;
-    bool utf8 = platform::localeSpeaksUtf8();
+    const platform::Charset locale = platform::localeCharset();
+    const bool utf8 = locale == platform::Charset::utf8;
     quorvex::Arguments words;
     for (const std::string& argument : arguments) {
-      if (!utf8) {
-        words.push_back(argument);
-        continue;
-      }
-      auto word = quorvex::utf8ToCp437(argument);
+      auto word = quorvex::commandWord(argument, locale);
       if (!word)
         throw platform::ProgramExit(
             1, platform::format("quorvex: \"%s\" holds a character that code page 437 does not have\n",

@@ -1,9 +1,5 @@
 #include "quorvex/terminal_text.h"
 
-#include <langinfo.h>
-
-#include <clocale>
-
 #include "platform/ascii_case.h"
 #include "platform/cp437.h"
 
@@ -68,22 +64,10 @@ int closeTerminal(void* cookie) {
 
 }  // namespace
 
-std::optional<std::string> utf8ToCp437(std::string_view utf8) {
-  std::string out;
-  while (!utf8.empty()) {
-    platform::Utf8Step step = platform::decodeUtf8Step(utf8);
-    if (step.status != platform::Utf8Step::Status::ok) {  // a byte that is CP437 already
-      out += utf8.front();
-      utf8.remove_prefix(1);
-      continue;
-    }
-    auto byte = step.codePoint < 0x80 ? std::optional<uint8_t>(uint8_t(step.codePoint))
-                                      : platform::unicodeToCp437(step.codePoint);
-    if (!byte) return std::nullopt;
-    out += char(*byte);
-    utf8.remove_prefix(step.length);
-  }
-  return out;
+std::optional<std::string> commandWord(std::string_view argument, platform::Charset locale) {
+  platform::Cp437Text word = platform::userTextToCp437(argument, locale, platform::TextUse::word);
+  if (word.standIns != 0) return std::nullopt;
+  return std::move(word.text);
 }
 
 std::string terminalText(std::string_view cp437, bool utf8) {

@@ -9,12 +9,14 @@
 #include <string>
 #include <string_view>
 
+#include "platform/charsets.h"
+
 namespace quorvex {
 
-
-// The CP437 form of a UTF-8 word; nothing when it holds a character that the
-// code page lacks. Bytes that are not valid UTF-8 are taken as CP437 already.
-std::optional<std::string> utf8ToCp437(std::string_view utf8);
+// The CP437 form of a command-line word under a locale whose charset is
+// `locale`; nothing when it holds a character that the code page lacks. A word
+// that is not valid UTF-8 is taken as CP437 already.
+std::optional<std::string> commandWord(std::string_view argument, platform::Charset locale);
 
 // What a terminal is sent for CP437 text: every byte as the glyph the PC shows
 // for it, in UTF-8, or, for a terminal that does not speak UTF-8, the ASCII

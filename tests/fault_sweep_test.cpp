@@ -62,7 +62,7 @@ void expectSoundBase(std::FILE* out, bool lasting) {
     msgbase::openBase(base, msgbase::kNodeConfigOnly);
     std::vector<msgbase::CheckFinding> findings = msgbase::checkBase(base);
     for (const auto& finding : findings)
-      if (!lasting || !reliability::leftByAStoppedWrite(msgbase::describeFinding(finding)))
+      if (!lasting || !reliability::leftByAStoppedWrite(finding))
         ADD_FAILURE() << msgbase::describeFinding(finding);
     if (lasting && !findings.empty()) {
       msgbase::repairBase(base);

@@ -71,10 +71,8 @@ class KillTest : public reliability::SamplePointTest {
   // The check after a kill, the repair, and the state the repair leaves.
   void checkAfterKill(int area, int countBefore, const std::string& subject) {
     msgbase::Base base = openedBase();
-    for (const msgbase::CheckFinding& finding : msgbase::checkBase(base)) {
-      std::string line = msgbase::describeFinding(finding);
-      EXPECT_TRUE(reliability::leftByAStoppedWrite(line)) << line;
-    }
+    for (const msgbase::CheckFinding& finding : msgbase::checkBase(base))
+      EXPECT_TRUE(reliability::leftByAStoppedWrite(finding)) << msgbase::describeFinding(finding);
     msgbase::repairBase(base);
     for (const msgbase::CheckFinding& finding : msgbase::checkBase(base))
       ADD_FAILURE() << "after the repair: " << msgbase::describeFinding(finding);
@@ -167,10 +165,8 @@ class ExchangeKillTest : public KillTest {
 
   void expectOnlyAStoppedWrite() {
     msgbase::Base base = openedBase();
-    for (const msgbase::CheckFinding& finding : msgbase::checkBase(base)) {
-      std::string line = msgbase::describeFinding(finding);
-      EXPECT_TRUE(reliability::leftByAStoppedWrite(line)) << line;
-    }
+    for (const msgbase::CheckFinding& finding : msgbase::checkBase(base))
+      EXPECT_TRUE(reliability::leftByAStoppedWrite(finding)) << msgbase::describeFinding(finding);
     msgbase::closeAreaTable(base);
   }
 };

@@ -210,10 +210,10 @@ void expectExportFinished(const ExchangeState& state, int waitingBefore) {
     if (!file.starts_with("in/")) ADD_FAILURE() << "left behind: " << file;
 }
 
-bool leftByAStoppedWrite(const std::string& finding) {
-  return finding.find("has no index record") != std::string::npos ||
-         finding.find("that are no whole record") != std::string::npos ||
-         finding.find("lacks its two closing zero bytes") != std::string::npos;
+bool leftByAStoppedWrite(const msgbase::CheckFinding& finding) {
+  using msgbase::FindingKind;
+  return finding.kind == FindingKind::unindexedText || finding.kind == FindingKind::damagedTextEnd ||
+         finding.kind == FindingKind::unclosedTextFile;
 }
 
 void SamplePointTest::SetUp() {

@@ -11,6 +11,7 @@
 #include <string>
 #include <vector>
 
+#include "msgbase/base_check.h"
 #include "msgbase/testing/test_base.h"
 #include "platform/testing/scratch_dir.h"
 #include "quorvex/command.h"
@@ -72,7 +73,7 @@ bool makeRawPacketExport(std::FILE* out);
 // What the check may find after a write that was stopped half-way (killed,
 // or failing for good so that it could not be undone): a text record that no
 // index record names yet, or the unfinished end of a text file.
-bool leftByAStoppedWrite(const std::string& finding);
+bool leftByAStoppedWrite(const msgbase::CheckFinding& finding);
 
 // A test on the sample point, made in "point" of an in-memory scratch
 // directory (the current directory while the test runs) and kept as it was

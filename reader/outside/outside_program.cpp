@@ -4,35 +4,13 @@
 #include <string>
 #include <vector>
 
-#include "platform/cp437.h"
+#include "platform/charsets.h"
 #include "platform/dos_path.h"
 #include "platform/format.h"
 #include "reader/outside/outside_texts.h"
 
 namespace reader {
 namespace {
-
-// One UTF-8 character from `text` at `i`: its code point, with `i` moved past
-// it; a byte that starts no valid sequence counts as one unknown character.
-char32_t nextCodePoint(std::string_view text, size_t& i) {
-  const auto byte = [&](size_t k) { return static_cast<unsigned char>(text[k]); };
-  unsigned char lead = byte(i);
-  int length = lead < 0x80 ? 1 : (lead >> 5) == 6 ? 2 : (lead >> 4) == 14 ? 3 : (lead >> 3) == 30 ? 4 : 0;
-  if (length == 0 || i + size_t(length) > text.size()) {
-    ++i;
-    return U'\uFFFD';
-  }
-  char32_t code = length == 1 ? lead : lead & (0x7F >> length);
-  for (int k = 1; k < length; ++k) {
-    if ((byte(i + size_t(k)) & 0xC0) != 0x80) {
-      ++i;
-      return U'\uFFFD';
-    }
-    code = code << 6 | (byte(i + size_t(k)) & 0x3F);
-  }
-  i += size_t(length);
-  return code;
-}
 
 void announceSwap() {
   std::fputs("\nSwapping...\n", stdout);
@@ -71,15 +49,18 @@ void showFailure(ScreenContext& ctx, std::string_view line, const platform::Chil
 }  // namespace
 
 std::vector<std::string> failureLines(std::string_view errorOutput, size_t maxLines) {
+  // A control byte the program wrote (an escape of a colour sequence) is
+  // shown as a stand-in; only its line ends count.
+  std::string bytes(errorOutput);
+  for (char& c : bytes)
+    if ((uint8_t(c) < 0x20 && c != '\n' && c != '\r') || c == 0x7F) c = platform::kStandIn;
+  const std::string shown = platform::toCp437(bytes, platform::Charset::utf8, platform::TextUse::word).text;
   std::vector<std::string> lines(1);
-  for (size_t i = 0; i < errorOutput.size();) {
-    char32_t code = nextCodePoint(errorOutput, i);
-    if (code == U'\n') {
+  for (char c : shown) {
+    if (c == '\n')
       lines.emplace_back();
-    } else if (code != U'\r') {
-      auto glyph = platform::unicodeToCp437(code);
-      lines.back().push_back(char(glyph ? *glyph : '?'));
-    }
+    else if (c != '\r')
+      lines.back().push_back(c);
   }
   if (lines.back().empty()) lines.pop_back();
   if (lines.size() > maxLines) lines.erase(lines.begin(), lines.end() - std::ptrdiff_t(maxLines));
