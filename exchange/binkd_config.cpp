@@ -1,13 +1,10 @@
 #include "exchange/binkd_config.h"
 
-#include <fcntl.h>
-#include <sys/stat.h>
-#include <unistd.h>
-
 #include <cstdio>
 #include <filesystem>
 #include <sstream>
 
+#include "exchange/host_files.h"
 #include "exchange/peers.h"
 #include "msgbase/base.h"
 #include "platform/ascii_case.h"
@@ -201,20 +198,8 @@ std::optional<BinkpHost> bossHostIn(const std::string& configText, const msgbase
 }
 
 msgbase::Outcome writeBinkdConfig(const std::string& hostName, const std::string& text) {
-  const std::string temporary = hostName + ".new";
-  const int fd = ::open(temporary.c_str(), O_WRONLY | O_CREAT | O_TRUNC | O_CLOEXEC | O_NOFOLLOW, 0600);
-  bool ok = fd >= 0 && ::fchmod(fd, 0600) == 0;
-  for (size_t done = 0; ok && done < text.size();) {
-    const ssize_t n = ::write(fd, text.data() + done, text.size() - done);
-    ok = n > 0;
-    if (ok) done += size_t(n);
-  }
-  ok = ok && ::fsync(fd) == 0;
-  if (fd >= 0) ok = ::close(fd) == 0 && ok;
-  if (!ok || std::rename(temporary.c_str(), hostName.c_str()) != 0) {
-    ::unlink(temporary.c_str());
+  if (!replaceHostFile(hostName, text, 0600))
     return msgbase::refusal(Status::writeFailure, format("I cannot write %s", hostName.c_str()));
-  }
   return msgbase::Done{};
 }
 

@@ -1,6 +1,8 @@
 // Arbitrary bytes taken as a message text and a screen width: the viewer's
-// line table must end in its marker, stay within its size, and hold only views
-// into the text, each making progress.
+// line table must end in its marker, hold no more lines than the text has bytes
+// (each line takes at least one), and hold only views into the text, each
+// making progress.
+#include <algorithm>
 #include <cstdint>
 #include <cstdlib>
 #include <string>
@@ -15,7 +17,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
   const std::string text(input.rest());
 
   reader::LineTable table = reader::buildLineTable(text, screenWidth, showKludges);
-  if (table.size() == 0 || table.size() > reader::kMaxDisplayLines) std::abort();
+  if (table.size() == 0 || table.size() > std::min(text.size(), reader::kViewerTextBufferSize) + 1) std::abort();
   if (table.lines.back() != "\x1A") std::abort();
   const char* end = text.data() + text.size();
   const char* previous = text.data();

@@ -7,6 +7,8 @@
 
 #include "exchange/binkd_call.h"
 #include "exchange/binkd_config.h"
+#include "exchange/binkd_paths.h"
+#include "exchange/host_files.h"
 #include "exchange/outbound.h"
 #include "exchange/scan.h"
 #include "exchange/toss.h"
@@ -31,14 +33,6 @@ constexpr int kExitCallFailed = 4;
 std::string configPath() {
   std::error_code error;
   return fs::absolute(exchange::kBinkdConfigName, error).string();
-}
-
-std::string hostFileText(const std::string& path) {
-  platform::File file = platform::File::openHost(path, platform::FileMode::read);
-  std::string text;
-  char block[4096];
-  for (size_t got; file && (got = file.read(block, sizeof block)) > 0;) text.append(block, got);
-  return text;
 }
 
 void say(Base& base, const std::string& line) {
@@ -68,7 +62,7 @@ int runBinkdConfig(Base& base, const Arguments& arguments) {
     // Without a host, the one of the file being rewritten.
     auto boss = exchange::binkdSetupOf(base, {"localhost", exchange::kBinkpPort});
     std::optional<exchange::BinkpHost> old =
-        boss ? exchange::bossHostIn(hostFileText(path), boss->boss) : std::nullopt;
+        boss ? exchange::bossHostIn(exchange::readHostText(path).value_or(""), boss->boss) : std::nullopt;
     if (!old)
       throw platform::ProgramExit(
           1, "quorvex binkdconfig: name the boss's binkp host: quorvex binkdconfig HOST[:PORT]\n");
@@ -96,6 +90,16 @@ std::optional<std::string> pollFileOf(Base& base, const msgbase::NetAddress& bos
   return place->directory + place->stem + ".dlo";
 }
 
+// What was written anew so that binkd works in `directory`.
+std::string followedText(const exchange::PathsFollowed& followed, const std::string& directory) {
+  std::string files = followed.config ? "binkd.cfg" : "";
+  if (followed.flowFiles > 0)
+    files += format("%s%d flow file%s", files.empty() ? "" : " and ", followed.flowFiles, followed.flowFiles == 1 ? "" : "s");
+  std::string text = "binkd's paths now follow " + directory;
+  if (!followed.from.empty()) text += " (they named " + followed.from + ")";
+  return text + ": " + files + " written anew";
+}
+
 int runPoll(Base& base, const Arguments&) {
   const std::string path = configPath();
   if (!platform::fileExists(exchange::kBinkdConfigName))
@@ -106,6 +110,10 @@ int runPoll(Base& base, const Arguments&) {
   const char* pathVariable = std::getenv("PATH");
   std::optional<std::string> binkd = exchange::findBinkd(pathVariable ? pathVariable : "");
   if (!binkd) throw platform::ProgramExit(1, "quorvex poll: binkd is not installed (apt-get install binkd)\n");
+  // Before the export adds to the flow files: their old lines must name this directory first.
+  auto followed = exchange::followPointDirectory(base, *setup, path);
+  if (!followed) refuse(base, "poll", followed.refusal(), 1);
+  if (followed->changed()) say(base, "poll: " + followedText(*followed, setup->pointDirectory));
   makeTemporaryInbound(*setup);
 
   exchange::ExportSettings exportSettings;
@@ -153,7 +161,9 @@ int runPoll(Base& base, const Arguments&) {
 
 #define POLL_EFFECT                                                                                                 \
   "The day's mail in one go: exports the new mail (as export does), calls the boss once with binkd (binkd -p -P "   \
-  "BOSS binkd.cfg, found on PATH or in /usr/sbin), then imports what arrived (as import does). binkd's exit code "   \
+  "BOSS binkd.cfg, found on PATH or in /usr/sbin), then imports what arrived (as import does). First it sets the "  \
+  "paths of binkd.cfg and of the boss's flow files to the point's directory, so a point that was copied or moved "  \
+  "polls from where it is; it says so when it changed them. binkd's exit code "                                     \
   "does not tell a failed session, so its log is read: the call is good only when the session ended OK. Prints "    \
   "the export's and the import's lines, one for the call, and one in all: call OK or FAILED, messages out, in, "    \
   "aside. A failed call leaves the outbound as it was, for the next poll; what arrived before the failure is "     \

@@ -138,7 +138,7 @@ TEST_F(ConcurrentBaseTest, TheViewerAndTheAreaListCountMailThatArrivedMeanwhile)
 
   queue({{"\x1b"}});
   selectArea(session, false, false, 0);
-  EXPECT_TRUE(screenShows("    1: Italian chat                             IT.CHAT                      3"));
+  EXPECT_TRUE(screenShows("    1: Italian chat                       2 new IT.CHAT"));
 }
 
 TEST_F(ConcurrentBaseTest, AChangeOnABusyAreaIsToldAndNotMadeAndTheRunGoesOn) {

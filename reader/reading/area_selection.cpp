@@ -10,19 +10,39 @@
 #include "reader/outside/dos_shell.h"
 #include "reader/toolkit/help_pages.h"
 #include "reader/toolkit/pick_list.h"
+#include "reader/reading/new_mail.h"
 #include "reader/reading/reading_texts.h"
 
 namespace reader {
 namespace {
 
-// The area's number of messages, right-aligned at the end of the tag's
-// column where the tag leaves room for it (a tag of 29 characters leaves
-// none), so the row keeps its columns.
-void showCount(std::string& row, size_t tagLength, int count) {
-  constexpr size_t kTagColumn = 48, kTagWidth = 30;
-  const std::string digits = std::to_string(count);
-  if (row.size() < kTagColumn + kTagWidth || tagLength + 1 + digits.size() > kTagWidth) return;
-  row.replace(kTagColumn + kTagWidth - digits.size(), digits.size(), digits);
+// The columns of an entry "%5d: %-40s %-30s".
+constexpr size_t kDescriptionColumn = 7, kDescriptionWidth = 40, kEntryWidth = 78;
+
+// The area's counts. A screen with room for them beside the entry, left of
+// the clock, shows the number of messages and, when the user keeps pointers,
+// how many are new, after the tag. A narrower one has room for one number at
+// the end of the description's column, where a description leaves room for
+// it (the clock takes the end of the tag's column on row 1): the new count
+// marked as new, nothing when none is, or the number of messages for a user
+// without pointers.
+void showCounts(Session& session, std::string& row, size_t descriptionLength, int area) {
+  ScreenContext& ctx = session.screen;
+  const int total = msgbase::messageCountOf(session.base, area);
+  const bool pointers = userKeepsPointers(session);
+  const int fresh = pointers ? newMessageCount(session, area) : 0;
+  const std::string wide = pointers ? platform::format(std::string(pick(ctx, texts::kWideCounts)).c_str(), total, fresh)
+                                    : platform::format(std::string(pick(ctx, texts::kWideTotal)).c_str(), total);
+  const int width = ctx.console.screenWidth();
+  if (int(kEntryWidth + 1 + wide.size()) < clockColumn(width)) {
+    row += " " + wide;
+    return;
+  }
+  if (pointers && fresh == 0) return;
+  const std::string number =
+      pointers ? platform::format(std::string(pick(ctx, texts::kNewCount)).c_str(), fresh) : std::to_string(total);
+  if (row.size() < kEntryWidth || descriptionLength + 1 + number.size() > kDescriptionWidth) return;
+  row.replace(kDescriptionColumn + kDescriptionWidth - number.size(), number.size(), number);
 }
 
 PickCommand areaKeyCommand(const ListInput& key) {
@@ -76,11 +96,11 @@ int selectArea(Session& session, bool setCurrent, bool fromTop, int first) {
   // Areas and their counts as they are now: other programs may have changed
   // the table or brought mail since the list was last shown.
   msgbase::refreshAreaTable(base);
-  list.entryText = [&base](int area) {
+  list.entryText = [&session, &base](int area) {
     const msgbase::AreaRecord record = msgbase::areaRecord(base, area);
-    std::string text = platform::format("%5d: %-40s %-30s", area, record.description.str().c_str(),
-                                        record.tag.str().c_str());
-    if (!record.description.empty()) showCount(text, record.tag.str().size(), msgbase::messageCountOf(base, area));
+    const std::string description = record.description.str();
+    std::string text = platform::format("%5d: %-40s %-30s", area, description.c_str(), record.tag.str().c_str());
+    if (!description.empty()) showCounts(session, text, description.size(), area);
     return text;
   };
   list.selectable = [&base](int area) { return !msgbase::areaRecord(base, area).description.empty(); };

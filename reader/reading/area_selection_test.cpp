@@ -5,7 +5,9 @@
 #include <optional>
 #include <string>
 
+#include "msgbase/pointers.h"
 #include "platform/keys.h"
+#include "platform/testing/scratch_dir.h"
 #include "reader/testing/pick_list_test_fixture.h"
 
 namespace reader {
@@ -47,6 +49,9 @@ TEST_F(AreaListTest, AreaListMovesAndPagesWithinTheBase) {
       {"the paging column pages up and down", 31, {}, {{80, 2}, {80, 10}, {80, 10}}, 40, 47, 0},
       {"undefined slots are listed but not chosen", 5, keys("\r"), {}, 0, 5, 1},
       {"a beyond-the-base first starts at 0", 900, {}, {}, 0, 0, 0},
+      {"end shows the last full page", 5, extended(scan::end), {}, 40, 63, 0},
+      {"home goes to the first area", 31, extended(scan::home), {}, 0, 0, 0},
+      {"home on the first area beeps", 0, extended(scan::home), {}, 0, 0, 1},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.name);
@@ -57,11 +62,39 @@ TEST_F(AreaListTest, AreaListMovesAndPagesWithinTheBase) {
     EXPECT_EQ(highlighted(5), c.highlighted);
     EXPECT_EQ(bells() - before, c.bells);
   }
-  // The area's number of messages ends the tag's column.
+  // Without a user's pointers the area's number of messages ends the
+  // description's column.
   EXPECT_EQ(screen.text(1, 2, 78),
-            "    1: Italian chat                             IT.CHAT                      0");
+            "    1: Italian chat                           0 IT.CHAT                       ");
   EXPECT_EQ(screen.text(1, 25, 79),
             " Select area with cursor keys (Enter accepts; PgUp/PgDn scrolls) or with mouse ");
+}
+
+TEST_F(AreaListTest, CountsShowNewMailClearOfTheClock) {
+  platform::testing::writeHostFile("msg/LastRead.Vyn", std::string(16 * 64, '\0'));
+  for (int i = 0; i < 5; ++i) appendTestMessage(base, 0, {});
+  for (int i = 0; i < 3; ++i) appendTestMessage(base, 2, {});
+  msgbase::setLastRead(base, 0, 0, 1, true);  // 3 new
+  msgbase::setLastRead(base, 0, 2, 2, true);  // none new
+  session.state.userKnown = true;
+  queue({});
+  areas(true, true, 0);
+  // At 80 columns the new count, marked as new, ends the description's
+  // column; the clock on row 1 leaves it whole, and an area without new mail
+  // shows no number.
+  EXPECT_EQ(screen.text(1, 1, 79),
+            "    0: Matrix (or Netmail)                3 new #NETMAIL             12:00:00  ");
+  EXPECT_EQ(screen.text(1, 3, 79),
+            "    2: Linux users                              LINUX.ITA                      ");
+
+  // A wide screen has room for both numbers after the tag, left of the clock.
+  screen.config.setFollowTerminal();
+  screen.backend.resize(132, 50);
+  queue({});
+  areas(true, true, 0);
+  EXPECT_EQ(screen.text(79, 1, 23), "      5 msgs      3 new");
+  EXPECT_EQ(screen.text(79, 3, 23), "      3 msgs      0 new");
+  EXPECT_EQ(screen.text(122, 1, 8), "12:00:00");
 }
 
 TEST_F(AreaListTest, AreaListChoosesAndLeaves) {

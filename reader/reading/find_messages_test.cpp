@@ -89,6 +89,18 @@ TEST_F(FindMessagesTest, ListsWhatItFoundAndOpensTheChosenMessage) {
   EXPECT_FALSE(find(keys("\x1b")));
 }
 
+TEST_F(FindMessagesTest, HomeAndEndGoToTheFirstAndTheLastFound) {
+  const std::optional<msgbase::SearchHit> last = find(keys("citta\ra\r") + extended(scan::end) + keys("\r"));
+  ASSERT_TRUE(last);
+  EXPECT_EQ(last->area, kLinux);
+  session.state.search = {};
+  const std::optional<msgbase::SearchHit> first =
+      find(keys("citta\ra\r") + extended(scan::end) + extended(scan::home) + keys("\r"));
+  ASSERT_TRUE(first);
+  EXPECT_EQ(first->area, kChat);
+  EXPECT_EQ(first->message, 0);
+}
+
 TEST_F(FindMessagesTest, FormChoicesKludgesAndNothingFound) {
   // Only the subject: the text of message 0 is not looked at.
   bool waiting = false;

@@ -36,4 +36,22 @@ PageMove pageBack(ListPage& page, int, int pageLength) {
   return PageMove::turned;
 }
 
+namespace {
+
+PageMove moveTo(ListPage& page, int entry, int pageLength) {
+  if (page.first + page.row == entry) return PageMove::refused;
+  const ListPage target{entry - entry % pageLength, entry % pageLength};
+  const bool turned = target.first != page.first;
+  page = target;
+  return turned ? PageMove::turned : PageMove::moved;
+}
+
+}  // namespace
+
+PageMove toFirst(ListPage& page, int, int pageLength) { return moveTo(page, 0, pageLength); }
+
+PageMove toLast(ListPage& page, int count, int pageLength) {
+  return moveTo(page, std::max(count - 1, 0), pageLength);
+}
+
 }  // namespace reader

@@ -25,5 +25,9 @@ PageMove stepUp(ListPage& page, int count, int pageLength);
 PageMove pageForward(ListPage& page, int count, int pageLength);
 // The page before, the highlight on the same row.
 PageMove pageBack(ListPage& page, int count, int pageLength);
+// The first entry and the last, on the page that holds it; refused when the
+// highlight is there already.
+PageMove toFirst(ListPage& page, int count, int pageLength);
+PageMove toLast(ListPage& page, int count, int pageLength);
 
 }  // namespace reader

@@ -17,6 +17,7 @@
 #include "reader/toolkit/pick_list.h"
 #include "reader/reading/list_paging.h"
 #include "reader/reading/list_rows.h"
+#include "reader/reading/new_mail.h"
 #include "reader/reading/reading_texts.h"
 #include "reader/reading/search_texts.h"
 #include "reader/session/command.h"
@@ -147,6 +148,8 @@ Command extendedKeyCode(uint8_t scan) {
     case keys::scan::pageDown: return Command::pageDown;
     case keys::scan::pageUp: return Command::pageUp;
     case keys::scan::del: return Command::deleteMessage;
+    case keys::scan::home: return Command::first;
+    case keys::scan::end: return Command::last;
     default: return Command::none;
   }
 }
@@ -195,6 +198,8 @@ void moveDown(ListScreen& list) { moveBy(list, stepDown); }
 void moveUp(ListScreen& list) { moveBy(list, stepUp); }
 void pageDown(ListScreen& list) { moveBy(list, pageForward); }
 void pageUp(ListScreen& list) { moveBy(list, pageBack); }
+void toFirstMessage(ListScreen& list) { moveBy(list, toFirst); }
+void toLastMessage(ListScreen& list) { moveBy(list, toLast); }
 
 void toggleDeleted(ListScreen& list, const ListEntry& entry) {
   msgbase::Base& base = list.session.base;
@@ -209,6 +214,12 @@ void toggleDeleted(ListScreen& list, const ListEntry& entry) {
     msgbase::markDeleted(base, list.area, message, true);
   writeEntry(list, message, readEntry(list, message), false);
   if (message < list.count - 1) moveDown(list);
+}
+
+// Every message of the area read: the pointer and the highlight on the last.
+void catchUp(ListScreen& list) {
+  if (requirePointerUser(list.session) && catchUpArea(list.session)) list.showOnPage(list.count - 1);
+  drawScreen(list);
 }
 
 void shellFromList(ListScreen& list) {
@@ -268,6 +279,8 @@ void messageList(Session& session) {
       case Command::lineUp: moveUp(list); break;
       case Command::pageDown: pageDown(list); break;
       case Command::pageUp: pageUp(list); break;
+      case Command::first: toFirstMessage(list); break;
+      case Command::last: toLastMessage(list); break;
       case Command::deleteMessage: toggleDeleted(list, entry); break;
       case Command::open:
         state.currentMessage = int16_t(list.highlighted());
@@ -276,6 +289,7 @@ void messageList(Session& session) {
       case Command::leave: done = true; break;
       case Command::help: helpMessageList(list.ctx); break;
       case Command::shell: shellFromList(list); break;
+      case Command::catchUp: catchUp(list); break;
       // The same list as discussions, and the search: the main loop opens them.
       case Command::messageList:
         state.currentMessage = int16_t(list.highlighted());

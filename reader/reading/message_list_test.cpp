@@ -2,6 +2,9 @@
 
 #include <gtest/gtest.h>
 
+#include "msgbase/pointers.h"
+#include "platform/testing/scratch_dir.h"
+
 #include <string>
 
 #include "msgbase/message_index.h"
@@ -85,6 +88,18 @@ class MessageListTest : public msgbase::testing::SampleBaseTest {
   Session session{base, screen.console, screen.config};
 };
 
+TEST_F(MessageListTest, CatchUpAsksThenPutsThePointerAndTheHighlightOnTheLast) {
+  platform::testing::writeHostFile("msg/LastRead.Vyn", std::string(16 * 64, '\0'));
+  EXPECT_EQ(list(5, keys("z\r")), kStillWaiting);  // the default is no
+  EXPECT_EQ(msgbase::readLastReadEntry(base, 0, kChat), 0);
+  EXPECT_EQ(highlighted(), 5);
+  EXPECT_EQ(list(5, keys("zy")), kStillWaiting);
+  EXPECT_EQ(msgbase::readLastReadEntry(base, 0, kChat), kMessages - 1);
+  EXPECT_EQ(highlighted(), kMessages - 1);
+  // Leaving without a choice keeps the caught-up place as the current message.
+  EXPECT_EQ(list(5, keys("zy\x1b")), kMessages - 1);
+}
+
 TEST_F(MessageListTest, KeysMoveThePageAndTheHighlight) {
   struct Case {
     const char* name;
@@ -102,10 +117,11 @@ TEST_F(MessageListTest, KeysMoveThePageAndTheHighlight) {
       {"page down on the last page beeps", 30, keys("C"), 23, 30, 1},
       {"page up keeps the row", 30, extended(scan::pageUp), 0, 7, 0},
       {"page up on the first page beeps", 7, keys("l"), 0, 7, 1},
-      {"keys without a meaning beep",
-       5,
-       extended(scan::left) + extended(scan::right) + extended(scan::home) + extended(scan::end) + keys("xN"),
-       0, 5, 6},
+      {"home goes to the first message", 30, extended(scan::home), 0, 0, 0},
+      {"end goes to the last message", 5, extended(scan::end), 23, 39, 0},
+      {"home on the first message beeps", 0, extended(scan::home), 0, 0, 1},
+      {"end and home on the same page", 25, extended(scan::end) + extended(scan::up), 23, 38, 0},
+      {"keys without a meaning beep", 5, extended(scan::left) + extended(scan::right) + keys("xN"), 0, 5, 4},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.name);

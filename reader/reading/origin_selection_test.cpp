@@ -43,6 +43,8 @@ TEST_F(OriginListTest, OriginListMovesAndPagesOverTheWholeTable) {
       {"page down stops at the last full page",
        keys("CCCCCCCCCC"), {}, 232, 238, 0},
       {"the paging column pages", {}, {{80, 3}}, 0, 6, 0},
+      {"end shows the last full page", extended(scan::end), {}, 232, 255, 0},
+      {"home goes back to the first", extended(scan::end) + extended(scan::home), {}, 0, 0, 0},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.name);

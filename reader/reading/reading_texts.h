@@ -10,6 +10,23 @@ inline constexpr Bilingual kSelectArea{
     "Select area with cursor keys (Enter accepts; PgUp/PgDn scrolls) or with mouse",
     "Seleziona l'area con i tasti di cursore ([Enter];[PgUp]/[PgDn]) o con il mouse"};
 
+// Commands that need a user with last-read pointers.
+inline constexpr Bilingual kUserNotEnabled{"User not enabled to this option! - Press any key.",
+                                             "Utente non abilitato - premere un tasto"};
+inline constexpr int kUserNotEnabledLength = 50;
+
+// Unread mail: the new count of an area in the area list, the next area with
+// new mail, the catch-up.
+inline constexpr Bilingual kNewCount{"%d new", "%d nuovi"};
+inline constexpr Bilingual kWideCounts{"%6d msgs %6d new", "%6d msg  %6d nuovi"};
+inline constexpr Bilingual kWideTotal{"%6d msgs", "%6d msg"};
+inline constexpr Bilingual kNoAreaWithNewMail{
+    "No other area has new mail - Press any key.",
+    "Nessun'altra area ha posta nuova - premere un tasto"};
+inline constexpr Bilingual kCatchUpQuestion{
+    "Mark every message of this area as read?",
+    "Segno come letti tutti i messaggi dell'area?"};
+
 // Personal-mail scan.
 inline constexpr Bilingual kSearchingMessagesFor{
     "Searching messages for %s...\r\n",

@@ -66,6 +66,8 @@ bool moved(RowScreen& s, ListInput& input) {
       case scan::up: moveBy(s, stepUp); return true;
       case scan::pageDown: moveBy(s, pageForward); return true;
       case scan::pageUp: moveBy(s, pageBack); return true;
+      case scan::home: moveBy(s, toFirst); return true;
+      case scan::end: moveBy(s, toLast); return true;
       default: return false;
     }
   }

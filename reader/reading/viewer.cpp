@@ -246,6 +246,8 @@ class Viewer : public std::enable_shared_from_this<Viewer> {
       case Command::goTo:
       case Command::changeArea:
       case Command::personalMail:
+      case Command::nextNewArea:
+      case Command::catchUp:
       case Command::messageList:
       case Command::search:
       case Command::reply:

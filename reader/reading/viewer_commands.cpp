@@ -97,6 +97,7 @@ bool viewerCodeNeedsMessage(Command code) {
       Command::nextReply, Command::replyTo, Command::first,         Command::last,
       Command::forward,   Command::goTo,    Command::change,        Command::reply,
       Command::messageList, Command::exportMessage, Command::deleteMessage, Command::lock,
+      Command::catchUp,
   };
   for (Command needing : kNeedMessage)
     if (code == needing) return true;

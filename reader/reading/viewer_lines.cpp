@@ -34,9 +34,9 @@ LineTable buildLineTable(std::string_view text, int screenWidth, bool showKludge
   const int width = std::max(screenWidth - 2, 1);
 
   LineTable table;
-  table.lines.reserve(std::min<size_t>(kMaxDisplayLines, text.size() / 16 + 2));
+  table.lines.reserve(text.size() / 16 + 2);
   size_t pos = 0;
-  while (table.lines.size() < kMaxDisplayLines - 1) {
+  for (;;) {
     if (!showKludges)
       while (pos < text.size() && text[pos] == kKludgeMark) pos = skipKludgeLine(text, pos);
     if (pos >= text.size()) break;

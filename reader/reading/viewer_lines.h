@@ -8,9 +8,9 @@
 // The soft CR (0x8D) is a character of the code page here, except that it also
 // ends a kludge line that is being skipped.
 //
-// The table holds at most kMaxDisplayLines entries, the last of which is always
-// the end-of-text marker; a longer text shows its first lines and then the
-// marker, so no text can overrun the table.
+// The table holds every display line of the text and, last, the end-of-text
+// marker; it grows with the text, so a text of many short lines is shown to
+// its end. Only the text itself is bounded, by the viewer's text buffer.
 #pragma once
 
 #include <cstddef>
@@ -21,7 +21,6 @@ namespace reader {
 
 // The viewer's text buffer: the longest text shown, with its terminating zero.
 inline constexpr size_t kViewerTextBufferSize = 30000;
-inline constexpr size_t kMaxDisplayLines = 1250;
 
 inline constexpr char kKludgeMark = '\x01';
 inline constexpr unsigned char kSoftCr = 0x8D;

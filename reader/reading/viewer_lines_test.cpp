@@ -56,13 +56,14 @@ TEST(ViewerLines, KludgeLinesAreSkippedUnlessShown) {
                    "SEEN-BY: 332/100", "\x01PATH: 332/100"}));
 }
 
-TEST(ViewerLines, TheTableNeverHoldsMoreThanItsLimit) {
+TEST(ViewerLines, EveryLineIsInTheTableButTheTextStopsAtTheBuffer) {
+  // Many short lines: every one of them, then the end marker.
   std::string text;
-  for (int i = 0; i < 3000; ++i) text += std::to_string(i) + "\r";
+  for (int i = 0; i < 6000; ++i) text += std::to_string(i) + "\r";
   LineTable table = buildLineTable(text, 80, true);
-  ASSERT_EQ(table.size(), kMaxDisplayLines);
-  EXPECT_EQ(table.lines[kMaxDisplayLines - 2], "1248");
-  EXPECT_TRUE(table.isEndMarker(kMaxDisplayLines - 1));
+  ASSERT_EQ(table.size(), 6001u);
+  EXPECT_EQ(table.lines[5999], "5999");
+  EXPECT_TRUE(table.isEndMarker(6000));
 
   // A text longer than the buffer is cut where the buffer ends.
   std::string longText(40000, 'w');

@@ -192,6 +192,23 @@ TEST_F(ViewerTest, PagingStopsAtBothEnds) {
   }
 }
 
+TEST_F(ViewerTest, AnyNumberOfLinesIsShownToTheLast) {
+  // 5,000 short lines stay under the base's 30,000-byte text limit.
+  std::string text;
+  for (int i = 0; i < 5000; ++i) text += std::to_string(i) + "\r";
+  ASSERT_LT(text.size(), 29999u);
+  add(kNotes, {.text = text});
+  // Each page moves 23 lines on: well past the end, the last pages beep.
+  ASSERT_EQ(view(kNotes, 0, Script(230, {0, scan::pageDown})), kStillWaiting);
+  int last = 24;
+  while (last > 2 && row(last) != "4999") --last;
+  EXPECT_EQ(row(last), "4999");
+  EXPECT_EQ(row(last - 1), "4998");
+  // Nothing of the text follows it, and paging on beeped.
+  for (int r = last + 1; r <= 24; ++r) EXPECT_EQ(row(r).find_first_of("0123456789"), std::string::npos) << r;
+  EXPECT_GT(bells(), 0);
+}
+
 TEST_F(ViewerTest, ColoursFollowTheMessageAndTheLine) {
   const std::string text = "\x01MSGID: 1\r> quoted\rplain\r   >> deep\r" + numberedLines(30);
   struct Case {
@@ -397,6 +414,7 @@ TEST_F(ViewerTest, KeysAndClicksReturnTheirCommands) {
       {keys("t"), 'T'}, {keys("r"), 'R'}, {extended(scan::insert), 'I'}, {keys("i"), 'I'},
       {keys("f"), 'F'}, {keys("m"), 'M'}, {keys("x"), 'X'}, {extended(scan::del), 'D'},
       {keys("k"), 'K'}, {keys("!"), '!'}, {keys("j"), 'J'}, {keys("u"), 'U'}, {keys("s"), 'S'},
+      {keys("w"), 'W'}, {keys("z"), 'Z'},
       // Help and back, with a key and with a click to leave the page.
       {keys("?xs"), 'S'}, {keys("\x1bqs"), 'S'},
   };
@@ -420,7 +438,7 @@ TEST_F(ViewerTest, KeysAndClicksReturnTheirCommands) {
 
   // Refused keys and empty cells beep and change nothing.
   const int before = bells();
-  screen.backend.type("ez").extendedKey(scan::f1).click(10, 12).type("s");
+  screen.backend.type("eb").extendedKey(scan::f1).click(10, 12).type("s");
   EXPECT_EQ(view(kChat, 1), 'S');
   EXPECT_EQ(bells() - before, 4);
 }

@@ -32,6 +32,8 @@ enum class Command : uint8_t {
   goTo = 'G',
   changeArea = 'A',
   personalMail = '4',
+  nextNewArea = 'W',  // the next area with mail after the user's last-read pointer
+  catchUp = 'Z',      // every message of the area counts as read
   messageList = 'T',
   search = '/',  // find a text in the messages; from a message found, back to the list found
   // Writing.

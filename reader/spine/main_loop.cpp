@@ -1,5 +1,6 @@
 #include "reader/spine/main_loop.h"
 
+#include <algorithm>
 #include <optional>
 #include <utility>
 
@@ -9,6 +10,8 @@
 #include "reader/compose/compose_commands.h"
 #include "reader/toolkit/edit_line.h"
 #include "reader/reading/mail_scan.h"
+#include "reader/reading/new_mail.h"
+#include "reader/reading/reading_texts.h"
 #include "reader/outside/export_command.h"
 #include "reader/session/busy_base.h"
 #include "reader/toolkit/message_box.h"
@@ -20,13 +23,6 @@ namespace {
 
 constexpr int kMessageNumberLength = 6;
 
-// The user may keep pointers and search for personal mail only when known and
-// one of the eight users of the node configuration.
-bool userEnabled(const Session& session) {
-  const ReaderState& state = session.state;
-  return state.userKnown && state.currentUser >= 0 && state.currentUser < msgbase::kUserCount;
-}
-
 void pressAnyKey(Session& session, const Bilingual& text, int length) {
   ScreenContext& ctx = session.screen;
   messageBoxCentre(ctx, pick(ctx, text), length);
@@ -34,16 +30,9 @@ void pressAnyKey(Session& session, const Bilingual& text, int length) {
   useColours(ctx, ColourEntry::D, ColourEntry::A);
 }
 
-// True when the user may use the command; otherwise says so and waits for a key.
-bool requireUser(Session& session) {
-  if (userEnabled(session)) return true;
-  pressAnyKey(session, texts::kUserNotEnabled, 50);
-  return false;
-}
-
 // Keeps the user's place in the area being left.
 void storeLastRead(Session& session) {
-  if (!userEnabled(session)) return;
+  if (!userKeepsPointers(session)) return;
   const ReaderState& state = session.state;
   std::optional<msgbase::BaseLock> lock = holdForChange(session, msgbase::lockPointers(session.base));
   if (!lock) return;
@@ -53,6 +42,18 @@ void storeLastRead(Session& session) {
 void changeArea(Session& session, const Screens& screens) {
   storeLastRead(session);
   screens.selectArea(session, true, false, session.state.currentArea + 1);
+}
+
+// Leaves the area for the next one with new mail, on its first new message.
+void nextAreaWithNew(Session& session) {
+  if (!requirePointerUser(session)) return;
+  storeLastRead(session);
+  const std::optional<int> area = nextAreaWithNewMail(session);
+  if (!area) return pressAnyKey(session, texts::kNoAreaWithNewMail, texts::kUserNotEnabledLength);
+  enterArea(session, *area);
+  ReaderState& state = session.state;
+  const int pointer = msgbase::readLastReadEntry(session.base, state.currentUser, *area).value_or(0);
+  state.currentMessage = int16_t(std::clamp(pointer + 1, 0, std::max(state.messageCount - 1, 0)));
 }
 
 void nextMessage(Session& session, const Screens& screens) {
@@ -166,12 +167,16 @@ void performCommand(Session& session, const Screens& screens, Command code) {
     case Command::lastRead:
       // Entering the area again reads the stored pointer, and puts a pointer
       // beyond the messages on the last one.
-      if (requireUser(session)) enterArea(session, state.currentArea);
+      if (requirePointerUser(session)) enterArea(session, state.currentArea);
       return;
     case Command::goTo: return goToNumber(session);
     case Command::changeArea: return changeArea(session, screens);
+    case Command::nextNewArea: return nextAreaWithNew(session);
+    case Command::catchUp:
+      if (requirePointerUser(session)) catchUpArea(session);
+      return;
     case Command::personalMail:
-      if (requireUser(session)) scanPersonalMail(session);
+      if (requirePointerUser(session)) scanPersonalMail(session);
       return;
     // S in the lists leaves the reader as S in the viewer does: the user's
     // place (the message the viewer showed) is kept.

@@ -40,7 +40,7 @@ TEST_F(MainLoopTest, MovesWithinTheArea) {
       {"go to the count", 'G', 1, keys("5\r"), 0, 0, 1, true},
       {"go to a negative number", 'G', 1, keys("-2\r"), 0, 0, 1, true},
       {"go to, cancelled", 'G', 1, keys("3\x1b"), 0, 0, 1, false},
-      {"an unknown code", 'Z', 2, {}, 0, 0, 2, true},
+      {"an unknown code", 'B', 2, {}, 0, 0, 2, true},
       {"nothing", 0, 2, {}, 0, 0, 2, false},
   };
   for (const Case& c : cases) {
@@ -83,6 +83,60 @@ TEST_F(MainLoopTest, SetupRunsTheStartUpPassAgain) {
   EXPECT_EQ(session.state.currentArea, 3);
   EXPECT_EQ(session.state.messageCount, 2);
   EXPECT_FALSE(session.state.quitRequested);
+}
+
+TEST_F(MainLoopTest, NextAreaWithNewMailGoesOnInTableOrderAndWraps) {
+  // Area 0: 2 messages, all read; 1: 4, two new; 2: 3, none read; 3: empty.
+  addMessages(0, 2);
+  addMessages(1, 4);
+  addMessages(2, 3);
+  writeLastRead();
+  setLastReadEntry(0, 0, 1);
+  setLastReadEntry(0, 1, 1);
+  setLastReadEntry(0, 2, -1);
+  readArea(1, 3);  // reading the last of area 1: its place is kept on leaving
+  performCommand(session, screens, Command::nextNewArea);
+  EXPECT_EQ(session.state.currentArea, 2);
+  EXPECT_EQ(session.state.currentMessage, 0);  // its first new message
+  EXPECT_EQ(lastReadEntry(0, 1), 3);
+  // From area 2, past the empty and the undefined slots, round to area 0 and
+  // on: area 1 was read to its end, area 0 has nothing new.
+  play(screen.backend, keys("x"));
+  performCommand(session, screens, Command::nextNewArea);
+  EXPECT_EQ(session.state.currentArea, 2);
+  EXPECT_TRUE(screenShows("No other area has new mail - Press any key."));
+  EXPECT_TRUE(screen.backend.scriptEnded());
+
+  setLastReadEntry(0, 0, 0);
+  performCommand(session, screens, Command::nextNewArea);
+  EXPECT_EQ(session.state.currentArea, 0);
+  EXPECT_EQ(session.state.currentMessage, 1);
+
+  // An unknown user is told, and nothing moves.
+  session.state.userKnown = false;
+  play(screen.backend, keys("x"));
+  performCommand(session, screens, Command::nextNewArea);
+  EXPECT_EQ(session.state.currentArea, 0);
+  EXPECT_TRUE(screenShows("User not enabled to this option!"));
+}
+
+TEST_F(MainLoopTest, CatchUpAsksAndPutsThePointerOnTheLastMessage) {
+  addMessages(1, 5);
+  writeLastRead();
+  setLastReadEntry(0, 1, 1);
+  readArea(1, 1);
+  play(screen.backend, keys("\r"));  // the default is no
+  performCommand(session, screens, Command::catchUp);
+  EXPECT_EQ(lastReadEntry(0, 1), 1);
+  EXPECT_EQ(session.state.currentMessage, 1);
+  play(screen.backend, keys("y"));
+  performCommand(session, screens, Command::catchUp);
+  EXPECT_EQ(lastReadEntry(0, 1), 4);
+  EXPECT_EQ(session.state.currentMessage, 4);
+  EXPECT_TRUE(screen.backend.scriptEnded());
+  // Leaving the area keeps it caught up.
+  performCommand(session, screens, Command::changeArea);
+  EXPECT_EQ(lastReadEntry(0, 1), 4);
 }
 
 TEST_F(MainLoopTest, DeleteGoesOnUnlessAtTheLastAndLockStays) {

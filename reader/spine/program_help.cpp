@@ -53,6 +53,18 @@ platform::ProgramHelp readerHelp() {
       {"alias.lst", "name aliases for the input lines"},
       {"MsgTmp", "the text of a message while it is written or shown by an outside program"},
   };
+  help.sections.push_back({"UNREAD MAIL AND LISTS",
+                           "The area list shows how many messages each area holds and how many of them lie "
+                           "after the user's last-read pointer (new); on an 80-column screen only the new "
+                           "count fits, written as \"3 new\" at the end of the description.",
+                           {
+                               {"W", "in the viewer: the next area with new mail, in table order and round to "
+                                     "the first; says so when no other area has any"},
+                               {"Z", "in the viewer and the message list: asks, then marks every message of the "
+                                     "area as read (the last-read pointer on its last message)"},
+                               {"Home, End", "in the message list, the area list, the origin list and the search "
+                                             "results: the first and the last entry"},
+                           }});
   help.exitStatus =
       "0 after the orderly exit; 1 after the usage text or a fatal error of the base; 2 when "
       "NodeInfo.Cfg or the base is missing; 15 and 16 for errors of the area table.";

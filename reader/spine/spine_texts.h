@@ -6,8 +6,6 @@
 namespace reader::texts {
 
 // Main loop.
-inline constexpr Bilingual kUserNotEnabled{"User not enabled to this option! - Press any key.",
-                                             "Utente non abilitato - premere un tasto"};
 inline constexpr Bilingual kChangeAreaAtEnd{
     "No more messages in this area - change area?",
     "Messaggi finiti in quest'area - cambio area?"};

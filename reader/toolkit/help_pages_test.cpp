@@ -68,9 +68,10 @@ TEST(HelpPages, PageLayoutAndColours) {
   EXPECT_EQ(screen.text(1, 3, 42), "Select the message area you want to enter.");
   EXPECT_EQ(screen.attributeAt(1, 3), platform::makeAttribute(7, 0));  // S on A
   EXPECT_EQ(screen.text(1, 8, 17), "[J]: shell to DOS");
+  EXPECT_EQ(screen.text(1, 9, 29), "[Home]/[End]: first/last area");
   // Two empty lines before the prompt on this page.
-  EXPECT_EQ(screen.text(1, 11, 25), "Press any key to continue");
-  EXPECT_EQ(screen.attributeAt(1, 11), platform::makeAttribute(3, 0));  // T on A
+  EXPECT_EQ(screen.text(1, 13, 25), "Press any key to continue");
+  EXPECT_EQ(screen.attributeAt(1, 13), platform::makeAttribute(3, 0));  // T on A
   EXPECT_EQ(screen.console.cursorShape(), platform::CursorShape::hidden);
 }
 

@@ -23,6 +23,7 @@ constexpr std::array kViewerEnglish = {
     "[4] scan messages for me               [S] stop reading (exit form editor)"sv,
     "[T] view message list                  [U] setup"sv,
     "[M] modify message                     [/] find text (again: the list found)"sv,
+    "[W] next area with new mail            [Z] catch up: all of the area read"sv,
 };
 
 constexpr std::array kViewerItalian = {
@@ -39,6 +40,7 @@ constexpr std::array kViewerItalian = {
     "[4] scansione messaggi per te          [S] esce dall'editor"sv,
     "[T] entra nell'elenco messaggi         [U] modifica configurazione"sv,
     "[M] modifica messaggio                 [/] cerca un testo (ancora: i trovati)"sv,
+    "[W] prossima area con posta nuova      [Z] segna come letta tutta l'area"sv,
 };
 
 constexpr std::array kMessageListEnglish = {
@@ -56,6 +58,8 @@ constexpr std::array kMessageListEnglish = {
     "Press [J] to jump to an Operating System shell, or [S] to exit Vellumor."sv,
     "Press [T] to see the discussions as trees, and [T] again for the plain list;"sv,
     "press [/] to find a text in the messages."sv,
+    "[Home] and [End] go to the first and the last message; [Z] marks every message"sv,
+    "of the area as read (it asks first)."sv,
 };
 
 constexpr std::array kMessageListItalian = {
@@ -74,6 +78,8 @@ constexpr std::array kMessageListItalian = {
     "Con [J] aprirai una shella DOS, mentre con [S] abbandonerai l'editor."sv,
     "Con [T] vedrai le discussioni ad albero, e con [T] di nuovo l'elenco semplice;"sv,
     "con [/] cercherai un testo nei messaggi."sv,
+    "[RitCr] e [Fine] vanno al primo e all'ultimo messaggio; [Z] segna come letti"sv,
+    "tutti i messaggi dell'area (chiedendo prima)."sv,
 };
 
 constexpr std::array kAreaSelectionEnglish = {
@@ -83,6 +89,8 @@ constexpr std::array kAreaSelectionEnglish = {
     "[Esc]: return to previously selected area"sv,
     "[S]: exit to DOS"sv,
     "[J]: shell to DOS"sv,
+    "[Home]/[End]: first/last area"sv,
+    "Each area shows how many of its messages are new to you."sv,
 };
 
 constexpr std::array kAreaSelectionItalian = {
@@ -92,6 +100,8 @@ constexpr std::array kAreaSelectionItalian = {
     "[Esc]: ritorna all'area precedentemente selezionata"sv,
     "[S] abbandona l'editor"sv,
     "[J] shella a DOS"sv,
+    "[RitCr]/[Fine]: prima/ultima area"sv,
+    "Ogni area mostra quanti dei suoi messaggi sono nuovi per te."sv,
 };
 
 constexpr std::array kCompositionKeysEnglish = {
@@ -194,6 +204,7 @@ constexpr std::array kSearchResultsEnglish = {
     "Press [/] or click on FIND button to look for another text."sv,
     "Click on ABORT button or press [Esc] to return without changing message."sv,
     "Press [?] or click on HELP button to have this screen; [S] exits Vellumor."sv,
+    "[Home] and [End] go to the first and the last message found."sv,
 };
 
 constexpr std::array kSearchResultsItalian = {
@@ -207,6 +218,7 @@ constexpr std::array kSearchResultsItalian = {
     "Con [/] o il bottone CERCA cerchi un altro testo."sv,
     "Clicca su ANNULL o premi [Esc] per tornare senza cambiare messaggio."sv,
     "Con [?] o il bottone AIUTO avrai questo schermo; con [S] abbandoni l'editor."sv,
+    "[RitCr] e [Fine] vanno al primo e all'ultimo messaggio trovato."sv,
 };
 
 struct HelpTextPair {

@@ -62,6 +62,16 @@ void pageUp(ScreenContext& ctx, const PickList& list, PickState& state) {
   drawPickPage(ctx, list, state);
 }
 
+// Home shows the first page, End the last full page with the last entry
+// highlighted; either beeps when the highlight is there already.
+void moveToEnd(ScreenContext& ctx, const PickList& list, PickState& state, bool last) {
+  const int target = last ? list.count - 1 : 0;
+  if (state.first + state.row == target) return beep(ctx);
+  state.first = last ? std::max(list.count - pageLength(ctx), 0) : 0;
+  state.row = target - state.first;
+  drawPickPage(ctx, list, state);
+}
+
 PickCommand clickCommand(ScreenContext& ctx, const PickList& list, PickState& state, const ListInput& click) {
   if (click.column == columns(ctx)) return click.row <= 3 ? PickCommand::pageUp : PickCommand::pageDown;
   if (click.row >= rows(ctx)) return PickCommand::clickOnPrompt;
@@ -81,6 +91,8 @@ PickCommand pickCursorKeyCommand(const ListInput& key) {
       case scan::down: return PickCommand::down;
       case scan::pageUp: return PickCommand::pageUp;
       case scan::pageDown: return PickCommand::pageDown;
+      case scan::home: return PickCommand::first;
+      case scan::end: return PickCommand::last;
       case scan::insert: return PickCommand::create;
       default: return PickCommand::nothing;
     }
@@ -143,6 +155,8 @@ int runPickList(ScreenContext& ctx, const PickList& list, PickState state, const
       case PickCommand::down: moveDown(ctx, list, state); continue;
       case PickCommand::pageUp: pageUp(ctx, list, state); continue;
       case PickCommand::pageDown: pageDown(ctx, list, state); continue;
+      case PickCommand::first: moveToEnd(ctx, list, state, false); continue;
+      case PickCommand::last: moveToEnd(ctx, list, state, true); continue;
       case PickCommand::choose:
         if (end.entry >= list.count || !list.selectable(end.entry)) {
           beep(ctx);

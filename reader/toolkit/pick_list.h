@@ -24,6 +24,8 @@ enum class PickCommand {
   down,
   pageUp,
   pageDown,
+  first,    // Home
+  last,     // End
   choose,   // the highlighted entry
   leave,    // Esc
   // Left to the calling selection:
@@ -45,8 +47,8 @@ struct PickList {
   std::function<PickCommand(const ListInput& key)> keyCommand;
 };
 
-// The keys both lists share: Up, Down, PgUp, PgDn, Ins (create), Enter and
-// Esc; anything else is nothing.
+// The keys both lists share: Up, Down, PgUp, PgDn, Home, End, Ins (create),
+// Enter and Esc; anything else is nothing.
 PickCommand pickCursorKeyCommand(const ListInput& key);
 
 struct PickState {

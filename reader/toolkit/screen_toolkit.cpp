@@ -134,6 +134,8 @@ void beep(ScreenContext& ctx) {
   ctx.console.bell(500, ctx.console.keyWaiting() ? 50 : 300);
 }
 
+int clockColumn(int width) { return kClockColumn + extraColumns(width); }
+
 void showClock(ScreenContext& ctx) {
   const uint8_t attribute = ctx.console.attribute();
   const platform::TimeOfDay now = ctx.console.timeOfDay();
@@ -141,7 +143,7 @@ void showClock(ScreenContext& ctx) {
   std::snprintf(text, sizeof text, "%02d:%02d:%02d", now.hours, now.minutes, now.seconds);
   useColours(ctx, ColourEntry::I, ColourEntry::J);
   // Column 70 of 80: a wider screen keeps it as far from its right edge.
-  writeGlyphs(ctx, kClockColumn + extraColumns(ctx.console.screenWidth()), 1, text);
+  writeGlyphs(ctx, clockColumn(ctx.console.screenWidth()), 1, text);
   ctx.console.setAttribute(attribute);
 }
 

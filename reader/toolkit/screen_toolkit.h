@@ -92,6 +92,8 @@ void beep(ScreenContext& ctx);
 // screen as far from its right edge); the cursor and the current colours stay
 // as they were.
 void showClock(ScreenContext& ctx);
+// The first column of the clock on a screen of `width` columns.
+int clockColumn(int width);
 
 // Waits, without the clock, for a key or a click: the key code (0 for an
 // extended key, whose scan code is dropped), -1 for the left button, -2 for
