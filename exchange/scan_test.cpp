@@ -85,6 +85,16 @@ TEST_F(ExportTest, NewLocalMailOfLinkedAreasAndNetmailBecomesAPacketForTheBoss) 
   EXPECT_EQ(exportMail(base, {}).messages, 0);
 }
 
+TEST_F(ExportTest, AGraveIWrittenAsTheSoftLineBreakLeavesWhole) {
+  make();
+  postAtPoint(base, 1, "cos\x8D, luned\x8D\n", "s\x8D");
+  exportMail(base, {});
+  auto mail = readPacket(readHostFile("out/014c0064.out"));
+  ASSERT_EQ(mail.size(), 1u);
+  EXPECT_NE(mail[0].text.find("\rcosi', lunedi'\r"), std::string::npos) << mail[0].text;
+  EXPECT_EQ(mail[0].subject, "s\x8D");  // a header field is not packed: the letter stays
+}
+
 TEST_F(ExportTest, FlavoursComeFromTheMessageFirstThenFromTheFriend) {
   struct Case {
     uint16_t friendFlags, attributes;

@@ -91,7 +91,7 @@ PreparedMessage prepareMessage(msgbase::Base& base, const AreaDirectory& areas, 
     p.standIns += converted.standIns;
     return std::move(converted.text);
   };
-  std::string text = toBase(m.text, platform::TextUse::field);
+  std::string text = toBase(m.text, platform::TextUse::body);
   if (charset != platform::Charset::cp437) text = withBaseChrs(text);
 
   StoredMessage stored;

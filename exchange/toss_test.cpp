@@ -48,6 +48,20 @@ class TossTest : public ::testing::Test {
     for (int n = 0; n < reader.count(); ++n) messages.push_back(*reader.read(n));
     return messages;
   }
+  // Tosses one echomail to IT.CHAT for each pair of a CHRS value (empty: no
+  // CHRS line) and a body, which is its subject too; what area 1 then holds.
+  std::vector<StoredMessage> tossMarked(const std::vector<std::pair<std::string, std::string>>& marked) {
+    std::vector<PackedMessage> mail;
+    for (const auto& [chrs, body] : marked) {
+      PackedMessage m = echomailFrom("IT.CHAT", body + "\r");
+      if (!chrs.empty()) m.text.insert(m.text.find('\r') + 1, "\x01" "CHRS: " + chrs + "\r");
+      m.subject = body;
+      mail.push_back(m);
+    }
+    writeHostFile("in/00000001.pkt", packetBytes(mail));
+    EXPECT_EQ(toss().messages, int(marked.size())) << err.text();
+    return messagesOf(1);
+  }
   std::vector<msgbase::DestPtrRecord> personalJournal() {
     msgbase::DestPtrReader reader(base);
     std::vector<msgbase::DestPtrRecord> records;
@@ -215,15 +229,9 @@ TEST_F(TossTest, CharsetsAreConvertedToTheBaseCodePage) {
       {"IBMPC 2", "\x82\xB0", "\x82\xB0"},
       {"CP437 2", "\x82", "\x82"},
   };
-  std::vector<PackedMessage> mail;
-  for (const Case& c : cases) {
-    PackedMessage m = echomailFrom("IT.CHAT", c.body + "\r");
-    m.text.insert(m.text.find('\r') + 1, "\x01" "CHRS: " + c.chrs + "\r");
-    mail.push_back(m);
-  }
-  writeHostFile("in/00000001.pkt", packetBytes(mail));
-  EXPECT_EQ(toss().messages, int(cases.size())) << err.text();
-  auto stored = messagesOf(1);
+  std::vector<std::pair<std::string, std::string>> marked;
+  for (const Case& c : cases) marked.emplace_back(c.chrs, c.body);
+  auto stored = tossMarked(marked);
   ASSERT_EQ(stored.size(), cases.size());
   for (size_t i = 0; i < cases.size(); ++i) {
     const std::string& text = stored[i].text;
@@ -232,6 +240,35 @@ TEST_F(TossTest, CharsetsAreConvertedToTheBaseCodePage) {
     bool converted = i < 5;
     EXPECT_EQ(text.substr(0, 16), converted ? "\x01" "CHRS: CP437 2\r" + std::string(1, body[0]) : text.substr(0, 16))
         << cases[i].chrs;
+  }
+}
+
+// "i" with a grave accent is 0x8D in code page 437, the soft line break that
+// packing drops: in a body it is stored as "i'", in the header as it is. A
+// 0x8D that comes as such (CP437, CP850, unmarked) is the soft line break.
+TEST_F(TossTest, TheLetterOfTheSoftLineBreakIsNeverLostFromABody) {
+  struct Case {
+    std::string chrs;  // empty: no CHRS line
+    std::string word;  // in the subject and in the body
+    std::string stored;
+  };
+  const std::vector<Case> cases = {
+      {"UTF-8 4", "cos\xC3\xAC", "cosi'"},
+      {"LATIN-1 2", "cos\xEC", "cosi'"},
+      {"CP850 2", "cos\x8D" "a", "cosa"},
+      {"CP437 2", "cos\x8D" "a", "cosa"},
+      {"", "cos\x8D" "a", "cosa"},
+  };
+  std::vector<std::pair<std::string, std::string>> marked;
+  for (const Case& c : cases) marked.emplace_back(c.chrs, c.word);
+  auto stored = tossMarked(marked);
+  ASSERT_EQ(stored.size(), cases.size());
+  for (size_t i = 0; i < cases.size(); ++i) {
+    SCOPED_TRACE(cases[i].chrs);
+    const std::string& text = stored[i].text;
+    EXPECT_NE(text.find(cases[i].stored + "\r"), std::string::npos) << text;
+    EXPECT_EQ(stored[i].subject.substr(0, 3), "cos");
+    EXPECT_EQ(stored[i].subject[3], '\x8D');
   }
 }
 

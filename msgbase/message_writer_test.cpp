@@ -203,6 +203,7 @@ TEST_F(MessageWriterTest, BodiesLoseLinefeedsAndEndWithOneAddedCr) {
       {"end\x1A", "end\r"},        // the end-of-file mark becomes the final CR
       {"", "\r"},
       {std::string("a\0b", 3), "ab\r"},  // a zero byte would end the stored text
+      {"cos\x8D\r\nl\x8D", "cosi'\rli'\r"},   // the letter that packing would drop as a soft line break
   };
   for (const Case& c : cases) {
     int number = postMessage(base, draft(3, c.file));

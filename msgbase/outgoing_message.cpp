@@ -10,6 +10,7 @@
 #include "msgbase/log.h"
 #include "msgbase/message_date.h"
 #include "msgbase/pack.h"
+#include "platform/charsets.h"
 #include "platform/format.h"
 
 namespace msgbase {
@@ -38,6 +39,13 @@ struct BodyConversion {
   void add(std::string_view piece) {
     for (char c : piece) {
       if (c == '\0') continue;
+      if (c == platform::kSoftLineBreak) {
+        // In a text file it is the letter of the code page, which packing
+        // would drop as the soft line break.
+        body += platform::kBodyIGrave;
+        afterCr = false;
+        continue;
+      }
       if (c == '\n') {
         if (!afterCr) body.push_back('\r');
         afterCr = false;

@@ -6,8 +6,10 @@
 // The body comes from a plain text file or from memory and is stored with CR
 // line ends: LF after a CR is dropped, any other LF is a line end like a CR
 // (files written on this system end their lines with LF alone), a zero byte
-// (which would end the stored text early) is dropped, and a final end-of-file
-// mark 0x1A becomes a CR, else a CR is appended.
+// (which would end the stored text early) is dropped, a byte 0x8D (the letter
+// "i" with a grave accent, which packing would drop as the soft line break) is
+// stored as "i'", and a final end-of-file mark 0x1A becomes a CR, else a CR is
+// appended.
 #pragma once
 
 #include <cstdint>

@@ -33,7 +33,7 @@ q setnotes 3 "Notes of the point; SV:APPUNTI.TXT saves them"
 # Text bytes: CR ends a line in the base; the writer takes LF as well.
 a=$'\x85' e=$'\x8A' E=$'\x82' i=$'\x8D' o=$'\x95' u=$'\x97'   # à è é ì ò ù
 ka=$'\x01'                                                    # kludge mark
-esc=$'\x1b' bel=$'\x07' bs=$'\x08' softcr=$'\x8D'
+esc=$'\x1b' bel=$'\x07' bs=$'\x08'
 box_top=$'\xDA\xC4\xC4\xC4\xC4\xC4\xC4\xC4\xC4\xC4\xC4\xC4\xC4\xC4\xC4\xC4\xC4\xC4\xC4\xC4\xC4\xBF'
 box_mid=$'\xB3'
 box_bot=$'\xC0\xC4\xC4\xC4\xC4\xC4\xC4\xC4\xC4\xC4\xC4\xC4\xC4\xC4\xC4\xC4\xC4\xC4\xC4\xC4\xC4\xD9'
@@ -173,7 +173,7 @@ echo_mail 2 "Box Artist" "All" "Box characters and accents" "2:332/404" "Art Poi
 "${box_top}
 ${box_mid} Caf${E}, citt${a}, per${o} ${box_mid}
 ${box_bot}
-Soft line end here:${softcr}and the text goes on after it."
+Luned${i} ne parliamo, cos${i} vediamo se s${i}: a body keeps that letter as i'."
 
 # --- netmail: to and from the point's user ---
 printf 'Ciao Giulia,\n\nla tua iscrizione alle aree %s a posto. Buona lettura!\n\nIl sysop\n' "$e" >msgtmp

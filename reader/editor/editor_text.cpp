@@ -4,6 +4,8 @@
 #include <array>
 #include <cstdint>
 
+#include "platform/charsets.h"
+
 namespace reader {
 namespace {
 
@@ -11,12 +13,12 @@ constexpr size_t kTabWidth = 8;
 // TABs expand to blanks up to this column at most.
 constexpr size_t kLastTabColumn = 78;
 
-bool endsLine(char c) { return c == '\r' || c == '\n' || c == kSoftCr; }
+bool endsLine(char c) { return c == '\r' || c == '\n'; }
 
 // The bytes that a rule of loading acts on: the line ends and the TAB.
 constexpr std::array<bool, 256> kRuledBytes = [] {
   std::array<bool, 256> ruled{};
-  for (char c : {'\r', '\n', kSoftCr, '\t'}) ruled[uint8_t(c)] = true;
+  for (char c : {'\r', '\n', '\t'}) ruled[uint8_t(c)] = true;
   return ruled;
 }();
 
@@ -33,15 +35,15 @@ struct Loader {
     text.lines.emplace_back();
     text.tailContinuesLastLine = wrapped;
   }
-  // The byte before the one at `k`: an LF right after a CR (or a soft CR)
-  // belongs to that line end.
-  bool followsCr(size_t k) const { return k > 0 && (bytes[k - 1] == '\r' || bytes[k - 1] == kSoftCr); }
+  // The byte before the one at `k`: an LF right after a CR belongs to that
+  // line end.
+  bool followsCr(size_t k) const { return k > 0 && bytes[k - 1] == '\r'; }
 
   void step() {
     const size_t here = at++;
     const char c = bytes[here];
-    if (c == '\r' || (c == '\n' && !followsCr(here)) || (c == kSoftCr && !line().empty())) return newLine(false);
-    if (endsLine(c)) return;  // an LF completing a CR LF, or a soft CR on an empty line
+    if (c == '\r' || (c == '\n' && !followsCr(here))) return newLine(false);
+    if (endsLine(c)) return;  // an LF completing a CR LF
     if (line().size() >= kLoadedLineWidth) {
       if (c == ' ') return blankOnFullLine();
       wrapFullLine();
@@ -103,7 +105,14 @@ size_t wrapBreakPoint(std::string_view line, size_t from) {
   return std::min(kWrapColumn, line.size() - 1);
 }
 
-EditorText loadEditorText(std::string_view bytes, int maxLines) {
+EditorText loadEditorText(std::string_view file, int maxLines) {
+  // The letter whose byte is the soft line break is loaded as a body stores it.
+  std::string converted;
+  std::string_view bytes = file;
+  if (file.find(platform::kSoftLineBreak) != std::string_view::npos) {
+    converted = platform::userTextToCp437(file, platform::Charset::cp437, platform::TextUse::body).text;
+    bytes = converted;
+  }
   Loader load{bytes, maxLines, {}};
   while (load.more()) load.step();
   if (load.at < bytes.size() && bytes[load.at] == '\n' && load.followsCr(load.at)) ++load.at;

@@ -23,7 +23,6 @@ inline constexpr size_t kTypedLineWidth = 77;
 // Word wrap breaks at the last blank at or after this column, else here.
 inline constexpr size_t kWrapColumn = 60;
 
-inline constexpr char kSoftCr = '\x8D';
 inline constexpr char kKludgeMark = '\x01';
 
 struct EditorText {
@@ -43,8 +42,9 @@ struct EditorText {
 };
 
 // The lines of a text file: CR ends a line, and so does an LF that does not
-// follow a CR (files written on this platform end lines with LF alone); a soft
-// CR (0x8D) ends a line unless the line is still empty. TABs become blanks up
+// follow a CR (files written on this platform end lines with LF alone). The
+// byte 0x8D, which a stored body would lose, is the letter it stands for in the
+// code page, "i" with a grave accent, loaded as "i'". TABs become blanks up
 // to the next column 8k + 1, not past column 78. A line longer than 79
 // characters is wrapped at its last blank at or after column 60, or at column
 // 60 when it has none there. Loading stops once the line `maxLines` is reached;

@@ -36,8 +36,8 @@ TEST(EditorText, LoadsLinesWithTheirWrapAndTabRulesAndSavesThemBack) {
       {"a last line without CR gets one", "one\rtwo", {"one", "two"}, "one\rtwo\r"},
       {"LF alone ends lines", "one\ntwo\n\nfour", {"one", "two", "", "four"}, "one\rtwo\r\rfour\r"},
       {"CR LF is one line end", "one\r\ntwo\r\n", {"one", "two", ""}, "one\rtwo\r"},
-      {"a soft CR ends a line", "one\x8Dtwo\x8D\n", {"one", "two", ""}, "one\rtwo\r"},
-      {"a soft CR on an empty line is dropped", "one\r\x8Dtwo", {"one", "two"}, "one\rtwo\r"},
+      // The byte a stored body would lose, loaded as the letter it is in the code page.
+      {"0x8D is \"i'\"", "cos\x8D\r\x8D\n", {"cosi'", "i'", ""}, "cosi'\ri'\r"},
       {"a TAB at column 0 is one blank", "\tx", {" x"}, " x\r"},
       {"a TAB at column 3 reaches column 9", "abc\tx", {"abc      x"}, "abc      x\r"},
       {"a TAB stops at column 78", std::string(77, 'a') + "\t", {std::string(77, 'a') + "  "},
@@ -104,7 +104,10 @@ TEST(EditorText, AnyTextKeepsItsCharactersThroughLoadingAndSaving) {
   const auto characters = [](std::string_view text) {
     std::string kept;
     for (char c : text)
-      if (std::string_view(" \t\r\n\x8D").find(c) == std::string_view::npos) kept += c;
+      if (c == '\x8D')
+        kept += "i'";
+      else if (std::string_view(" \t\r\n").find(c) == std::string_view::npos)
+        kept += c;
     return kept;
   };
   std::mt19937 random(7);

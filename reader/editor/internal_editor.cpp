@@ -2,6 +2,7 @@
 
 #include <algorithm>
 
+#include "platform/charsets.h"
 #include "reader/editor/editor_screen.h"
 #include "reader/editor/editor_texts.h"
 #include "reader/outside/dos_shell.h"
@@ -177,6 +178,11 @@ EditorStep applyEditorKey(EditorView& view, EditorKey key) {
     case kEditorSaveKey: return EditorStep::save;
     case keys::escape:
       if (confirmAbort(view)) return EditorStep::abandon;
+      break;
+    case uint8_t(platform::kSoftLineBreak):
+      // The letter of that byte would vanish from the stored body: it is
+      // typed as the body will keep it.
+      for (char c : platform::kBodyIGrave) type(view, c);
       break;
     default: type(view, char(key.code)); break;
   }

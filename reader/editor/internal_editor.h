@@ -14,7 +14,7 @@ enum class EditorStep { editing, save, abandon };
 
 // Acts on one key: F1 help, the moves, Del, Backspace, Enter, Ctrl-Y or 127,
 // Ctrl-J shell, Ctrl-Z save, Esc with its confirmation; any other character is
-// typed.
+// typed, "i" with a grave accent (0x8D, the soft line break) as "i'".
 EditorStep applyEditorKey(EditorView& view, EditorKey key);
 
 // Draws the screen and waits for keys and clicks, with the clock kept current

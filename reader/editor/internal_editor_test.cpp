@@ -88,6 +88,7 @@ TEST_F(EditorTest, EveryKeyOfTheEditor) {
        "\x01MSGID: 1\r\x01REPLY: 2\rXHi\r"},
       {"a text of control lines only gets a line to write on", "\x01MSGID: 1", keys("X"), "\x01MSGID: 1\rX\r"},
       {"any other code is typed as it is", "", keys("\x01X\t"), "\x01X\t\r"},
+      {"i with a grave accent is typed as a body keeps it", "cos", extended(scan::end) + keys("\x8D"), "cosi'\r"},
       {"typing at the end of a 77-character line wraps after its last blank", kLine77,
        extended(scan::end) + keys("X"), kLine77 + "X\r"},
       {"typing inside a 77-character line beeps", kLine77, keys("X"), kLine77 + "\r", 1},
