@@ -1,20 +1,22 @@
 // Arbitrary bytes taken as the reader's settings file, personal quotes
 // included: loaded, saved anew and loaded again. The reload must give the same
-// record (with its version stamp) and the same occupied quotes; no file may
-// yield more quotes than the setup keeps.
+// record (with its version stamp) and the same occupied quotes, as they are
+// written (a text field's bytes after its terminator are written as zeros); no
+// file may yield more quotes than the setup keeps.
 #include <cstdint>
 #include <cstdlib>
 #include <string>
+#include <vector>
 
 #include "fuzz/fuzz_support.h"
 #include "reader/config/reader_config.h"
 
 namespace {
 
-std::vector<reader::PersonalQuote> occupied(const std::vector<reader::PersonalQuote>& quotes) {
-  std::vector<reader::PersonalQuote> kept;
+std::vector<reader::PersonalQuoteBytes> written(const std::vector<reader::PersonalQuote>& quotes) {
+  std::vector<reader::PersonalQuoteBytes> kept;
   for (const auto& quote : quotes)
-    if (!quote.isFree()) kept.push_back(quote);
+    if (!quote.isFree()) kept.push_back(reader::encodePersonalQuote(quote));
   return kept;
 }
 
@@ -35,7 +37,8 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
   if (!reloaded) std::abort();
   reader::ReaderConfig expected = loaded->config;
   expected.formatVersion = reader::kFormatVersion;
-  if (!(reloaded->config == expected)) std::abort();
-  if (reloaded->quotes != occupied(loaded->quotes)) std::abort();
+  if (reader::encodeReaderConfig(reloaded->config) != reader::encodeReaderConfig(expected))
+    std::abort();
+  if (written(reloaded->quotes) != written(loaded->quotes)) std::abort();
   return 0;
 }

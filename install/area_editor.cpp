@@ -1,4 +1,6 @@
 // The area editor and the point's subdirectories.
+#include <optional>
+
 #include "install/field_editor.h"
 #include "install/questionnaire.h"
 #include "platform/console.h"
@@ -87,7 +89,9 @@ void areaEditor(Dialogue& d, PointSetup& s) {
     }
     d.show(d.pick("Insert a number to edit an area, or press enter to leave",
                   "Inserisci un numero per inserire/variare un'area, o premi Enter per terminare"));
-    const std::string typed = d.console.readLine(2);
+    const std::optional<std::string> line = d.console.readLineOrCancel(2, kStopKey);
+    if (!line) throw StoppedByUser{};
+    const std::string& typed = *line;
     if (typed.empty()) return;
     const int64_t n = platform::leadingNumber(typed);
     if (n < 0 || n >= kSetupAreaCount) {

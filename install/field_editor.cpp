@@ -2,6 +2,7 @@
 
 #include <algorithm>
 
+#include "install/dialogue.h"
 #include "platform/ascii_case.h"
 #include "platform/console.h"
 #include "platform/keys.h"
@@ -84,6 +85,9 @@ int editField(platform::Console& console, int column, int row, int width, std::s
       case kEscape:
         console.setCursorShape(platform::CursorShape::normal);
         return -1;
+      case kStopKey:
+        console.setCursorShape(platform::CursorShape::normal);
+        throw StoppedByUser{};
       default:
         if (int(work.size()) >= width || code < 32) {
           console.putChar('\a');

@@ -1,5 +1,6 @@
 #include "install/installer.h"
 
+#include <algorithm>
 #include <filesystem>
 
 #include "install/choices.h"
@@ -48,18 +49,28 @@ struct Run {
   std::string quorvex;
   PointSetup setup;
   std::vector<FailedCommand> failed;
+  bool languageChosen = false;
+  // What the run has written so far, in order, for a run that stops.
+  std::vector<std::string> written;
 };
+
+void noteWritten(Run& run, const std::string& what) {
+  if (std::find(run.written.begin(), run.written.end(), what) == run.written.end()) run.written.push_back(what);
+}
 
 // Runs one quorvex command; its screen output and its error output are shown.
 // A failure is said at once and kept for the end of the run.
 bool runCommand(Run& run, const std::vector<std::string>& words, Output output, const std::string& file) {
+  run.d.console.flush();
   QuorvexRun result = runQuorvex(run.quorvex, words, output, file);
   if (!result.started)
     throw RunStopped{format(run.d.pick("I cannot start quorvex (%s): the installation stops here.",
                                        "Non posso avviare quorvex (%s): l'installazione si ferma qui."),
                             result.startError.c_str())};
+  if (output != Output::captured) noteWritten(run, file);
   run.d.console.writeProgramOutput(result.output);
   run.d.console.writeProgramOutput(result.errors);
+  run.d.console.flush();
   // The error output belongs in the log too, after what the command wrote there.
   if (output != Output::captured && !result.errors.empty()) {
     platform::File log = platform::File::open(file, platform::FileMode::append);
@@ -82,11 +93,12 @@ bool runSetupCommand(Run& run, const SetupCommand& command) {
   return runCommand(run, command.words, Output::append, kSetupLog);
 }
 
-void writeOrStop(Run& run, const std::string& name, const std::string& bytes) {
+void writeOrStop(Run& run, const std::string& name, const std::string& bytes, bool temporary = false) {
   if (!writeWholeFile(name, bytes))
     throw RunStopped{format(run.d.pick("I cannot write %s: the installation stops here.",
                                        "Non posso scrivere %s: l'installazione si ferma qui."),
                             name.c_str())};
+  if (!temporary) noteWritten(run, name);
 }
 
 // A point already here is replaced only when the user says so.
@@ -116,12 +128,15 @@ void configureMailerAndBase(Run& run) {
     throw RunStopped{d.pick("The message base could not be made: see inspoint.log. The installation stops here.",
                             "Non ho potuto creare la base messaggi: vedi inspoint.log. L'installazione si ferma "
                             "qui.")};
-  for (size_t i = 1; i < commands.size(); ++i) runSetupCommand(run, commands[i]);
+  noteWritten(run, "NodeInfo.Cfg");
+  noteWritten(run, d.pick("the message base in msg", "la base messaggi in msg"));
+  for (size_t i = 1; i < commands.size(); ++i)
+    if (runSetupCommand(run, commands[i]) && commands[i].words[0] == "binkdconfig") noteWritten(run, "binkd.cfg");
 
   for (int index = 0; index < kSetupAreaCount; ++index) {
     std::vector<SetupCommand> area = areaCommands(run.setup, index);
     if (area.empty()) continue;
-    d.console.writeText(format("Area#%d\n", index));
+    d.line(format("Area#%d", index));
     for (const SetupCommand& command : area) runSetupCommand(run, command);
   }
 }
@@ -134,12 +149,12 @@ void writeNodelistAndReaderConfig(Run& run) {
 
   d.console.clearScreen();
   d.show(d.pick("To write messages, vellumor has its own editor, which wraps words as you type.\r\n"
-                "To have the command list, you'll have to press Alt-H.\r\n"
+                "To have the command list, you'll have to press F1.\r\n"
                 "Obviously, if you've a favourite text editor, you may use it instead by\r\n"
                 "simply changing the vellumor setup (run vellumor /C).\r\n"
                 "\nPress any key to continue\r\n",
                 "Per scrivere i messaggi, vellumor ha un suo editor, che va a capo da solo.\r\n"
-                "Per avere l'elenco dei comandi, si deve premere Alt-H.\r\n"
+                "Per avere l'elenco dei comandi, si deve premere F1.\r\n"
                 "Ovviamente, potete sostituirlo in ogni momento con il vostro editor preferito\r\n"
                 "dal setup di vellumor (lanciate Vellumor /C).\r\n"
                 "\nPremi un tasto per continuare\r\n"));
@@ -161,12 +176,12 @@ void postFirstMessages(Run& run) {
     d.line("And also a message to Areafix, on your boss, to link echomail areas");
   }
   const auto& to = kTestRecipientAddress;
-  writeOrStop(run, kMessageFile, format("Hi, I'm installed also here, at %s's point!\n", s.userName.c_str()));
+  writeOrStop(run, kMessageFile, format("Hi, I'm installed also here, at %s's point!\n", s.userName.c_str()), true);
   runCommand(run,
              {"post", "0", kMessageFile, "Sefrin", kTestRecipientName, "installation succesful", format("%d", to.zone),
               format("%d", to.net), format("%d", to.node), format("%d", to.point), "private", "kill"},
              Output::captured, "");
-  writeOrStop(run, kMessageFile, areafixRequest(s));
+  writeOrStop(run, kMessageFile, areafixRequest(s), true);
   runCommand(run,
              {"post", "0", kMessageFile, "0", "Areafix", s.sessionPassword + " -l", format("%d", s.zone),
               format("%d", s.net), format("%d", s.node), "0"},
@@ -215,6 +230,7 @@ void listInstalledFiles(Run& run) {
 int installPoint(Run& run) {
   Dialogue& d = run.d;
   d.language = chooseLanguage(d.console);
+  run.languageChosen = true;
   if (!mayReplaceExistingPoint(d)) return 1;
   run.setup = defaultPointSetup();
   if (!explainAndAsk(d)) return 1;
@@ -222,7 +238,11 @@ int installPoint(Run& run) {
   addressPage(d, run.setup);
   directoriesPage(d, run.setup);
   areaEditor(d, run.setup);
+  // From here on the point's files are written.
+  if (installLanguageFile(d.language)) noteWritten(run, "binkley.lng");
   std::string missing = makeSubdirectories(d);
+  for (const char* directory : {"msg", "in", "out"})
+    if (platform::directoryExists(directory)) noteWritten(run, std::string(directory) + "/");
   if (!missing.empty())
     throw RunStopped{format(d.pick("I cannot create the directory %s: the installation stops here.",
                                    "Non posso creare la directory %s: l'installazione si ferma qui."),
@@ -245,6 +265,51 @@ int installPoint(Run& run) {
   return 0;
 }
 
+// How the user starts the installer again for this point.
+std::string runAgainCommand(const InstallerPlace& place) {
+  std::error_code error;
+  const std::filesystem::path program(place.ownProgram);
+  if (!place.ownProgram.empty() &&
+      std::filesystem::equivalent(program.parent_path(), std::filesystem::current_path(), error) && !error)
+    return "./" + program.filename().string();
+  return "vellumor-install";
+}
+
+// `names`, separated by commas, as many to a screen line as fit.
+void listNames(Dialogue& d, const std::vector<std::string>& names) {
+  std::string line = " ";
+  for (size_t i = 0; i < names.size(); ++i) {
+    const std::string item = " " + names[i] + (i + 1 < names.size() ? "," : "");
+    if (line.size() > 1 && line.size() + item.size() > kSummaryWidth) {
+      d.line(line);
+      line = " ";
+    }
+    line += item;
+  }
+  d.line(line);
+}
+
+// A run stopped before its end: what it had written by then and how to
+// start again; a run that wrote nothing left the directory as it was.
+void sayWhatWasWritten(Run& run, const InstallerPlace& place) {
+  Dialogue& d = run.d;
+  if (run.written.empty()) {
+    if (run.languageChosen) {
+      d.line(d.pick("Nothing was written: the directory is as it was.",
+                    "Non ho scritto niente: la directory e' come prima."));
+    } else {
+      d.line("Non ho scritto niente: la directory e' come prima.");
+      d.line("Nothing was written: the directory is as it was.");
+    }
+    return;
+  }
+  d.line(d.pick("Written so far:", "Scritto finora:"));
+  listNames(d, run.written);
+  d.line(format(d.pick("To install again: %s (it asks before replacing a point).",
+                       "Per installare di nuovo: %s (chiede prima di sostituire un point)."),
+                runAgainCommand(place).c_str()));
+}
+
 }  // namespace
 
 int runInstaller(platform::Console& console, const InstallerPlace& place) {
@@ -264,18 +329,33 @@ int runInstaller(platform::Console& console, const InstallerPlace& place) {
     console.writeText(format("I cannot run quorvex (%s): nothing was installed.\n", why.c_str()));
     return 1;
   }
-  Run run{d, *quorvex, {}, {}};
+  Run run{d, *quorvex, {}, {}, false, {}};
   try {
     int code = installPoint(run);
     if (code != 0) return code;
   } catch (const RunStopped& stop) {
     d.line("");
     d.line(stop.text);
+    sayWhatWasWritten(run, place);
+    return 1;
+  } catch (const StoppedByUser&) {
+    // The stop is all that is left to read of the page it came on.
+    d.console.clearScreen();
+    d.line(run.languageChosen ? d.pick("Stopped (Ctrl-C).", "Interrotto (Ctrl-C).") : "Interrotto - Stopped (Ctrl-C).");
+    sayWhatWasWritten(run, place);
+    return 1;
+  }
+  if (!run.failed.empty()) {
+    // The program stays, so that the installation can be made again once
+    // what failed is mended.
+    d.line(format(d.pick("\nThe installation is NOT complete. To try again: %s",
+                         "\nL'installazione NON e' completa. Per riprovare: %s"),
+                  runAgainCommand(place).c_str()));
     return 1;
   }
   removeOwnProgram(place.ownProgram);
   d.line(d.pick("\n\nAll right - now you can run it!", "\n\nTutto OK - sei pronto per usare il point"));
-  return run.failed.empty() ? 0 : 1;
+  return 0;
 }
 
 bool removeOwnProgram(const std::string& ownProgram) {

@@ -3,6 +3,7 @@
 #include <gtest/gtest.h>
 #include <sys/stat.h>
 
+#include <algorithm>
 #include <filesystem>
 
 #include "install/point_files.h"
@@ -136,13 +137,19 @@ TEST(OwnProgram, IsRemovedOnlyWhenItLiesInTheCurrentDirectory) {
 }
 
 // The installer run in-process, with the built quorvex beside a program path
-// outside the point's directory (so nothing of the build is removed).
+// outside the point's directory (so nothing of the build is removed), or with
+// a stand-in program file in the point's directory and quorvex on the PATH.
 struct Installation {
   platform::HeadlessBackend backend;
   platform::Console console{backend};
   int run() {
     const std::string beside = (std::filesystem::path(QUORVEX_PROGRAM).parent_path() / "install").string();
     return runInstaller(console, {beside, ""});
+  }
+  int runFromPointDirectory() {
+    writeHostFile("vellumor-install", "the program");
+    const std::string own = (std::filesystem::current_path() / "vellumor-install").string();
+    return runInstaller(console, {own, std::filesystem::path(QUORVEX_PROGRAM).parent_path().string()});
   }
   std::string screen() const {
     std::string all;
@@ -165,7 +172,7 @@ TEST(Installer, MakesThePointAndReportsTheCommandsThatFailed) {
   ScratchDir scratch;
   Installation installation;
   installation.backend.type(englishAnswers());
-  const int code = installation.run();
+  const int code = installation.runFromPointDirectory();
   EXPECT_TRUE(installation.backend.scriptEnded());
   const std::string screen = installation.screen();
 
@@ -197,8 +204,77 @@ TEST(Installer, MakesThePointAndReportsTheCommandsThatFailed) {
       << summary;
   EXPECT_FALSE(platform::fileExists("binkd.cfg"));
   EXPECT_NE(screen.find("NodeInfo.Cfg : the configuration of the message base\n"), std::string::npos) << screen;
-  EXPECT_NE(screen.find("All right - now you can run it!"), std::string::npos) << screen;
+  // A run with failed commands says so last, and keeps its program to be run again.
+  EXPECT_EQ(screen.find("All right"), std::string::npos) << screen;
+  EXPECT_TRUE(screen.substr(0, screen.find_last_not_of('\n') + 1)
+                  .ends_with("\nThe installation is NOT complete. To try again: ./vellumor-install"))
+      << screen;
+  EXPECT_TRUE(platform::fileExists("vellumor-install"));
   EXPECT_EQ(code, 1);
+}
+
+std::vector<std::string> directoryNames() {
+  std::vector<std::string> names;
+  for (const auto& entry : std::filesystem::directory_iterator(".")) names.push_back(entry.path().filename());
+  std::sort(names.begin(), names.end());
+  return names;
+}
+
+// Ctrl-C stops the run at any prompt. Before the point's files are written the
+// package stays as it was, the mailer's language files included; after, the
+// run names what it wrote, and a new run asks before replacing the point.
+TEST(Installer, CtrlCStopsItAtAnyPrompt) {
+  const std::string answers = englishAnswers();
+  const size_t atAreaNumber = answers.find("5\rLinux");
+  const std::string english = "Stopped (Ctrl-C).\nNothing was written: the directory is as it was.\n";
+  const struct Case {
+    const char* prompt;
+    std::string typed;
+    std::string shown;  // alone on the screen
+  } beforeWriting[] = {
+      {"the language", "\x03",
+       "Interrotto - Stopped (Ctrl-C).\nNon ho scritto niente: la directory e' come prima.\n"
+       "Nothing was written: the directory is as it was.\n"},
+      {"a field of the address page", answers.substr(0, answers.find("\x19" "332")) + "\x03", english},
+      {"the area number", answers.substr(0, atAreaNumber) + "4\x03", english},
+  };
+  for (const Case& c : beforeWriting) {
+    SCOPED_TRACE(c.prompt);
+    ScratchDir scratch;
+    writeHostFile("binkley.eng", "eng");
+    writeHostFile("binkley.ita", "ita");
+    Installation installation;
+    installation.backend.type(c.typed);
+    EXPECT_EQ(installation.runFromPointDirectory(), 1);
+    EXPECT_TRUE(installation.backend.scriptEnded());
+    const std::string screen = installation.screen();
+    EXPECT_TRUE(screen.starts_with(c.shown) && screen.find_first_not_of('\n', c.shown.size()) == std::string::npos)
+        << screen;
+    EXPECT_EQ(directoryNames(), (std::vector<std::string>{"binkley.eng", "binkley.ita", "vellumor-install"}));
+  }
+
+  SCOPED_TRACE("the key after the editor page");
+  ScratchDir scratch;
+  writeHostFile("binkley.eng", "eng");
+  Installation installation;
+  installation.backend.type(answers.substr(0, answers.size() - 1) + "\x03");
+  EXPECT_EQ(installation.runFromPointDirectory(), 1);
+  const std::string screen = installation.screen();
+  EXPECT_NE(screen.find("Stopped (Ctrl-C).\nWritten so far:\n"
+                        "  binkley.lng, msg/, in/, out/, Binkley.Cfg, inspoint.log, NodeInfo.Cfg,\n"
+                        "  the message base in msg, nodelist.idx, nodelist.dat, vellumor.cfg\n"
+                        "To install again: ./vellumor-install (it asks before replacing a point).\n"),
+            std::string::npos)
+      << screen;
+  EXPECT_TRUE(platform::fileExists("vellumor-install"));
+  EXPECT_FALSE(platform::fileExists("quorvex.doc"));
+
+  Installation again;
+  again.backend.type("e" "n");
+  EXPECT_EQ(again.runFromPointDirectory(), 1);
+  EXPECT_NE(again.screen().find("Install again all the same? [y/N] n\nNothing changed."), std::string::npos)
+      << again.screen();
+  EXPECT_EQ(readHostFile("vellumor.cfg"), readerConfig(Language::english));
 }
 
 TEST(Installer, WithoutQuorvexNothingIsWritten) {

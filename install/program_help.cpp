@@ -18,14 +18,19 @@ platform::ProgramHelp installerHelp() {
       "quorvex is looked for beside the installer's own program, then on the PATH; every answer reaches "
       "it as one argument, never through a shell. A point that is already there is replaced only when "
       "the user says so. When the installer lies in the point's directory itself, as in an unpacked "
-      "package, it deletes its own program file at the end.";
+      "package, it deletes its own program file at the end of a run in which every command succeeded; "
+      "after a failed one it stays, to be run again once what failed is mended.\n\n"
+      "Ctrl-C at any question stops the installer. Stopped before the point's files are written, it "
+      "leaves the directory as it was; later, it names what it had written.";
   help.environment = {{"PATH", "where quorvex is looked for when it is not beside the installer"}};
   help.files = {
       {"inspoint.log", "what the set-up commands said"},
       {"quorvex.doc", "the manual of quorvex, written at the end"},
       {"Binkley.Cfg, nodelist.idx, nodelist.dat, vellumor.cfg", "the configurations it writes"},
   };
-  help.exitStatus = "0 when the point was made and every command succeeded; 1 otherwise.";
+  help.exitStatus =
+      "0 when the point was made and every command succeeded; 1 otherwise: a quorvex command failed, "
+      "the user said no or pressed Ctrl-C, or a file could not be written.";
   return help;
 }
 

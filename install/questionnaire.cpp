@@ -62,13 +62,15 @@ Language chooseLanguage(platform::Console& console) {
   Dialogue d{console};
   for (;;) {
     int key = d.key(true);
-    if (key == 'I' || key == 'E') {
-      const bool italian = key == 'I';
-      platform::renameFile(italian ? "binkley.ita" : "binkley.eng", "binkley.lng");
-      platform::removeFile(italian ? "binkley.eng" : "binkley.ita");
-      return italian ? Language::italian : Language::english;
-    }
+    if (key == 'I' || key == 'E') return key == 'I' ? Language::italian : Language::english;
   }
+}
+
+bool installLanguageFile(Language language) {
+  const bool italian = language == Language::italian;
+  const bool renamed = platform::renameFile(italian ? "binkley.ita" : "binkley.eng", "binkley.lng");
+  platform::removeFile(italian ? "binkley.eng" : "binkley.ita");
+  return renamed;
 }
 
 bool explainAndAsk(Dialogue& d) {
@@ -101,9 +103,14 @@ bool explainAndAsk(Dialogue& d) {
     for (const char* text : italian) d.line(text);
   else
     for (const char* text : english) d.line(text);
-  int key = d.key(true);
+  int key = kStopKey;
+  try {
+    key = d.key(true);
+  } catch (const StoppedByUser&) {
+    // Ctrl-C here is the same no as N and Esc.
+  }
   d.line("");
-  if (key == 'N' || key == 27 || key == 3) {
+  if (key == 'N' || key == 27 || key == kStopKey) {
     d.line(d.pick("OK, We'll continue later", "Pazienza, continueremo poi...."));
     return false;
   }

@@ -8,9 +8,13 @@
 
 namespace install {
 
-// Asks for the language and puts the mailer's language file of that language
-// in place as binkley.lng (failures of the rename and delete are ignored).
+// Asks for the language.
 Language chooseLanguage(platform::Console& console);
+// Puts the mailer's language file of `language` in place as binkley.lng and
+// deletes the other one; true when the rename was made (failures are
+// ignored). The run does it once the point's files are being written, so that
+// a run stopped before leaves the package as it was.
+bool installLanguageFile(Language language);
 
 // The explanation page; false when the user said no.
 bool explainAndAsk(Dialogue& dialogue);

@@ -32,7 +32,7 @@ struct Screen {
 // Every field of a page accepted as it stands.
 std::string keepAll(int fields) { return std::string(size_t(fields), '\r'); }
 
-TEST(LanguageChoice, WaitsForIOrEAndPutsThatLanguageFileInPlace) {
+TEST(LanguageChoice, WaitsForIOrEThenThatLanguageFileIsPutInPlace) {
   for (Language language : {Language::italian, Language::english}) {
     ScratchDir scratch;
     writeHostFile("binkley.ita", "ita");
@@ -42,6 +42,9 @@ TEST(LanguageChoice, WaitsForIOrEAndPutsThatLanguageFileInPlace) {
     EXPECT_EQ(chooseLanguage(screen.console), language);
     EXPECT_EQ(screen.row(1).substr(0, 43), "Premi I se vuoi l'Italiano, E per l'Inglese");
     EXPECT_EQ(screen.row(2).substr(0, 43), "Press E for english language, I for Italian");
+    // The choice alone changes nothing: the files move once the point is written.
+    EXPECT_TRUE(platform::fileExists("binkley.ita") && platform::fileExists("binkley.eng"));
+    EXPECT_TRUE(installLanguageFile(language));
     EXPECT_EQ(readHostFile("binkley.lng"), language == Language::italian ? "ita" : "eng");
     EXPECT_FALSE(platform::fileExists("binkley.ita"));
     EXPECT_FALSE(platform::fileExists("binkley.eng"));
@@ -51,6 +54,7 @@ TEST(LanguageChoice, WaitsForIOrEAndPutsThatLanguageFileInPlace) {
   Screen screen;
   screen.backend.type("E");
   EXPECT_EQ(chooseLanguage(screen.console), Language::english);
+  EXPECT_FALSE(installLanguageFile(Language::english));
 }
 
 TEST(ExplanationPage, OnlyNEscAndCtrlCStopTheRun) {

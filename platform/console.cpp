@@ -279,10 +279,13 @@ int Console::readKeyEcho() {
   return key.byte;
 }
 
-std::string Console::readLine(int maxLength) {
+std::string Console::readLine(int maxLength) { return *readLineOrCancel(maxLength, -1); }
+
+std::optional<std::string> Console::readLineOrCancel(int maxLength, int cancel) {
   std::string line;
   for (;;) {
     int key = readKey();
+    if (key == cancel) return std::nullopt;
     if (key == 0) {
       int scan = readKey();
       if (scan != keys::scan::left) continue;

@@ -147,6 +147,9 @@ class Console {
   // line is shorter than `maxLength`, further ones are dropped; Backspace and
   // the Left arrow take back the last one; Enter ends. Other keys are dropped.
   std::string readLine(int maxLength);
+  // As readLine(), except that the key `cancel` (a character code) ends the
+  // input at once and gives nothing.
+  std::optional<std::string> readLineOrCancel(int maxLength, int cancel);
 
   // --- Mouse driver (mouse.h) ---
   void mouse(MouseRegisters& regs);

@@ -33,7 +33,7 @@ void unpackPackage() {
   writeHostFile("package/binkley.ita", "testi italiani\n");
 }
 
-void install(TmuxSession& s, const Answers& a) {
+void answerQuestions(TmuxSession& s, const Answers& a) {
   ASSERT_SHOWN(s, "Press E for english language, I for Italian");
   s.sendText(a.italian ? "i" : "e");
   ASSERT_SHOWN(s, a.italian ? "[S/N]" : "[Y/N]");
@@ -91,10 +91,19 @@ void install(TmuxSession& s, const Answers& a) {
   enter(s, 3);
   ASSERT_SHOWN(s, "05: Linux in italiano");
   enter(s);
+}
 
+void finishInstallation(TmuxSession& s, const Answers& a) {
+  // The page on the editor names its help key.
+  ASSERT_SHOWN(s, a.italian ? "Per avere l'elenco dei comandi, si deve premere F1." : "you'll have to press F1.");
   ASSERT_SHOWN(s, a.italian ? "dal setup di vellumor (lanciate Vellumor /C)." : "run vellumor /C");
   s.sendText(" ");
   ASSERT_SHOWN(s, "EXIT=");
+}
+
+void install(TmuxSession& s, const Answers& a) {
+  ASSERT_NO_FATAL_FAILURE(answerQuestions(s, a));
+  finishInstallation(s, a);
 }
 
 }  // namespace vellumor_tests

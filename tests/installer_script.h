@@ -29,5 +29,9 @@ struct Answers {
 // address 2:332/100.7@fidonet; gateway and directories as proposed, the
 // packer ARJ; one echomail area 5, LINUX.ITA. Returns when the run has ended.
 void install(TmuxSession& s, const Answers& a);
+// The two halves of it: the questions up to the end of the area editor, and
+// from the page on the editor, where the run waits for a key, to the end.
+void answerQuestions(TmuxSession& s, const Answers& a);
+void finishInstallation(TmuxSession& s, const Answers& a);
 
 }  // namespace vellumor_tests

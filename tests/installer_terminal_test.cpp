@@ -47,15 +47,19 @@ std::string nodelistData(const Answers& a) {
 
 void checkPoint(TmuxSession& s, const Answers& a) {
   const std::string screen = s.screen();
-  EXPECT_NE(screen.find(a.italian ? "Tutto OK - sei pronto per usare il point" : "All right - now you can run it!"),
-            std::string::npos)
-      << screen;
   // Only export may fail, while this quorvex cannot write packets, and
   // binkdconfig, for a password with a quote, which binkd cannot take.
   const bool quoted = a.password.find('"') != std::string::npos;
   EXPECT_EQ(screen.find("  binkdconfig: ") != std::string::npos, quoted) << screen;
   const bool failed = quoted || screen.find("  export: ") != std::string::npos;
   EXPECT_NE(screen.find(failed ? "EXIT=1" : "EXIT=0"), std::string::npos) << screen;
+  // A run with a failed command ends saying so, and keeps the installer to be run again.
+  const std::string end = failed ? (a.italian ? "L'installazione NON e' completa. Per riprovare: ./vellumor-install"
+                                              : "The installation is NOT complete. To try again: ./vellumor-install")
+                                 : (a.italian ? "Tutto OK - sei pronto per usare il point"
+                                              : "All right - now you can run it!");
+  EXPECT_NE(screen.find(end + "\nEXIT="), std::string::npos) << screen;
+  EXPECT_EQ(std::filesystem::exists("package/vellumor-install"), failed);
 
   EXPECT_EQ(readHostFile("package/Binkley.Cfg"), mailerConfig(a));
   EXPECT_EQ(readHostFile("package/nodelist.idx"), std::string("\x06\x00\xff\xff\x64\x00\x4c\x01", 8));
@@ -64,7 +68,7 @@ void checkPoint(TmuxSession& s, const Answers& a) {
   EXPECT_EQ(readHostFile("package/vellumor.cfg"),
             install::readerConfig(a.italian ? install::Language::italian : install::Language::english));
   EXPECT_EQ(readHostFile("package/binkley.lng"), a.italian ? "testi italiani\n" : "english texts\n");
-  for (const char* gone : {"vellumor-install", "binkley.eng", "binkley.ita", "msgtmp"})
+  for (const char* gone : {"binkley.eng", "binkley.ita", "msgtmp"})
     EXPECT_FALSE(std::filesystem::exists(std::string("package/") + gone)) << gone;
   EXPECT_TRUE(std::filesystem::is_directory("package/in"));
   EXPECT_TRUE(std::filesystem::is_directory("package/out"));
@@ -122,6 +126,29 @@ class InstallerTerminal : public ::testing::Test {
   }
   ScratchDir dir;
 };
+
+// Each step's progress line shows when it is written, while the set-up
+// commands run: here each takes a moment, as on a slow disk.
+TEST_F(InstallerTerminal, ProgressLinesShowWhileTheCommandsRun) {
+  std::filesystem::rename("package/quorvex", "package/quorvex.real");
+  writeHostFile("package/quorvex", "#!/bin/sh\nsleep 0.2\nexec \"$(dirname \"$0\")/quorvex.real\" \"$@\"\n");
+  std::filesystem::permissions("package/quorvex", std::filesystem::perms::owner_all);
+  const Answers a{false, "mario rossi", "Mario Rossi", "Mario's banner", "Mario's point", "SECRET12"};
+
+  TmuxSession session("cd package && ./vellumor-install; echo EXIT=$?; sleep 60");
+  ASSERT_NO_FATAL_FAILURE(answerQuestions(session, a));
+  // The area list is gone at once: the subdirectories and the first steps show.
+  ASSERT_SHOWN(session, "Message Base...");
+  for (const char* shown : {"I created these subdirectories:", "Generating configuration files", "Binkley.Cfg..."})
+    EXPECT_NE(session.screen().find(shown), std::string::npos) << shown << "\n" << session.screen();
+  EXPECT_SHOWN(session, "Area#0");
+  EXPECT_SHOWN(session, "Area#5");
+  ASSERT_SHOWN(session, "you'll have to press F1.");
+  session.sendText(" ");
+  EXPECT_SHOWN(session, "I'm sending a message to my creator, to test all...");
+  ASSERT_SHOWN(session, "EXIT=0");
+  EXPECT_NE(session.screen().find("All right - now you can run it!"), std::string::npos) << session.screen();
+}
 
 TEST_F(InstallerTerminal, AnItalianPoint) {
   runAndCheck({true, "giulia ferri", "Giulia Ferri", "Da \"casa\" mia: $HOME `uname` ;-)", "Il point di Giulia",

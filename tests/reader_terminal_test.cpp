@@ -308,9 +308,9 @@ TEST_F(ReaderTerminal, TheSetupFromTheCommandLineChangesLanguageAndColours) {
   ASSERT_SHOWN(session, "[G] lingua        : Italiano");
   session.sendText("l");
   ASSERT_SHOWN(session, "Colori usati da Vellumor");
-  session.sendText("a");  // the background from black to blue, shown in blue
+  session.sendText("a");  // the background from black to blue, named in the menu's own colours
   ASSERT_SHOWN(session, "[A] sfondo       : Blu ");
-  EXPECT_NE(session.screen(true).find("\x1b[44mBlu "), std::string::npos) << session.screen(true);
+  EXPECT_EQ(session.screen(true).find("\x1b[44m"), std::string::npos) << session.screen(true);
   session.sendText("x");
   ASSERT_SHOWN(session, "Seleziona:");
   session.sendText("x");

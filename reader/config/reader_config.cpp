@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <cstdio>
+#include <cstring>
 #include <string>
 
 #include "platform/ascii_case.h"
@@ -72,6 +73,16 @@ constexpr std::array<ColourEntry, kColourEntries> kEntryOfLetter = {
     ColourEntry::K, ColourEntry::L, ColourEntry::M, ColourEntry::N, ColourEntry::O,
     ColourEntry::P, ColourEntry::Q, ColourEntry::R, ColourEntry::S, ColourEntry::T,
 };
+
+// Writes a text field as its text and zeros up to its width, whatever the
+// field kept after its terminator: a shorter text that replaced a longer one
+// leaves nothing of the old one in the file.
+template <size_t N>
+void storePadded(const platform::FixedText<N>& field, uint8_t* p) {
+  const std::string text = field.str();
+  std::memcpy(p, text.data(), text.size());
+  std::memset(p + text.size(), 0, N - text.size());
+}
 
 }  // namespace
 
@@ -160,29 +171,29 @@ ReaderConfigBytes encodeReaderConfig(const ReaderConfig& c) {
   ReaderConfigBytes bytes{};
   uint8_t* p = bytes.data();
   for (size_t slot = 0; slot < kEditorSlots; ++slot)
-    c.editorCommand[slot].store(p + kEditorCommandAt + slot * kEditorCommandWidth);
-  c.quotePreamble.store(p + kQuotePreambleAt);
-  c.quoteString.store(p + kQuoteStringAt);
+    storePadded(c.editorCommand[slot], p + kEditorCommandAt + slot * kEditorCommandWidth);
+  storePadded(c.quotePreamble, p + kQuotePreambleAt);
+  storePadded(c.quoteString, p + kQuoteStringAt);
   p[kReserved430At] = c.reserved430;
   p[kTearlineStyleAt] = c.tearlineStyle;
   p[kShowKludgesAt] = c.showKludges;
   storeI16(p + kScreenLengthAt, c.screenLength);
   storeI16(p + kScreenWidthAt, c.screenWidth);
-  c.viewerCommand.store(p + kViewerCommandAt);
+  storePadded(c.viewerCommand, p + kViewerCommandAt);
   p[kViewerUseAt] = c.viewerUse;
   p[kBeepModeAt] = uint8_t(c.beepMode);
   p[kInitialUserAt] = uint8_t(c.initialUser);
   storeI16(p + kInitialAreaAt, c.initialArea);
   p[kDirectVideoAt] = c.directVideo;
   p[kMouseParkAt] = c.mouseParkPosition;
-  c.userList1.store(p + kUserList1At);
-  c.userList2.store(p + kUserList2At);
+  storePadded(c.userList1, p + kUserList1At);
+  storePadded(c.userList2, p + kUserList2At);
   storeU16(p + kNetmailFlagsAt, c.defaultNetmailFlags);
   p[kAreaChangeModeAt] = c.areaChangeMode;
   platform::storeBytes(p + kColoursAt, c.colours);
   p[kQuoteKludgesAt] = c.quoteKludges;
   p[kLanguageAt] = c.language;
-  c.newMessageTemplate.store(p + kNewMessageTemplateAt);
+  storePadded(c.newMessageTemplate, p + kNewMessageTemplateAt);
   p[kExportOptionsAt] = c.exportOptions;
   platform::storeBytes(p + kReserved752At, c.reserved752);
   platform::storeBytes(p + kFormatVersionAt, c.formatVersion);
@@ -196,7 +207,6 @@ PersonalQuote decodePersonalQuote(const PersonalQuoteBytes& bytes) {
   q.preamble.load(p + kPreambleAt);
   q.quoteString.load(p + kPersonalQuoteStringAt);
   q.areaListLength = p[kAreaListLengthAt];
-  platform::loadBytes(p + kQuoteReservedAt, q.reserved);
   for (size_t i = 0; i < kMaxQuoteAreas; ++i) q.areaList[i] = loadI16(p + kAreaListAt + 2 * i);
   return q;
 }
@@ -204,11 +214,11 @@ PersonalQuote decodePersonalQuote(const PersonalQuoteBytes& bytes) {
 PersonalQuoteBytes encodePersonalQuote(const PersonalQuote& q) {
   PersonalQuoteBytes bytes{};
   uint8_t* p = bytes.data();
-  q.personName.store(p + kPersonNameAt);
-  q.preamble.store(p + kPreambleAt);
-  q.quoteString.store(p + kPersonalQuoteStringAt);
+  storePadded(q.personName, p + kPersonNameAt);
+  storePadded(q.preamble, p + kPreambleAt);
+  storePadded(q.quoteString, p + kPersonalQuoteStringAt);
   p[kAreaListLengthAt] = q.areaListLength;
-  platform::storeBytes(p + kQuoteReservedAt, q.reserved);
+  // The reserved bytes between the area count and the list stay zero.
   for (size_t i = 0; i < kMaxQuoteAreas; ++i) storeI16(p + kAreaListAt + 2 * i, q.areaList[i]);
   return bytes;
 }

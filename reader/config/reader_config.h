@@ -3,7 +3,8 @@
 // The file is one 1024-byte ReaderConfig record followed by zero or more 256-byte
 // PersonalQuote records, up to the end of the file. There is no header and no
 // count: the number of personal quotes follows from the length. All integers
-// are little-endian; text fields are zero-terminated CP437, padded with zeros.
+// are little-endian; text fields are zero-terminated CP437, written padded
+// with zeros to their width (nothing a field held after its terminator).
 //
 // ReaderConfig, offsets from the start of the file:
 //     0  5 x 60  editorCommand      slot 4 (offset 240) is the message editor,
@@ -45,7 +46,7 @@
 //    36  120     preamble
 //   156  10      quoteString
 //   166  1       areaListLength     0 means every area
-//   167  69      reserved
+//   167  69      reserved           always written as zeros
 //   236  10 x i16 areaList
 #pragma once
 
@@ -155,7 +156,6 @@ struct PersonalQuote {
   platform::FixedText<120> preamble;
   platform::FixedText<10> quoteString;
   uint8_t areaListLength = 0;
-  std::array<uint8_t, 69> reserved{};
   std::array<int16_t, kMaxQuoteAreas> areaList{};
 
   bool isFree() const { return personName.empty(); }

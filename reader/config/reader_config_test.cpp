@@ -51,11 +51,28 @@ TEST(ReaderConfig, DefaultsLieAtTheirOffsets) {
     EXPECT_EQ(bytesAt(record, c.offset, c.bytes.size()), c.bytes) << "offset " << c.offset;
 }
 
-TEST(ReaderConfig, AnyRecordSurvivesDecodeAndEncode) {
+// Every text field of the record: where it lies and how wide it is.
+struct TextField {
+  const char* name;
+  size_t offset;
+  size_t width;
+};
+constexpr TextField kRecordTextFields[] = {
+    {"editor slot 0", 0, 60},    {"editor slot 1", 60, 60},  {"editor slot 2", 120, 60},
+    {"editor slot 3", 180, 60},  {"editor slot 4", 240, 60}, {"quote preamble", 300, 120},
+    {"quote string", 420, 10},   {"viewer", 437, 64},        {"user list 1", 508, 72},
+    {"user list 2", 580, 72},    {"template", 677, 74},
+};
+
+TEST(ReaderConfig, AnyRecordSurvivesDecodeAndEncodeUpToEachTextsTerminator) {
   std::mt19937 random(7);
   ReaderConfigBytes record;
-  for (uint8_t& byte : record) byte = uint8_t(random());
-  EXPECT_EQ(encodeReaderConfig(decodeReaderConfig(record)), record);
+  for (uint8_t& byte : record) byte = uint8_t(random() % 255 + 1);  // no zero anywhere
+  for (const TextField& field : kRecordTextFields) record[field.offset + 3] = 0;
+  ReaderConfigBytes expected = record;
+  for (const TextField& field : kRecordTextFields)
+    std::fill_n(expected.begin() + field.offset + 3, field.width - 3, 0);
+  EXPECT_EQ(encodeReaderConfig(decodeReaderConfig(record)), expected);
 
   record[502] = 0xFF;  // beepMode and initialUser are signed
   record[503] = 0xFE;
@@ -65,6 +82,45 @@ TEST(ReaderConfig, AnyRecordSurvivesDecodeAndEncode) {
   EXPECT_EQ(config.beepMode, -1);
   EXPECT_EQ(config.initialUser, -2);
   EXPECT_EQ(config.initialArea, int16_t(0x8234));
+}
+
+// A field whose full width was used, then given a three-letter text, is
+// written as those letters and zeros: no byte of the longer text stays.
+TEST(ReaderConfig, EveryTextFieldIsWrittenPaddedWithZeros) {
+  using namespace std::string_literals;
+  const auto expectPadded = [](const uint8_t* written, const TextField& field) {
+    const std::string bytes(reinterpret_cast<const char*>(written + field.offset), field.width);
+    EXPECT_EQ(bytes, "joe"s + std::string(field.width - 3, '\0')) << field.name;
+  };
+  const auto longThenShort = [](auto& text) {
+    text.assign(std::string(text.bytes.size(), 'e'));
+    text.assign("joe");
+  };
+
+  ReaderConfig config = defaultReaderConfig();
+  for (auto& slot : config.editorCommand) longThenShort(slot);
+  longThenShort(config.quotePreamble);
+  longThenShort(config.quoteString);
+  longThenShort(config.viewerCommand);
+  longThenShort(config.userList1);
+  longThenShort(config.userList2);
+  longThenShort(config.newMessageTemplate);
+  const ReaderConfigBytes record = encodeReaderConfig(config);
+  for (const TextField& field : kRecordTextFields) expectPadded(record.data(), field);
+
+  PersonalQuoteBytes read{};
+  std::fill(read.begin(), read.end(), uint8_t('e'));  // a record with stray bytes everywhere
+  PersonalQuote quote = decodePersonalQuote(read);
+  longThenShort(quote.personName);
+  longThenShort(quote.preamble);
+  longThenShort(quote.quoteString);
+  const PersonalQuoteBytes written = encodePersonalQuote(quote);
+  for (const TextField& field : {TextField{"person", 0, 36}, TextField{"preamble", 36, 120},
+                                 TextField{"quote string", 156, 10}})
+    expectPadded(written.data(), field);
+  EXPECT_EQ(std::string(reinterpret_cast<const char*>(written.data() + 167), 69),
+            std::string(69, '\0'))
+      << "reserved";
 }
 
 TEST(ReaderConfig, ColourLettersFindTheirEntries) {

@@ -13,46 +13,12 @@ constexpr size_t kNameWidth = 17;
 constexpr int kLines = 13;
 constexpr int kRightColumnLetters = 7;
 
-// The colours an entry is seen in on the reader's screens: a text colour on
-// the background it is drawn on, a background under the text drawn on it.
-struct Sample {
-  ColourEntry text, background;
-};
-
-Sample sampleOf(ColourEntry entry) {
-  using E = ColourEntry;
-  switch (entry) {
-    case E::A:
-      return {E::D, E::A};
-    case E::I:
-    case E::J:
-      return {E::I, E::J};
-    case E::K:
-    case E::L:
-      return {E::K, E::L};
-    case E::M:
-      return {E::A, E::M};
-    case E::N:
-    case E::O:
-      return {E::O, E::N};
-    case E::P:
-    case E::Q:
-      return {E::Q, E::P};
-    default:
-      return {entry, E::A};
-  }
-}
-
-// One entry: its label in the start-up colours, its colour name in the
-// colours the entry takes part in, so each choice shows as it will look.
+// One entry: its label and its colour's name, in the start-up colours like
+// the rest of the menu.
 void writeEntry(SetupContext& ctx, char letter) {
   const ColourEntry entry = *colourEntryForLetter(letter);
-  useStartupColours(ctx);
   ctx.console.write(in(ctx, kEntryLabels[letter - 'A']));
-  const Sample sample = sampleOf(entry);
-  ctx.console.setColours(ctx.config.colour(sample.text) & 0x0F, ctx.config.colour(sample.background) & 0x07);
   ctx.console.write(leftAligned(in(ctx, kColourNames[ctx.config.colour(entry) & 0x0F]), kNameWidth));
-  useStartupColours(ctx);
 }
 
 void drawMenu(SetupContext& ctx) {

@@ -110,17 +110,19 @@ TEST_F(SetupTest, TheMenusSpeakTheLanguageOfTheWorkingCopy) {
   EXPECT_EQ(platform::screenRow(screen.console, 3).substr(0, 20), "[S] separazione : S\x8D");
 }
 
-TEST_F(SetupTest, EachColourIsShownInTheColoursItTakesPartIn) {
-  writeFile(fileBytes(defaultReaderConfig()));
+TEST_F(SetupTest, TheColourMenuIsDrawnInTheStartUpColoursWhateverIsConfigured) {
+  ReaderConfig garish = defaultReaderConfig();
+  for (size_t entry = 0; entry < kColourEntries; ++entry) garish.colours[entry] = 5;
+  garish.setColour(ColourEntry::L, 7);
+  writeFile(fileBytes(garish));
   typeAndStop("LBL");
-  // B (now white) is text on A; L (now red + 1, magenta) is the box under K (yellow).
-  EXPECT_EQ(screen.text(1, 3, 36), "[B] msg. header  : White            ");
-  EXPECT_EQ(screen.attributeAt(20, 3), platform::makeAttribute(15, 0));
-  EXPECT_EQ(screen.text(1, 13, 24), "[L] dialog boxes : Magen");
-  EXPECT_EQ(screen.attributeAt(20, 13), platform::makeAttribute(14, 5));
-  EXPECT_EQ(screen.attributeAt(1, 13), kStartupAttribute);
-  EXPECT_EQ(screen.text(39, 2, 36), "[N] buttons      : Light Gray       ");
-  EXPECT_EQ(screen.attributeAt(58, 2), platform::makeAttribute(0, 7));  // N's field: O on N
+  EXPECT_EQ(screen.text(1, 1, 18), "Colors in Vellumor");
+  EXPECT_EQ(screen.text(1, 3, 36), "[B] msg. header  : Brown            ");
+  EXPECT_EQ(screen.text(1, 13, 36), "[L] dialog boxes : Black            ");  // a background wraps after 7
+  EXPECT_EQ(screen.text(39, 2, 36), "[N] buttons      : Magenta          ");
+  for (int row = 1; row <= 14; ++row)
+    for (int column = 1; column <= 80; ++column)
+      ASSERT_EQ(screen.attributeAt(column, row), kStartupAttribute) << column << "," << row;
 }
 
 TEST_F(SetupTest, NoAtSaveSettingsLeavesTheFileByteIdentical) {
