@@ -19,7 +19,7 @@ namespace exchange {
   X(archive_entry_free) X(archive_set_error) X(archive_error_string) X(archive_write_set_format_zip)         \
   X(archive_write_set_bytes_in_last_block) X(archive_write_open) X(archive_write_header) X(archive_write_data) \
   X(archive_write_close) X(archive_entry_set_pathname) X(archive_entry_set_size) X(archive_entry_set_filetype) \
-  X(archive_entry_set_perm) X(archive_entry_set_mtime) X(archive_read_support_format_zip)                    \
+  X(archive_entry_set_perm) X(archive_entry_set_mtime) X(archive_read_support_format_zip) X(archive_read_support_format_all)                    \
   X(archive_read_support_filter_none) X(archive_read_set_read_callback) X(archive_read_set_seek_callback)    \
   X(archive_read_set_callback_data) X(archive_read_open1) X(archive_read_next_header) X(archive_read_data)   \
   X(archive_entry_pathname) X(archive_entry_filetype) X(archive_entry_hardlink) X(archive_entry_symlink)     \

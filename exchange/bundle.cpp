@@ -92,6 +92,21 @@ la_ssize_t writeBlock(archive* a, void* data, const void* buffer, size_t size) {
   return -1;
 }
 
+// Reading `in` as a ZIP archive, or as any archive format the library knows;
+// never through an outside filter program.
+bool openArchive(ReadArchive& r, ArchiveFile& in, bool anyFormat) {
+  const ArchiveLibrary& lib = r.lib;
+  if (anyFormat)
+    lib.archive_read_support_format_all(r.a);
+  else
+    lib.archive_read_support_format_zip(r.a);
+  lib.archive_read_support_filter_none(r.a);
+  lib.archive_read_set_read_callback(r.a, readBlock);
+  lib.archive_read_set_seek_callback(r.a, seekTo);
+  lib.archive_read_set_callback_data(r.a, &in);
+  return lib.archive_read_open1(r.a) == ARCHIVE_OK;
+}
+
 // The bundle is on the disk before it is renamed into place.
 int closeWritten(archive* a, void* data) {
   ArchiveFile& f = *static_cast<ArchiveFile*>(data);
@@ -197,12 +212,7 @@ ExtractedBundle extractPackets(const std::string& bundle, const std::string& dir
     return fail(what + (reason.empty() ? "unknown error" : reason));
   };
   ReadArchive r(lib);
-  lib.archive_read_support_format_zip(r.a);
-  lib.archive_read_support_filter_none(r.a);
-  lib.archive_read_set_read_callback(r.a, readBlock);
-  lib.archive_read_set_seek_callback(r.a, seekTo);
-  lib.archive_read_set_callback_data(r.a, &in);
-  if (lib.archive_read_open1(r.a) != ARCHIVE_OK) return damaged("not a ZIP bundle: ", r.a);
+  if (!openArchive(r, in, false)) return damaged("not a ZIP bundle: ", r.a);
   uint64_t total = 0;
   std::vector<char> block(kBlock);
   for (;;) {
@@ -240,6 +250,49 @@ ExtractedBundle extractPackets(const std::string& bundle, const std::string& dir
   }
   result.ok = true;
   return result;
+}
+
+ArchiveMember readFirstMember(const std::string& archivePath, uint64_t limit) {
+  ArchiveMember member;
+  std::string why;
+  const ArchiveLibrary* library = archiveLibrary(why);
+  if (!library) {
+    member.error = "the archive library cannot be loaded: " + platform::singleLine(why);
+    return member;
+  }
+  const ArchiveLibrary& lib = *library;
+  auto fail = [&](std::string why, archive* a = nullptr) {
+    const char* detail = a ? lib.archive_error_string(a) : nullptr;
+    member.error = std::move(why) + (detail ? platform::singleLine(detail) : "");
+    member.bytes.clear();
+    return member;
+  };
+  ArchiveFile in{lib, File::openHost(archivePath, FileMode::read)};
+  if (!in.file) return fail("it cannot be read");
+  ReadArchive r(lib);
+  if (!openArchive(r, in, true)) return fail("not an archive: ", r.a);
+  std::vector<char> block(kBlock);
+  for (;;) {
+    archive_entry* entry = nullptr;
+    const int status = lib.archive_read_next_header(r.a, &entry);
+    if (status == ARCHIVE_EOF) return fail("the archive holds no file");
+    if (status != ARCHIVE_OK && status != ARCHIVE_WARN) return fail("damaged archive: ", r.a);
+    if (lib.archive_entry_filetype(entry) != AE_IFREG || lib.archive_entry_hardlink(entry) || lib.archive_entry_symlink(entry))
+      continue;
+    const char* path = lib.archive_entry_pathname(entry);
+    member.name = path ? platform::singleLine(path) : "";
+    for (;;) {
+      const la_ssize_t got = lib.archive_read_data(r.a, block.data(), block.size());
+      if (got == 0) break;
+      if (got < 0) return fail("damaged archive: ", r.a);
+      // What the member really holds is counted, not the size it claims.
+      if (member.bytes.size() + size_t(got) > limit)
+        return fail("its file is larger than " + std::to_string(limit >> 20) + " MB");
+      member.bytes.append(block.data(), size_t(got));
+    }
+    member.ok = true;
+    return member;
+  }
 }
 
 }  // namespace exchange
