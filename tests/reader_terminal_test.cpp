@@ -3,6 +3,8 @@
 // entered from the command line, and a directory without a base.
 #include <gtest/gtest.h>
 
+#include <filesystem>
+
 #include <signal.h>
 #include <unistd.h>
 
@@ -426,12 +428,28 @@ TEST_F(ReaderTerminal, AChangeThroughAnOutsideEditorReplacesTheMessage) {
   stopReading(session);
 }
 
+// A terminal without cursor addressing gets one line and a non-zero exit
+// before anything is asked or drawn.
+TEST_F(ReaderTerminal, ATerminalThatCannotPlaceTheCursorIsRefusedAtOnce) {
+  TmuxSession session("TERM=dumb; export TERM; " + readerThenCheck("point"));
+  ASSERT_SHOWN(session, "FINISHED");
+  const std::string screen = session.screen();
+  EXPECT_TRUE(screen.starts_with("The terminal type dumb cannot place the cursor: set TERM to your terminal's type\n"
+                                 "EXIT=1\n"))
+      << screen;
+  EXPECT_FALSE(std::filesystem::exists("point/Vellumor.Cfg"));
+  expectSaneTerminal(session, "point/stty.txt");
+}
+
 TEST_F(ReaderTerminal, ADirectoryWithoutABaseEndsWithCodeTwo) {
   platform::testing::makeHostDir("empty");
   TmuxSession session(readerThenCheck("empty", "1"));
   ASSERT_SHOWN(session, "FINISHED");
   const std::string screen = session.screen();
-  EXPECT_NE(screen.find("I cannot find NODEINFO.CFG file; please run QUORVEX SET ...."), std::string::npos) << screen;
+  EXPECT_NE(screen.find("I cannot find NODEINFO.CFG file: this directory holds no point."), std::string::npos)
+      << screen;
+  EXPECT_NE(screen.find("Make one with vellumor-install, or with quorvex set DIR LOGFILE SIZE"), std::string::npos)
+      << screen;
   EXPECT_NE(screen.find("EXIT=2"), std::string::npos) << screen;
   expectSaneTerminal(session, "empty/stty.txt");
 }
