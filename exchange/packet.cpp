@@ -46,11 +46,43 @@ const char* packetErrorText(PacketError error) {
   return "damaged packet";
 }
 
+namespace {
+
+constexpr uint16_t kType22SubVersion = 2;
+
+std::string fixedField(const uint8_t* p, size_t size) {
+  const char* text = reinterpret_cast<const char*>(p);
+  return std::string(text, strnlen(text, size));
+}
+
+void decodeType22(const uint8_t* p, PacketHeader& h) {
+  h.kind = PacketKind::type22;
+  h.orig = {loadI16(p + 34), loadI16(p + 20), loadI16(p + 0), loadI16(p + 4)};
+  h.dest = {loadI16(p + 36), loadI16(p + 22), loadI16(p + 2), loadI16(p + 6)};
+  h.productCode = p[24];
+  h.revisionMajor = p[25];
+  h.password = fixedField(p + 26, kPasswordSize);
+  h.origDomain = fixedField(p + 38, kPacketDomainSize);
+  h.destDomain = fixedField(p + 46, kPacketDomainSize);
+  std::memcpy(h.productData.data(), p + 54, 4);
+}
+
+}  // namespace
+
 PacketError decodePacketHeader(std::span<const uint8_t> bytes, PacketHeader& h) {
   if (bytes.size() < kPacketHeaderSize) return PacketError::truncated;
   const uint8_t* p = bytes.data();
   if (loadU16(p + 18) != 2) return PacketError::notType2;
   h = PacketHeader{};
+  const uint16_t copy = loadU16(p + 40);
+  const uint16_t capabilityWord = loadU16(p + 44);
+  const bool type2Plus = capabilityWord == swapBytes(copy) && (capabilityWord & kCapabilityType2Plus);
+  // A type-2 header has the baud rate where type 2.2 has its sub-version; no
+  // link runs at 2 baud.
+  if (!type2Plus && loadU16(p + 16) == kType22SubVersion) {
+    decodeType22(p, h);
+    return PacketError::none;
+  }
   h.orig.node = loadI16(p + 0);
   h.dest.node = loadI16(p + 2);
   h.year = loadU16(p + 4);
@@ -65,14 +97,12 @@ PacketError decodePacketHeader(std::span<const uint8_t> bytes, PacketHeader& h) 
   h.productCode = uint16_t(p[24] | (p[42] << 8));
   h.revisionMajor = p[25];
   h.revisionMinor = p[43];
-  const char* password = reinterpret_cast<const char*>(p + 26);
-  h.password.assign(password, strnlen(password, kPasswordSize));
+  h.password = fixedField(p + 26, kPasswordSize);
   h.orig.zone = loadI16(p + 34);
   h.dest.zone = loadI16(p + 36);
-  uint16_t copy = loadU16(p + 40);
-  h.capabilityWord = loadU16(p + 44);
+  h.capabilityWord = capabilityWord;
   std::memcpy(h.productData.data(), p + 54, 4);
-  bool type2Plus = h.capabilityWord == swapBytes(copy) && (h.capabilityWord & kCapabilityType2Plus);
+  h.kind = type2Plus ? PacketKind::type2Plus : PacketKind::type2;
   if (!type2Plus) return PacketError::none;
   if (int16_t zone = loadI16(p + 46)) h.orig.zone = zone;
   if (int16_t zone = loadI16(p + 48)) h.dest.zone = zone;

@@ -1,7 +1,8 @@
-// FidoNet type-2 packets: a 58-byte header, then packed messages, then two
-// zero bytes. All integers little-endian.
+// FidoNet packets: a 58-byte header, then packed messages, then two zero
+// bytes. All integers little-endian.
 //
-// Header (the type-2+ form, which both 4D styles share):
+// Header of type 2+ (the form both 4D styles share), also read as the plain
+// type 2 it extends:
 //    0 origNode   2 destNode   4 year  6 month (0-11)  8 day  10 hour
 //   12 minute    14 second    16 baud 18 packet type (2)
 //   20 origNet (-1 from a point in the "auxNet" style)   22 destNet
@@ -13,7 +14,15 @@
 //   50 origPoint 52 destPoint  54 product data, 4 bytes
 // The point fields count only when the capability word and its swapped copy
 // agree and announce type 2+ (bit 0); otherwise the header is read as a plain
-// type-2 one (zones from 34/36 when set, no points).
+// type-2 one (zones from 34/36 when set, no points). A plain type-2 header for
+// a point names it by its fake net: net = the fake net, node = the point.
+//
+// Header of type 2.2, the one with domains, told by a 2 in the baud field:
+//    0 origNode   2 destNode   4 origPoint  6 destPoint  8 reserved, 8 bytes
+//   16 sub-version (2)  18 packet type (2)  20 origNet  22 destNet
+//   24 product code  25 revision  26 password, 8 bytes  34 origZone  36 destZone
+//   38 origDomain, 8 bytes  46 destDomain, 8 bytes  54 product data, 4 bytes
+// It carries no date.
 //
 // Packed message:
 //    0 message type (2)  2 origNode  4 destNode  6 origNet  8 destNet
@@ -52,11 +61,15 @@ constexpr uint16_t kTransitAttributes = msgbase::kAttrPrivate | msgbase::kAttrFi
                                         msgbase::kAttrIsReturnReceipt | msgbase::kAttrAuditRequest |
                                         msgbase::kAttrFileUpdateRequest;
 
-// How a point writes its address into the header.
+// How a point writes its address into a type-2+ header.
 enum class HeaderStyle {
-  auxNet,     // origNet -1, the real net in auxNet (readable by tossers that know no points)
   origPoint,  // origNet is the real net; origPoint carries the point
+  auxNet,     // origNet -1, the real net in auxNet
 };
+
+// The form a header was read in.
+enum class PacketKind { type2, type2Plus, type22 };
+constexpr size_t kPacketDomainSize = 8;  // a type-2.2 domain field
 
 struct PacketHeader {
   msgbase::NetAddress orig;
@@ -68,6 +81,8 @@ struct PacketHeader {
   std::string password;  // at most 8 characters
   uint16_t capabilityWord = 0;  // as read; written as kCapabilityType2Plus
   std::array<uint8_t, 4> productData{};
+  PacketKind kind = PacketKind::type2Plus;
+  std::string origDomain, destDomain;  // type 2.2 only, at most 8 characters
   bool operator==(const PacketHeader&) const = default;
 };
 
@@ -83,7 +98,7 @@ const char* packetErrorText(PacketError error);
 
 // Reads a header. A packet type other than 2 gives notType2.
 PacketError decodePacketHeader(std::span<const uint8_t> bytes, PacketHeader& header);
-// Writes the 58 header bytes in the given style.
+// Writes the 58 header bytes of type 2+ in the given style.
 void encodePacketHeader(const PacketHeader& header, HeaderStyle style, uint8_t* bytes);
 
 struct PackedMessage {

@@ -23,9 +23,10 @@ std::vector<Peer> loadPeers(msgbase::Base& base) {
   for (int j = 0; j < msgbase::kFriendCount; ++j) {
     auto record = msgbase::readFriend(file, j);
     if (!record) break;
-    if (record->flags & msgbase::kFriendDefined) peers.push_back({j, *record});
+    if (record->flags & msgbase::kFriendDefined) peers.push_back({j, *record, {}});
   }
   if (file.readFailed()) msgbase::fatalError(base, platform::format("I cannot read %s", name.c_str()));
+  for (Peer& p : peers) p.link = msgbase::readLink(base, p.number);
   return peers;
 }
 
@@ -41,7 +42,11 @@ const Peer* peerNumbered(const std::vector<Peer>& peers, int number) {
   return nullptr;
 }
 
-std::string packetPassword(const msgbase::FriendRecord& record) { return record.sessionPassword.str().substr(0, 8); }
+std::string packetPassword(const Peer& peer) { return msgbase::packetPasswordOf(peer.record, peer.link); }
+
+HeaderStyle headerStyleFor(const Peer& peer) {
+  return peer.link.headerStyle == msgbase::kHeaderAuxNet ? HeaderStyle::auxNet : HeaderStyle::origPoint;
+}
 
 bool passwordsMatch(const std::string& a, const std::string& b) {
   return platform::upperAscii(a) == platform::upperAscii(b);

@@ -270,9 +270,9 @@ class Exporter {
     header.productCode = 0xFE;
     header.revisionMajor = msgbase::kLibraryVersionMajor;
     header.revisionMinor = msgbase::kLibraryVersionMinor;
-    header.password = packetPassword(peer.record);
+    header.password = packetPassword(peer);
     uint8_t headerBytes[kPacketHeaderSize];
-    encodePacketHeader(header, settings_.headerStyle, headerBytes);
+    encodePacketHeader(header, headerStyleFor(peer), headerBytes);
     out->ok = out->file.write(headerBytes, sizeof headerBytes);
     return outgoing_.emplace(key, std::move(out)).first->second.get();
   }

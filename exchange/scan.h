@@ -34,7 +34,6 @@ struct ExportSummary {
 };
 
 struct ExportSettings {
-  HeaderStyle headerStyle = HeaderStyle::auxNet;
   bool progress = false;  // show a running count on the error output
   int busyPatienceSeconds = 10;  // how long to wait for a mailer's busy flag to go
 };

@@ -17,6 +17,7 @@
 #include "exchange/control_lines.h"
 #include "exchange/host_files.h"
 #include "exchange/packet.h"
+#include "exchange/packet_address.h"
 #include "exchange/peers.h"
 #include "exchange/toss_journal.h"
 #include "exchange/toss_message.h"
@@ -295,10 +296,10 @@ class Tosser {
     unreadable = file.readFailed();
     if (unreadable) return "it cannot be read";
     if (!headerRead) return packetErrorText(reader.error());
-    if (!isOurAddress(base_, header.dest)) return "it is addressed to " + addressText(header.dest) + ", not to us";
+    if (!packetIsForUs(base_, header)) return "it is addressed to " + addressText(header.dest) + ", not to us";
     sender = senderOf(header);
     if (!sender) return "it comes from " + addressText(header.orig) + ", which is not a friend";
-    std::string expected = packetPassword(sender->record);
+    std::string expected = packetPassword(*sender);
     if (!expected.empty() && !passwordsMatch(expected, header.password)) return "wrong packet password";
     PackedMessage m;
     while (reader.next(m)) {

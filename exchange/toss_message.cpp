@@ -78,7 +78,11 @@ bool isOurAddress(const msgbase::Base& base, const NetAddress& a) {
   for (const msgbase::AddressEntry& aka : base.node.akas) {
     if (!aka.inUse()) continue;
     const NetAddress& o = aka.address;
-    if ((a.zone == 0 || a.zone == o.zone) && a.net == o.net && a.node == o.node && a.point == o.point) return true;
+    if (a.zone != 0 && a.zone != o.zone) continue;
+    if (a.net == o.net && a.node == o.node && a.point == o.point) return true;
+    // A point's fake-net form, net = the fake net and node = the point, as mail without point fields names it.
+    if (o.point != 0 && base.node.fakeNet != 0 && a.net == base.node.fakeNet && a.node == o.point && a.point == 0)
+      return true;
   }
   return false;
 }

@@ -50,7 +50,7 @@ PreparedMessage prepareMessage(msgbase::Base& base, const AreaDirectory& areas, 
                                const Peer& sender, const PackedMessage& message);
 
 // True when `address` is one of the station's addresses (a zone of 0 in it
-// matches any zone).
+// matches any zone), or a point's address in its fake-net form.
 bool isOurAddress(const msgbase::Base& base, const msgbase::NetAddress& address);
 
 }  // namespace exchange

@@ -12,6 +12,7 @@
 #include "msgbase/base_creation.h"
 #include "msgbase/config_commands.h"
 #include "msgbase/friends.h"
+#include "msgbase/link_settings.h"
 #include "msgbase/listings.h"
 #include "msgbase/log.h"
 #include "msgbase/message_fetch.h"

@@ -3,8 +3,10 @@
 
 #include "msgbase/area_table.h"
 #include "msgbase/friends.h"
+#include "msgbase/link_settings.h"
 #include "msgbase/origins.h"
 #include "msgbase/routes.h"
+#include "platform/ascii_case.h"
 #include "platform/numbers.h"
 #include "quorvex/command.h"
 
@@ -16,6 +18,19 @@ using platform::leadingInt16;
 using platform::leadingNumber;
 
 int addRoute(Base& base, const Arguments& a);
+
+// "FSC-0039", "fsc0039", "0039" or "39", and the same for 48.
+std::optional<uint8_t> headerStyleNamed(std::string_view word) {
+  std::string w = platform::upperAscii(word);
+  if (w.starts_with("FSC")) w.erase(0, 3);
+  if (w.starts_with("-")) w.erase(0, 1);
+  const size_t digits = w.find_first_not_of('0');
+  if (digits == std::string::npos) return std::nullopt;
+  w.erase(0, digits);
+  if (w == "39") return msgbase::kHeaderOrigPoint;
+  if (w == "48") return msgbase::kHeaderAuxNet;
+  return std::nullopt;
+}
 
 const Command kTableCommands[] = {
     {"setorigin", "NUMBER \"TEXT\"",
@@ -58,6 +73,19 @@ const Command kTableCommands[] = {
      "confirmation and the listings show the password only as ********.",
      2, 2, true, [](Base& base, const Arguments& a) {
        msgbase::setFriendSession(base, leadingNumber(a[0]), a[1]);
+       return 0;
+     }},
+    {"setpktheader", "FRIEND STYLE",
+     "Sets how a point writes its address into the header of the packets to defined friend FRIEND. STYLE "
+     "FSC-0039 (or 39): origNet is the point's net and origPoint its point, which every tosser that knows "
+     "type-2+ packets reads, and one that does not reads as a packet from the boss's node; this is the setting "
+     "of a friend never set. STYLE FSC-0048 (or 48): origNet -1 and the net in auxNet, for a boss whose tosser "
+     "asks for it; some tossers refuse a packet from net -1. Kept in LinkSet.Vyn beside the base (readable by its "
+     "owner only). A friend that is not defined is refused with exit code 2.",
+     2, 2, true, [](Base& base, const Arguments& a) {
+       std::optional<uint8_t> style = headerStyleNamed(a[1]);
+       if (!style) usageError(*findCommand("setpktheader"));
+       msgbase::setLinkHeaderStyle(base, leadingNumber(a[0]), *style);
        return 0;
      }},
     {"listfriends", "",
