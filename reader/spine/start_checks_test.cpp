@@ -2,6 +2,7 @@
 
 #include <gtest/gtest.h>
 
+#include <memory>
 #include <string>
 #include <vector>
 
@@ -20,13 +21,11 @@ struct Checked {
 };
 
 Checked check(const std::vector<std::string>& arguments) {
-  char* text = nullptr;
-  size_t size = 0;
-  std::FILE* out = open_memstream(&text, &size);
-  Checked checked{checkBeforeStart(arguments, out), ""};
-  std::fclose(out);
-  checked.out.assign(text, size);
-  std::free(text);
+  // Closed however the check ends, a refusal included.
+  std::unique_ptr<std::FILE, int (*)(std::FILE*)> out(std::tmpfile(), std::fclose);
+  Checked checked{checkBeforeStart(arguments, out.get()), ""};
+  std::rewind(out.get());
+  for (int c; (c = std::fgetc(out.get())) != EOF;) checked.out += char(c);
   return checked;
 }
 
