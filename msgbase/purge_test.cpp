@@ -1,6 +1,8 @@
 #include "msgbase/purge.h"
 
 #include <gtest/gtest.h>
+#include <sys/wait.h>
+#include <unistd.h>
 
 #include <chrono>
 #include <filesystem>
@@ -16,6 +18,7 @@
 #include "platform/dos_file.h"
 #include "platform/dos_path.h"
 #include "platform/le_bytes.h"
+#include "platform/testing/file_faults.h"
 
 namespace msgbase {
 namespace {
@@ -297,16 +300,16 @@ TEST_F(PurgeTest, AnAreaOfDeletedMessagesWithoutItsTextFileEndsEmpty) {
 }
 
 TEST_F(PurgeTest, ABaseChangedWhileThePurgeRunsIsLeftAsItWas) {
+  // Another program posts once the purge has written the new files of area 1.
   bool written = false;
-  PurgeSettings settings;
-  settings.afterEachStep = [&] {
-    if (written) return;
+  platform::testing::FileOperationWatch watch([&](platform::FileOperation) {
+    if (written || !std::filesystem::exists("msg/MPTR0001.NEW")) return;
     written = true;
     testing::TestMessage late;
     late.subject = "Arrived during the purge";
     testing::appendTestMessage(base, 1, late);
-  };
-  PurgeSummary summary = purgeBase(base, settings);
+  });
+  PurgeSummary summary = purgeBase(base, {});
   ASSERT_TRUE(summary.failure);
   EXPECT_EQ(*summary.failure,
             "the base was changed by another program during the purge; nothing was changed, run it again");
@@ -317,14 +320,22 @@ TEST_F(PurgeTest, ABaseChangedWhileThePurgeRunsIsLeftAsItWas) {
 }
 
 TEST_F(PurgeTest, TheCheckSaysOnceThatAStoppedPurgeIsPending) {
-  // Stopped during its renames: area 1's old index removed and its new text in place.
-  struct Stop {};
-  PurgeSettings settings;
-  int stepsAfterCommit = 0;
-  settings.afterEachStep = [&] {
-    if (platform::fileExists("msg/Purge.Vyn") && ++stepsAfterCommit == 3) throw Stop{};
-  };
-  EXPECT_THROW(purgeBase(base, settings), Stop);
+  // Killed during its renames: area 1's old index removed and its new text in place.
+  std::fflush(nullptr);
+  const pid_t child = ::fork();
+  if (child == 0) {
+    int renames = 0;
+    platform::testing::FileOperationWatch watch([&](platform::FileOperation operation) {
+      if (operation == platform::FileOperation::rename && std::filesystem::exists("msg/Purge.Vyn") && ++renames == 2)
+        ::_exit(0);
+    });
+    purgeBase(base, {});
+    ::_exit(1);
+  }
+  int status = 0;
+  ::waitpid(child, &status, 0);
+  ASSERT_TRUE(WIFEXITED(status) && WEXITSTATUS(status) == 0);
+  ASSERT_FALSE(platform::fileExists("msg/MPTR0001.VYN"));
   std::vector<std::string> findings;
   for (const CheckFinding& finding : checkBase(base)) findings.push_back(describeFinding(finding));
   EXPECT_EQ(findings, std::vector<std::string>{"Purge.Vyn: a purge or repair was stopped before all its files were "
@@ -335,19 +346,23 @@ TEST_F(PurgeTest, TheCheckSaysOnceThatAStoppedPurgeIsPending) {
 }
 
 TEST_F(PurgeTest, OpeningTheBaseFinishesACommittedPurge) {
-  // A purge stopped right after its commit, before any file was renamed.
-  struct Stop {};
-  PurgeSettings settings;
-  bool committed = false;
-  settings.afterEachStep = [&] {
-    if (platform::fileExists("msg/Purge.Vyn") && !committed) {
-      committed = true;
-      throw Stop{};
-    }
-  };
-  EXPECT_THROW(purgeBase(base, settings), Stop);
+  // A purge killed right after its commit, before any replacement was renamed
+  // into place.
+  std::fflush(nullptr);
+  const pid_t child = ::fork();
+  if (child == 0) {
+    platform::testing::FileOperationWatch watch([](platform::FileOperation) {
+      if (std::filesystem::exists("msg/Purge.Vyn")) ::_exit(0);
+    });
+    purgeBase(base, {});
+    ::_exit(1);
+  }
+  int status = 0;
+  ::waitpid(child, &status, 0);
+  ASSERT_TRUE(WIFEXITED(status) && WEXITSTATUS(status) == 0);
+  ASSERT_TRUE(platform::fileExists("msg/Purge.Vyn"));
   ASSERT_TRUE(platform::fileExists("msg/MPTR0001.NEW"));
-  ASSERT_EQ(messageCountOf(base, 1), 8);
+  ASSERT_TRUE(platform::fileExists("msg/MPKT0001.NEW"));
 
   testing::BaseView finished = testing::viewOfBase();
   EXPECT_FALSE(platform::fileExists("msg/Purge.Vyn"));
