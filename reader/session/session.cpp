@@ -35,12 +35,28 @@ void followCurrentArea(Session& session) {
   if (state.currentArea < 0) return;
   AreaWatch now{state.currentArea, platform::fileStamp(msgbase::indexFileName(session.base, state.currentArea)),
                 platform::fileStamp(msgbase::textFileName(session.base, state.currentArea))};
-  if (now.area != session.watched.area || now.index != session.watched.index || now.text != session.watched.text) {
+  const bool changed =
+      now.area != session.watched.area || now.index != session.watched.index || now.text != session.watched.text;
+  if (changed) {
     msgbase::noteAreaFilesChanged(session.base);
     session.watched = now;
   }
   state.messageCount = countOfIndex(now.index);
+  ReaderState::Place& place = state.place;
+  const bool atPlace = place.area == state.currentArea && place.number == state.currentMessage;
+  if (changed && atPlace && place.identity) {
+    const std::optional<int> found =
+        msgbase::findMessage(session.base, state.currentArea, *place.identity, place.number);
+    if (!found) state.placeLost = true;
+    if (found && *found != state.currentMessage) {
+      state.currentMessage = int16_t(*found);
+      state.currentIndex = msgbase::readIndexRecord(session.base, state.currentArea, *found);
+    }
+  }
   if (state.currentMessage >= state.messageCount) state.currentMessage = int16_t(std::max(state.messageCount - 1, 0));
+  if (changed || !atPlace || (state.placeLost && place.identity))
+    place = {state.currentArea, state.currentMessage,
+             msgbase::identityOf(session.base, state.currentArea, state.currentMessage)};
 }
 
 void enterArea(Session& session, int area) {

@@ -13,6 +13,7 @@
 #include <vector>
 
 #include "msgbase/base.h"
+#include "msgbase/message_identity.h"
 #include "msgbase/message_index.h"
 #include "platform/console.h"
 #include "platform/dos_file.h"
@@ -44,6 +45,17 @@ struct ReaderState {
   bool threadView = false;    // the message list shows the discussions as trees
   SearchMemory search;        // the last search, its results and the one opened
   ThreadMemory threads;       // the trees of the area last seen as discussions
+  // The message the user was at when the reader last looked at its area, by
+  // number and by identity: what finds it again when another program (a
+  // purge, an import, a repair) renumbered the area meanwhile.
+  struct Place {
+    int16_t area = -1;
+    int16_t number = -1;
+    std::optional<msgbase::MessageIdentity> identity;
+  } place;
+  // Set when the message of `place` is no longer in its area; the main loop
+  // says so and clears it.
+  bool placeLost = false;
 };
 
 // The stamps of the current area's files when the reader last looked at them.
@@ -78,8 +90,10 @@ void enterArea(Session& session, int area);
 // Takes up what other programs did to the current area while the reader ran
 // (an import, a purge, another reader): messageCount from its index file as it
 // is now, and, when either file changed, the held files opened anew before
-// the next read. A current message beyond the messages left becomes the last.
-// Called before a screen of the area is drawn.
+// the next read and the message the user was at found again by its identity,
+// under its new number (placeLost when it is gone). A current message beyond
+// the messages left becomes the last. Called before a screen of the area is
+// drawn and before a command acts on the message.
 void followCurrentArea(Session& session);
 
 }  // namespace reader

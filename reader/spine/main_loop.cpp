@@ -219,11 +219,43 @@ void performCommand(Session& session, const Screens& screens, Command code) {
   beep(session.screen);
 }
 
+namespace {
+
+// The commands that act on the message shown, rather than move from it.
+bool actsOnShownMessage(Command code) {
+  switch (code) {
+    case Command::deleteMessage:
+    case Command::lock:
+    case Command::exportMessage:
+    case Command::reply:
+    case Command::change:
+    case Command::forward:
+    case Command::nextReply:
+    case Command::replyTo: return true;
+    default: return false;
+  }
+}
+
+// Takes up what another program did to the area; true when the message the
+// user was at is gone, which is then said.
+bool followAndTellLoss(Session& session) {
+  followCurrentArea(session);
+  if (!std::exchange(session.state.placeLost, false)) return false;
+  pressAnyKey(session, texts::kMessageGone, texts::kMessageGoneLength);
+  return true;
+}
+
+}  // namespace
+
 void runMainLoop(Session& session, const Screens& screens) {
   ReaderState& state = session.state;
   while (!state.quitRequested) {
-    followCurrentArea(session);
+    followAndTellLoss(session);
     const Command code = screens.viewMessage(session, state.currentArea, state.currentMessage);
+    // The area may have changed while the viewer waited for the key: a command
+    // acts on the message that was shown, and moves from it, under the
+    // numbers the area has now; none acts on a message that is gone.
+    if (followAndTellLoss(session) && actsOnShownMessage(code)) continue;
     performCommand(session, screens, code);
   }
 }

@@ -2,7 +2,13 @@
 
 #include <gtest/gtest.h>
 
+#include <functional>
+#include <map>
+
+#include "msgbase/area_table.h"
+#include "msgbase/message_fetch.h"
 #include "msgbase/message_index.h"
+#include "msgbase/purge.h"
 #include "reader/testing/spine_test_fixture.h"
 
 namespace reader {
@@ -297,6 +303,119 @@ TEST_F(MainLoopTest, TheLoopShowsWhatIsCurrentUntilStop) {
   codes = {'N', 'N', 'P', '>', 'S'};
   runMainLoop(session, screens);
   EXPECT_EQ(viewed, (std::vector<std::pair<int, int>>{{1, 0}, {1, 1}, {1, 2}, {1, 1}, {1, 2}}));
+}
+
+
+// Area 1 with twenty messages, the first ten deleted, for a purge that runs
+// beside the reader: message 12 is message 2 after it.
+class RenumberedAreaTest : public MainLoopTest {
+ protected:
+  void fillArea() {
+    msgbase::changeAreaRecord(base, 1, [](msgbase::AreaRecord& r) {
+      r.maxMessages = 0;
+      r.maxDays = 0;
+    });
+    msgbase::saveAreaTable(base, true);
+    for (int n = 0; n < 20; ++n) {
+      msgbase::testing::TestMessage m;
+      m.subject = "Message " + std::to_string(n);
+      if (n < 10) m.status |= msgbase::kStatusDeleted;
+      msgbase::testing::appendTestMessage(base, 1, m);
+    }
+    writeLastRead();
+    for (const char* name : kAreaFiles) kept[name] = platform::testing::readHostFile(name);
+  }
+  // The area as fillArea() left it, with the reader at message 12.
+  void startAgain() {
+    for (const auto& [name, bytes] : kept) platform::testing::writeHostFile(name, bytes);
+    readArea(1, 12);
+    followCurrentArea(session);
+  }
+  // What another program does while the viewer waits for a key, then the key.
+  void viewerMeanwhile(std::function<void(msgbase::Base&)> other, int code) {
+    screens.viewMessage = [this, other, code, calls = 0](Session&, int area, int message) mutable {
+      viewed.push_back({area, message});
+      if (calls++ > 0) throw platform::HeadlessScriptEnded();
+      msgbase::Base beside;
+      beside.out = beside.err = quiet.stream();
+      msgbase::openBase(beside, msgbase::kWholeBase);
+      other(beside);
+      msgbase::closeAreaTable(beside);
+      return commandOf(code);
+    };
+  }
+  static void purge(msgbase::Base& beside) { ASSERT_FALSE(msgbase::purgeBase(beside, {}).failure); }
+  void run() {
+    try {
+      runMainLoop(session, screens);
+    } catch (const platform::HeadlessScriptEnded&) {
+    }
+  }
+  std::vector<std::string> deletedSubjects() {
+    std::vector<std::string> subjects;
+    for (int n = 0; n < msgbase::messageCountOf(base, 1); ++n) {
+      msgbase::FetchedMessage m = msgbase::fetchMessage(base, 1, n);
+      if (m.status & msgbase::kStatusDeleted) subjects.push_back(m.subject);
+    }
+    return subjects;
+  }
+
+  static constexpr const char* kAreaFiles[] = {"msg/MPTR0001.VYN", "msg/MPKT0001.VYN", "msg/LastRead.Vyn"};
+  std::map<std::string, std::string> kept;
+  msgbase::testing::CapturedStream quiet;
+};
+
+TEST_F(RenumberedAreaTest, EveryCommandFindsTheShownMessageAfterAPurgeBeside) {
+  fillArea();
+  struct Case {
+    const char* name;
+    int code;
+    int16_t message;  // current afterwards
+  } cases[] = {
+      {"delete", 'D', 3}, {"next", 'N', 3}, {"previous", 'P', 1}, {"last", '>', 9}, {"stop", 'S', 2},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    startAgain();
+    viewerMeanwhile(purge, c.code);
+    run();
+    EXPECT_EQ(msgbase::messageCountOf(base, 1), 10);
+    EXPECT_EQ(session.state.currentMessage, c.message);
+    EXPECT_EQ(deletedSubjects(), c.code == 'D' ? std::vector<std::string>{"Message 12"} : std::vector<std::string>{});
+    if (c.code == 'S') {
+      EXPECT_EQ(lastReadEntry(0, 1), 2);
+    }
+    EXPECT_FALSE(screenShows("removed by another program"));
+  }
+}
+
+TEST_F(RenumberedAreaTest, AShownMessageThatWasPurgedIsSaidGoneAndNotActedOn) {
+  fillArea();
+  startAgain();
+  viewerMeanwhile(
+      [](msgbase::Base& beside) {
+        msgbase::markDeleted(beside, 1, 12, true);
+        purge(beside);
+      },
+      'D');
+  play(screen.backend, keys("x"));
+  run();
+  EXPECT_TRUE(screenShows("The message was removed by another program - Press any key."));
+  EXPECT_EQ(msgbase::messageCountOf(base, 1), 9);
+  EXPECT_EQ(deletedSubjects(), std::vector<std::string>{});
+}
+
+TEST_F(RenumberedAreaTest, TheLastMessageIsTheAreasNewLastAfterAnImportBeside) {
+  fillArea();
+  startAgain();
+  viewerMeanwhile(
+      [](msgbase::Base& beside) {
+        for (int n = 0; n < 5; ++n) msgbase::testing::appendTestMessage(beside, 1, {});
+      },
+      '>');
+  run();
+  EXPECT_EQ(session.state.currentMessage, 24);
+  EXPECT_EQ(viewed.back(), (std::pair<int, int>{1, 24}));
 }
 
 }  // namespace

@@ -9,6 +9,9 @@ namespace reader::texts {
 inline constexpr Bilingual kChangeAreaAtEnd{
     "No more messages in this area - change area?",
     "Messaggi finiti in quest'area - cambio area?"};
+inline constexpr Bilingual kMessageGone{"The message was removed by another program - Press any key.",
+                                        "Il messaggio \x8a stato tolto da un altro programma - premere un tasto"};
+inline constexpr int kMessageGoneLength = 72;
 
 // Start-up and exit.
 inline constexpr Bilingual kAreaDoesNotExist{"Selected area does not exist!", "L'area selezionata non esiste"};
