@@ -14,6 +14,7 @@
 // end.
 #include <benchmark/benchmark.h>
 #include <fcntl.h>
+#include <sys/resource.h>
 #include <sys/wait.h>
 #include <unistd.h>
 
@@ -144,6 +145,7 @@ BENCHMARK(BM_SearchEveryArea)->Unit(benchmark::kMillisecond)->Iterations(1)->Use
 // file (grep stops at the first match when nobody reads its count).
 void BM_GrepFlatFile(benchmark::State& state) {
   SearchBase& b = theBase();
+  double childSeconds = 0;  // grep's own processor time, beside the search's CPU column
   for (auto _ : state) {
     const pid_t child = ::fork();
     if (child == 0) {
@@ -154,8 +156,11 @@ void BM_GrepFlatFile(benchmark::State& state) {
       ::_exit(127);
     }
     int status = 0;
-    ::waitpid(child, &status, 0);
+    struct rusage usage {};
+    ::wait4(child, &status, 0, &usage);
     if (!WIFEXITED(status) || WEXITSTATUS(status) > 1) state.SkipWithError("grep did not run");
+    childSeconds += double(usage.ru_utime.tv_sec + usage.ru_stime.tv_sec) +
+                    double(usage.ru_utime.tv_usec + usage.ru_stime.tv_usec) / 1e6;
   }
   std::ifstream out("grep.out");
   int found = 0;
@@ -164,6 +169,7 @@ void BM_GrepFlatFile(benchmark::State& state) {
     state.SkipWithError(("grep found " + std::to_string(found) + " lines, not " +
                          std::to_string(expectedHits(b.messages))).c_str());
   state.counters["found"] = found;
+  state.counters["grep_cpu_ms"] = benchmark::Counter(childSeconds * 1000, benchmark::Counter::kAvgIterations);
   state.SetBytesProcessed(int64_t(state.iterations()) * b.textBytes);
 }
 BENCHMARK(BM_GrepFlatFile)->Unit(benchmark::kMillisecond)->Iterations(1)->UseRealTime();

@@ -1,7 +1,7 @@
 // Arbitrary bytes taken as a typed text and a message text: a match found is
 // the typed text, folded, on the line reported; with kludges shown every text
 // that holds the typed text is found, and hiding kludges only takes matches
-// away.
+// away; the scan finds what a search of the folded text finds.
 //
 // Input layout: the typed text (a piece of up to 80 bytes), then the text.
 #include <cstdint>
@@ -41,9 +41,8 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
   const msgbase::TextMatcher matcher(typed);
   if (matcher.empty()) return 0;
 
-  std::string scratch;
-  const auto shown = matcher.findInText(text, true, scratch);
-  const auto hidden = matcher.findInText(text, false, scratch);
+  const auto shown = matcher.findInText(text, true);
+  const auto hidden = matcher.findInText(text, false);
   if (shown) requireMatchOnItsLine(matcher, text, *shown);
   if (hidden) {
     requireMatchOnItsLine(matcher, text, *hidden);
@@ -53,5 +52,12 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
   const bool holds = matcher.matches(text);
   fuzz::require(holds == shown.has_value() || folded(typed).find('\x01') != std::string::npos,
           "a text that holds the typed text is not found in it");
+  // The scan folds as it compares: every match it finds is where the folded
+  // copy has one, from any place on.
+  const std::string foldedText = folded(text);
+  for (size_t from = 0; from <= text.size(); from += 1 + from / 4) {
+    const size_t expected = foldedText.find(matcher.needle(), from);
+    fuzz::require(matcher.find(text, from) == expected, "the scan and the folded copy disagree");
+  }
   return 0;
 }

@@ -62,8 +62,9 @@ Result<IndexRecord> readHeldIndexRecord(Base& base, AreaFiles& files, int area, 
 Result<RecordBytes> heldRecordBytes(Base& base, AreaFiles& files, int area, int32_t textOffset) {
   Result<File*> text = heldTextFile(base, files, area);
   if (!text) return text.refusal();
-  File* file = *text;
-  return RecordBytes([file, &files, textOffset](size_t wanted) { return files.textAhead.at(*file, textOffset, wanted); });
+  // Two words of capture, small enough for the function to hold without
+  // allocating: a scan builds one for every message.
+  return RecordBytes([&files, textOffset](size_t wanted) { return files.textAhead.at(files.text, textOffset, wanted); });
 }
 
 }  // namespace msgbase

@@ -48,6 +48,10 @@ struct Survey {
   // so a repair stopped half-way never leaves a journal or a pointer naming
   // messages by the numbers of another index.
   PurgePlan renumbering;
+
+  // The files of the area being surveyed; each area's are read into the
+  // storage of the one before.
+  AreaFileBytes areaFiles;
 };
 
 // How an area's messages are numbered after its repair: the new number of each
@@ -109,7 +113,8 @@ int16_t checkedLink(Survey& survey, int area, int message, const char* which, in
 
 AreaOutcome surveyArea(Survey& survey, int area, const JournalNames& journalNames) {
   Base& base = survey.base;
-  AreaFileBytes files = readAreaFileBytes(base, area);
+  AreaFileBytes& files = survey.areaFiles;
+  readAreaFileBytes(base, area, files);
   const std::string indexName = indexFileName(base, area);
   const std::string textName = textFileName(base, area);
   bool indexChanged = files.indexTailBytes != 0;
@@ -125,6 +130,7 @@ AreaOutcome surveyArea(Survey& survey, int area, const JournalNames& journalName
   outcome.oldCount = int(files.index.size());
   std::vector<size_t> keptOld;  // the old numbers of the messages kept
   std::vector<IndexedText> indexed;
+  std::vector<KnownRecord> known;  // where the text record of each of them lies
   for (size_t m = 0; m < files.index.size(); ++m) {
     TextRecordExtent extent = textRecordAt(files.text, files.index[m].textOffset);
     if (extent.outcome != TextRecordExtent::whole) {
@@ -139,14 +145,13 @@ AreaOutcome surveyArea(Survey& survey, int area, const JournalNames& journalName
       survey.areaFinding(FindingKind::textUnreadable, area, int(m),
                          format("%s: it cannot be shown whole", extent.unreadable));
     keptOld.push_back(m);
-    IndexedText message{size_t(files.index[m].textOffset), {}, extent.headerTexts};
+    known.push_back({size_t(files.index[m].textOffset), extent.end});
+    IndexedText message{size_t(files.index[m].textOffset), {}, std::move(extent.headerTexts)};
     if (m < journalNames.size()) message.journalNames = journalNames[m];
     indexed.push_back(std::move(message));
   }
 
-  std::vector<size_t> indexedOffsets;
-  for (const IndexedText& message : indexed) indexedOffsets.push_back(message.offset);
-  TextWalk walk = walkTextFile(files.text, indexedOffsets);
+  TextWalk walk = walkTextFile(files.text, std::move(known));
   const std::vector<UnindexedRecord>& unindexed = walk.unindexed;
   const Reindexing plan = planReindexing(indexed, unindexed, kMaxMessagesPerArea);
 
@@ -381,7 +386,7 @@ void survey(Survey& survey) {
 }  // namespace
 
 std::vector<CheckFinding> checkBase(Base& base) {
-  Survey s{base, false, {}, {}, {}};
+  Survey s{base, false, {}, {}, {}, {}};
   survey(s);
   return std::move(s.findings);
 }
@@ -401,7 +406,7 @@ std::vector<std::string> repairBase(Base& base) {
   if (!lock && lock.status() == Status::busy) exitOnRefusal(base, lock.refusal());
   // A purge or repair stopped half-way is finished before anything is read.
   finishInterruptedPurge(base);
-  Survey s{base, true, {}, {}, {}};
+  Survey s{base, true, {}, {}, {}, {}};
   survey(s);
   noteAreaFilesChanged(base);
   return std::move(s.done);

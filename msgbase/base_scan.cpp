@@ -1,6 +1,8 @@
 #include "msgbase/base_scan.h"
 
 #include <algorithm>
+#include <array>
+#include <cstring>
 #include <map>
 
 #include "msgbase/base.h"
@@ -21,45 +23,58 @@ constexpr size_t kHeaderTextMax[4] = {kDateMax, kNameMax, kNameMax, kSubjectMax}
 
 // The position just after the zero that ends the text starting at `p`.
 std::optional<size_t> plainTextEnd(std::span<const uint8_t> text, size_t p) {
-  auto zero = std::find(text.begin() + std::ptrdiff_t(p), text.end(), uint8_t(0));
-  if (zero == text.end()) return std::nullopt;
-  return size_t(zero - text.begin()) + 1;
+  const void* zero = p < text.size() ? std::memchr(text.data() + p, 0, text.size() - p) : nullptr;
+  if (!zero) return std::nullopt;
+  return size_t(static_cast<const uint8_t*>(zero) - text.data()) + 1;
 }
 
 // How far a packed text starting at `p` goes: the position just after the
 // zero that ends it (an escape byte and the byte after it are one character,
-// and an escape followed by zero also ends the text), the number of characters
-// it unpacks to, and whether every escape is one the packer writes.
+// and an escape followed by zero also ends the text), whether it unpacks to
+// more characters than a reader keeps, and whether every escape is one the
+// packer writes.
 struct PackedText {
   std::optional<size_t> end;
-  size_t characters = 0;
+  bool tooLong = false;
   bool escapesWritten = true;
 };
 
+// The characters each packed byte stands for; an escape counts as the one
+// character it makes with the byte after it.
+std::array<uint8_t, 256> packedLengths() {
+  std::array<uint8_t, 256> lengths{};
+  for (int b = 1; b < 256; ++b)
+    lengths[size_t(b)] = uint8_t(b <= kPackedEscape ? 1 : dictionaryEntry(b - kPackedEscape).size());
+  return lengths;
+}
+
 PackedText packedTextAt(std::span<const uint8_t> text, size_t p) {
   PackedText packed;
-  while (p < text.size()) {
-    const uint8_t b = text[p];
-    if (b == 0) {
-      packed.end = p + 1;
-      return packed;
+  // Whatever its escapes, the first zero ends the text: a zero is never the
+  // value an escape takes on, only an escape of nothing that ends it too.
+  const uint8_t* const start = text.data() + p;
+  const auto* zero = static_cast<const uint8_t*>(std::memchr(start, 0, text.size() - p));
+  if (!zero) return packed;
+  packed.end = size_t(zero - text.data()) + 1;
+  // The escapes, in turn: each takes the byte after it, whatever it is.
+  size_t escapedLengths = 0;  // of the bytes the escapes take, counted below as bytes of their own
+  static const std::array<uint8_t, 256> kLengths = packedLengths();
+  static const size_t kLongestPackedByte = *std::max_element(kLengths.begin(), kLengths.end());
+  for (const uint8_t* q = start; (q = static_cast<const uint8_t*>(std::memchr(q, kPackedEscape, size_t(zero - q))));
+       q += 2) {
+    if (q + 1 == zero) {  // an escape of nothing: it ends the text and stands for nothing
+      packed.escapesWritten = false;
+      escapedLengths += 1;
+      break;
     }
-    if (b == kPackedEscape) {
-      if (p + 1 >= text.size()) return packed;
-      const uint8_t value = text[p + 1];
-      if (value == 0) {
-        packed.escapesWritten = false;
-        packed.end = p + 2;
-        return packed;
-      }
-      packed.escapesWritten &= value <= kLargestEscapedValue;
-      ++packed.characters;
-      p += 2;
-    } else {
-      packed.characters += b < kPackedEscape ? 1 : dictionaryEntry(b - kPackedEscape).size();
-      ++p;
-    }
+    packed.escapesWritten &= q[1] <= kLargestEscapedValue;
+    escapedLengths += kLengths[q[1]];
   }
+  // A text too short to unpack to more than a reader keeps is not counted.
+  if (size_t(zero - start) * kLongestPackedByte <= kMaxUnpackedText) return packed;
+  size_t characters = 0;
+  for (const uint8_t* q = start; q < zero; ++q) characters += kLengths[*q];
+  packed.tooLong = characters - escapedLengths > kMaxUnpackedText;
   return packed;
 }
 
@@ -100,13 +115,20 @@ size_t resumeBefore(std::span<const uint8_t> text, size_t from, size_t known) {
 
 }  // namespace
 
-std::optional<std::vector<uint8_t>> readWholeFile(Base& base, const std::string& dosName) {
-  if (!platform::fileExists(dosName)) return std::nullopt;
+bool readWholeFileInto(Base& base, const std::string& dosName, std::vector<uint8_t>& bytes) {
+  if (!platform::fileExists(dosName)) return false;
   platform::File file = platform::File::open(dosName, platform::FileMode::read);
   int64_t size = file ? file.size() : -1;
-  std::vector<uint8_t> bytes(size_t(std::max<int64_t>(size, 0)));
+  // Only bytes beyond what the vector held before are cleared first.
+  bytes.resize(size_t(std::max<int64_t>(size, 0)));
   if (size < 0 || !file.readExact(bytes.data(), bytes.size()))
     fatalError(base, platform::format("I cannot read %s", dosName.c_str()));
+  return true;
+}
+
+std::optional<std::vector<uint8_t>> readWholeFile(Base& base, const std::string& dosName) {
+  std::vector<uint8_t> bytes;
+  if (!readWholeFileInto(base, dosName, bytes)) return std::nullopt;
   return bytes;
 }
 
@@ -150,7 +172,7 @@ TextRecordExtent textRecordAt(std::span<const uint8_t> text, int64_t offset) {
     PackedText packed = packedTextAt(text, p);
     end = packed.end;
     if (!packed.escapesWritten) extent.unreadable = "its text holds an escape that the packer never writes";
-    if (packed.characters > kMaxUnpackedText) extent.unreadable = "its text unpacks to more than a reader keeps";
+    if (packed.tooLong) extent.unreadable = "its text unpacks to more than a reader keeps";
   }
   if (!textsKept) extent.unreadable = "a header text is longer than a reader keeps";
   if (!end) {
@@ -161,48 +183,43 @@ TextRecordExtent textRecordAt(std::span<const uint8_t> text, int64_t offset) {
   return extent;
 }
 
-AreaFileBytes readAreaFileBytes(Base& base, int area) {
-  AreaFileBytes files;
-  if (auto index = readWholeFile(base, indexFileName(base, area))) {
-    files.indexFound = true;
-    files.indexTailBytes = index->size() % kIndexRecordSize;
-    files.index.resize(index->size() / kIndexRecordSize);
-    for (size_t m = 0; m < files.index.size(); ++m) files.index[m].load(index->data() + m * kIndexRecordSize);
-  }
-  if (auto text = readWholeFile(base, textFileName(base, area))) {
-    files.textFound = true;
-    files.text = std::move(*text);
-  }
-  return files;
+void readAreaFileBytes(Base& base, int area, AreaFileBytes& files) {
+  std::vector<uint8_t>& bytes = files.indexBytes;
+  files.indexFound = readWholeFileInto(base, indexFileName(base, area), bytes);
+  if (!files.indexFound) bytes.clear();
+  files.indexTailBytes = bytes.size() % kIndexRecordSize;
+  files.index.resize(bytes.size() / kIndexRecordSize);
+  for (size_t m = 0; m < files.index.size(); ++m) files.index[m].load(bytes.data() + m * kIndexRecordSize);
+  files.textFound = readWholeFileInto(base, textFileName(base, area), files.text);
+  if (!files.textFound) files.text.clear();
 }
 
-TextWalk walkTextFile(std::span<const uint8_t> text, std::vector<size_t> indexed) {
-  std::sort(indexed.begin(), indexed.end());
+TextWalk walkTextFile(std::span<const uint8_t> text, std::vector<KnownRecord> indexed) {
+  auto byOffset = [](const KnownRecord& a, const KnownRecord& b) { return a.offset < b.offset; };
+  std::sort(indexed.begin(), indexed.end(), byOffset);
   TextWalk walk;
   size_t p = 0;
   while (p < text.size()) {
     if (text.size() - p == 2 && text[p] == 0 && text[p + 1] == 0) return walk;
-    auto next = std::upper_bound(indexed.begin(), indexed.end(), p);
-    const bool known = std::binary_search(indexed.begin(), indexed.end(), p);
-    TextRecordExtent extent = textRecordAt(text, int64_t(p));
-    if (known) {
+    auto next = std::upper_bound(indexed.begin(), indexed.end(), KnownRecord{p, 0}, byOffset);
+    if (next != indexed.begin() && std::prev(next)->offset == p) {
       // An indexed record is whole (the check dropped the others). Index
       // records naming places inside it make one stretch with it: the walk
       // goes on behind the last of their ends.
-      size_t end = extent.end;
-      for (; next != indexed.end() && *next < end; ++next)
-        end = std::max(end, textRecordAt(text, int64_t(*next)).end);
+      size_t end = std::prev(next)->end;
+      for (; next != indexed.end() && next->offset < end; ++next) end = std::max(end, next->end);
       p = walk.wholeEnd = end;
       continue;
     }
-    if (extent.outcome == TextRecordExtent::whole && (next == indexed.end() || extent.end <= *next)) {
+    TextRecordExtent extent = textRecordAt(text, int64_t(p));
+    if (extent.outcome == TextRecordExtent::whole && (next == indexed.end() || extent.end <= next->offset)) {
       // One that the writer cannot have made is kept as it is, but not indexed.
       if (extent.readsWhole()) walk.unindexed.push_back({p, extent.toName, extent.headerTexts});
       p = walk.wholeEnd = extent.end;
       continue;
     }
     if (next != indexed.end()) {
-      p = resumeBefore(text, p, *next);
+      p = resumeBefore(text, p, next->offset);
       continue;
     }
     // Two closing zeros followed by more bytes, or a record the file cuts short,

@@ -19,6 +19,9 @@ struct Base;
 // be opened or read whole ends the program with "I cannot read %s": taking it
 // for a missing or shorter one would make a repair write over it.
 std::optional<std::vector<uint8_t>> readWholeFile(Base& base, const std::string& dosName);
+// The same into `bytes`, which keeps its storage for the next file: a check of
+// many areas reads each into the memory of the one before. False when missing.
+bool readWholeFileInto(Base& base, const std::string& dosName, std::vector<uint8_t>& bytes);
 
 // Where a record of the text file ends and what it holds, or why it is no
 // whole record.
@@ -50,9 +53,11 @@ struct AreaFileBytes {
   std::vector<IndexRecord> index;  // its whole records
   size_t indexTailBytes = 0;       // of a partial record after them
   std::vector<uint8_t> text;
+  std::vector<uint8_t> indexBytes;  // the index file as read
 };
 
-AreaFileBytes readAreaFileBytes(Base& base, int area);
+// Reads them into `files`, whose vectors keep their storage from area to area.
+void readAreaFileBytes(Base& base, int area, AreaFileBytes& files);
 
 // A text file walked record by record from the places where a record is known
 // to start: the start of the file and the records the index names. Records
@@ -77,7 +82,12 @@ struct TextWalk {
   size_t wholeEnd = 0;             // end of the last whole record (the place of the closing zeros)
 };
 
-// `indexed` holds the offsets of the whole records the index names, in any order.
-TextWalk walkTextFile(std::span<const uint8_t> text, std::vector<size_t> indexed);
+// `indexed` holds the offsets of the whole records the index names, each with
+// its end as textRecordAt found it, in any order.
+struct KnownRecord {
+  size_t offset = 0;
+  size_t end = 0;
+};
+TextWalk walkTextFile(std::span<const uint8_t> text, std::vector<KnownRecord> indexed);
 
 }  // namespace msgbase

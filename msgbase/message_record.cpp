@@ -171,19 +171,21 @@ RecordHeaderTexts decodeRecordHeaderTexts(const RecordBytes& bytesFrom) {
   });
 }
 
-Result<MessageRecord> decodeRecord(const RecordBytes& bytesFrom, size_t textLimit) {
-  return decodeGrowing(bytesFrom, [textLimit](Cursor& in) -> Result<MessageRecord> {
-    MessageRecord record;
+Outcome decodeRecordInto(const RecordBytes& bytesFrom, size_t textLimit, MessageRecord& record) {
+  return decodeGrowing(bytesFrom, [textLimit, &record](Cursor& in) -> Outcome {
     record.header = readHeader(in);
-    RecordHeaderTexts texts;
-    readTexts(in, texts);
-    record.date = std::move(texts.date);
-    record.toName = std::move(texts.toName);
-    record.fromName = std::move(texts.fromName);
-    record.subject = std::move(texts.subject);
-    if (Outcome text = readText(in, record.header.method, textLimit, record.text); !text) return text.refusal();
-    return record;
+    headerTextFrom(record.date, in, kDateMax, true);
+    headerTextFrom(record.toName, in, kNameMax, true);
+    headerTextFrom(record.fromName, in, kNameMax, true);
+    headerTextFrom(record.subject, in, kSubjectMax, true);
+    return readText(in, record.header.method, textLimit, record.text);
   });
+}
+
+Result<MessageRecord> decodeRecord(const RecordBytes& bytesFrom, size_t textLimit) {
+  MessageRecord record;
+  if (Outcome decoded = decodeRecordInto(bytesFrom, textLimit, record); !decoded) return decoded.refusal();
+  return record;
 }
 
 Result<std::string> decodeTextStart(const RecordBytes& bytesFrom, size_t textLimit) {

@@ -50,6 +50,9 @@ RecordBytes fileBytesFrom(platform::File& file, int32_t textOffset);
 // most that many stored bytes of it (the start is enough for what its first
 // lines hold).
 Result<MessageRecord> decodeRecord(const RecordBytes& bytesFrom, size_t textLimit = kMaxUnpackedText);
+// The same into `record`, whose texts keep their storage: a scan of many
+// messages decodes each into one record without allocating for it.
+Outcome decodeRecordInto(const RecordBytes& bytesFrom, size_t textLimit, MessageRecord& record);
 // Only the start of a record's text, at most `textLimit` stored bytes of it,
 // without the header texts: what a scan of every message's first lines needs.
 Result<std::string> decodeTextStart(const RecordBytes& bytesFrom, size_t textLimit);

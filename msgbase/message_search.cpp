@@ -12,12 +12,12 @@ namespace {
 // Blocks of the area files during a search: a few reads per area.
 constexpr size_t kSearchBlockBytes = 1 << 20;
 
-std::optional<SearchHit> hitIn(const MessageRecord& record, const SearchRequest& request, std::string& scratch) {
+std::optional<SearchHit> hitIn(const MessageRecord& record, const SearchRequest& request) {
   const TextMatcher& matcher = request.matcher;
   const SearchFields& fields = request.fields;
   SearchHit hit;
   if (std::optional<LineMatch> line;
-      fields.text && (line = matcher.findInText(record.text, request.kludgesShown, scratch))) {
+      fields.text && (line = matcher.findInText(record.text, request.kludgesShown))) {
     hit.field = FoundIn::text;
     hit.lineStart = int32_t(line->lineStart);
     hit.lineLength = uint16_t(std::min<size_t>(line->lineEnd - line->lineStart, UINT16_MAX));
@@ -47,13 +47,12 @@ bool searchArea(Base& base, int area, const SearchRequest& request, SearchRun& r
   handle.readAheadInBlocksOf(kSearchBlockBytes);
   // Header fields alone need no text: only its first bytes are unpacked.
   const size_t textLimit = request.fields.text ? kMaxUnpackedText : 0;
-  std::string scratch;
+  MessageRecord record;  // one for every message, so that its texts keep their storage
   for (int message = 0; message < count; ++message) {
     if (message > 0 && message % kSearchCheckEvery == 0 && !goingOn(message)) return false;
     ++run.messagesRead;
-    Result<MessageRecord> record = handle.record(message, textLimit);
-    if (!record) continue;
-    if (std::optional<SearchHit> hit = hitIn(*record, request, scratch)) {
+    if (!handle.readRecord(message, textLimit, record)) continue;
+    if (std::optional<SearchHit> hit = hitIn(record, request)) {
       hit->area = int16_t(area);
       hit->message = int16_t(message);
       run.hits.push_back(*hit);

@@ -55,6 +55,12 @@ Result<MessageRecord> OpenArea::record(int message, size_t textLimit) {
   return decodeRecord(stored->second, textLimit);
 }
 
+Outcome OpenArea::readRecord(int message, size_t textLimit, MessageRecord& record) {
+  auto stored = recordBytes(message);
+  if (!stored) return stored.refusal();
+  return decodeRecordInto(stored->second, textLimit, record);
+}
+
 Result<std::string> OpenArea::textStart(int message, size_t textLimit) {
   auto stored = recordBytes(message);
   if (!stored) return stored.refusal();

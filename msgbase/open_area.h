@@ -59,6 +59,8 @@ class OpenArea {
   // every message. Refused as summary() words it, or as damaged when stored
   // in an unknown way.
   Result<MessageRecord> record(int message, size_t textLimit = kMaxUnpackedText);
+  // The same into `record`, reusing its texts' storage.
+  Outcome readRecord(int message, size_t textLimit, MessageRecord& record);
   // Only the start of the text, as decodeTextStart reads it.
   Result<std::string> textStart(int message, size_t textLimit);
   // Reads the area's files ahead in blocks of `bytes` from now on, for a scan

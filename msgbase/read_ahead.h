@@ -26,12 +26,15 @@ class ReadAhead {
   // At least `wanted` bytes of `file` from `offset`, or all it holds from there
   // (nothing for a negative offset or one beyond its end).
   std::span<const uint8_t> at(platform::File& file, int64_t offset, size_t wanted);
-  void clear() { bytes_.clear(); }
+  void clear() { filled_ = 0; }
 
  private:
   size_t blockBytes_;
   int64_t start_ = 0;
+  // The block: the first filled_ bytes are the file's from start_. The buffer
+  // only grows, so a scan does not clear a megabyte before each read.
   std::vector<uint8_t> bytes_;
+  size_t filled_ = 0;
 };
 
 }  // namespace msgbase

@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <array>
+#include <bit>
 #include <cstring>
 
 namespace msgbase {
@@ -48,6 +49,47 @@ std::string foldTyped(std::string_view typed) {
   return needle;
 }
 
+// The test of bytes that may fold to the folded character `c`.
+TextMatcher::ByteTest byteTest(uint8_t c) {
+  TextMatcher::ByteTest test;
+  test.lowMask = c >= 'a' && c <= 'z' ? 0x20 : 0;
+  test.low = c;
+  for (int b = 0x80; b < 256; ++b) test.high |= kFold[size_t(b)] == c;
+  return test;
+}
+
+// The places among the thirty-two from `p` where a match may begin: bit i set
+// when the bytes at p + i, p + i + secondAt and p + i + lastAt pass the tests
+// of the first, second and last typed characters. The thirty-two bytes of
+// each are tested side by side; the top bit of each result is then gathered
+// by a multiplication, eight at a time. It is always inlined, so that the
+// scan built for wide vectors does all of it with them, and no vector is
+// passed between functions.
+constexpr size_t kLanes = 32;
+
+[[gnu::always_inline]] inline uint32_t candidatePlaces(const uint8_t* p, size_t secondAt, size_t lastAt,
+                                                       const TextMatcher::ByteTest (&tests)[3]) {
+  typedef uint8_t Lanes __attribute__((vector_size(kLanes)));
+  typedef int8_t SignedLanes __attribute__((vector_size(kLanes)));
+  Lanes all;
+  const size_t offsets[3] = {0, secondAt, lastAt};
+  for (int t = 0; t < 3; ++t) {
+    Lanes bytes;
+    std::memcpy(&bytes, p + offsets[t], sizeof bytes);
+    const uint8_t highMask = tests[t].high ? 0xFF : 0;
+    const Lanes passed = Lanes((bytes | tests[t].lowMask) == tests[t].low) | (Lanes(SignedLanes(bytes) < 0) & highMask);
+    all = t == 0 ? passed : all & passed;
+  }
+  uint64_t eights[kLanes / 8];
+  std::memcpy(eights, &all, sizeof eights);
+  if ((eights[0] | eights[1] | eights[2] | eights[3]) == 0) return 0;
+  constexpr uint64_t kTopBits = 0x8080808080808080u, kGather = 0x0002040810204081u;
+  static_assert(std::endian::native == std::endian::little && kLanes == 32);
+  uint32_t mask = 0;
+  for (size_t i = 0; i < kLanes / 8; ++i) mask |= uint32_t(((eights[i] & kTopBits) * kGather) >> 56) << (8 * i);
+  return mask;
+}
+
 // The end of a kludge line that starts at `start`.
 size_t kludgeEnd(std::string_view text, size_t start) {
   size_t p = start;
@@ -66,35 +108,48 @@ void foldInto(std::string_view text, std::string& folded) {
   for (size_t i = 0; i < text.size(); ++i) out[i] = kFold[in[i]];
 }
 
-TextMatcher::TextMatcher(std::string_view typed) : needle_(foldTyped(typed)) {}
-
-size_t TextMatcher::findFolded(std::string_view folded, size_t from) const {
-  if (needle_.empty() || from > folded.size()) return std::string_view::npos;
-  const void* hit = ::memmem(folded.data() + from, folded.size() - from, needle_.data(), needle_.size());
-  return hit ? size_t(static_cast<const char*>(hit) - folded.data()) : std::string_view::npos;
+TextMatcher::TextMatcher(std::string_view typed) : needle_(foldTyped(typed)) {
+  if (needle_.empty()) return;
+  first_ = byteTest(uint8_t(needle_.front()));
+  second_ = byteTest(uint8_t(needle_[needle_.size() > 2 ? 1 : 0]));
+  last_ = byteTest(uint8_t(needle_.back()));
 }
 
-bool TextMatcher::matches(std::string_view text) const {
-  if (needle_.empty() || text.size() < needle_.size()) return false;
-  std::array<char, 256> buffer;
-  std::string owned;
-  std::string_view folded;
-  if (text.size() <= buffer.size()) {
-    for (size_t i = 0; i < text.size(); ++i) buffer[i] = char(kFold[uint8_t(text[i])]);
-    folded = std::string_view(buffer.data(), text.size());
-  } else {
-    foldInto(text, owned);
-    folded = owned;
+bool TextMatcher::matchesAt(const uint8_t* at) const {
+  const auto* needle = reinterpret_cast<const uint8_t*>(needle_.data());
+  for (size_t i = 0; i < needle_.size(); ++i)
+    if (kFold[at[i]] != needle[i]) return false;
+  return true;
+}
+
+// Built twice, and the processor's best taken when the program starts: with
+// wide vectors the scan takes its thirty-two places in one step.
+__attribute__((target_clones("avx2", "default")))
+size_t TextMatcher::find(std::string_view text, size_t from) const {
+  const size_t n = needle_.size();
+  if (n == 0 || from > text.size() || text.size() - from < n) return std::string_view::npos;
+  const auto* bytes = reinterpret_cast<const uint8_t*>(text.data());
+  const size_t lastStart = text.size() - n;  // the last place a match can begin
+  size_t i = from;
+  // Thirty-two places at a time while the last character's bytes are in the text.
+  const size_t secondAt = n > 2 ? 1 : 0;
+  const ByteTest tests[3] = {first_, second_, last_};
+  for (; text.size() - i >= n - 1 + kLanes; i += kLanes) {
+    for (uint32_t places = candidatePlaces(bytes + i, secondAt, n - 1, tests); places; places &= places - 1) {
+      const size_t at = i + size_t(std::countr_zero(places));
+      if (matchesAt(bytes + at)) return at;
+    }
   }
-  return findFolded(folded, 0) != std::string_view::npos;
+  for (; i <= lastStart; ++i)
+    if (matchesAt(bytes + i)) return i;
+  return std::string_view::npos;
 }
 
-std::optional<LineMatch> TextMatcher::findInText(std::string_view text, bool kludgesShown,
-                                                 std::string& scratch) const {
-  foldInto(text, scratch);
-  const std::string_view folded = scratch;
+bool TextMatcher::matches(std::string_view text) const { return find(text) != std::string_view::npos; }
+
+std::optional<LineMatch> TextMatcher::findInText(std::string_view text, bool kludgesShown) const {
   for (size_t from = 0;;) {
-    const size_t at = findFolded(folded, from);
+    const size_t at = find(text, from);
     if (at == std::string_view::npos) return std::nullopt;
     size_t start = at;
     while (start > 0 && !isLineEnd(uint8_t(text[start - 1]))) --start;

@@ -5,6 +5,10 @@
 // vowel ("citta'"): a typed apostrophe right after a vowel at the end of a
 // word is dropped, so that it finds the accented letter as well.
 //
+// The text is folded as it is compared, never copied: a scan looks at thirty-two
+// bytes at a time for places where the typed text's first, second and last
+// characters may stand, and compares only there.
+//
 // In a message text, lines begin after CR or LF; a kludge line (one that
 // begins with 0x01) ends at CR, LF or the soft line break 0x8D, as the viewer
 // splits it. A match on a kludge line counts only when kludges are shown.
@@ -40,18 +44,33 @@ class TextMatcher {
   // Nothing to find: an empty text, or blanks only.
   bool empty() const { return needle_.empty(); }
   size_t length() const { return needle_.size(); }
+  // The typed text as it is compared: folded.
+  std::string_view needle() const { return needle_; }
 
   // A short text (a name, a subject) holds the typed text.
   bool matches(std::string_view text) const;
 
   // The first match in a message text that lies on a line shown with or
-  // without kludges. `scratch` keeps the folded copy between calls, so a scan
-  // of many messages does not allocate for each.
-  std::optional<LineMatch> findInText(std::string_view text, bool kludgesShown, std::string& scratch) const;
+  // without kludges.
+  std::optional<LineMatch> findInText(std::string_view text, bool kludgesShown) const;
+
+  // Where the first match at or after `from` begins, or npos.
+  size_t find(std::string_view text, size_t from = 0) const;
+
+  // What a byte must pass to fold to one of the typed characters, as a scan
+  // of many bytes at once tests it: (byte | lowMask) == low, or the byte is
+  // 0x80 or above and `high` is set. Every byte that folds to the character
+  // passes; a few others do too, and the comparison tells them apart.
+  struct ByteTest {
+    uint8_t lowMask = 0;
+    uint8_t low = 0;
+    bool high = false;
+  };
 
  private:
-  size_t findFolded(std::string_view folded, size_t from) const;
+  bool matchesAt(const uint8_t* at) const;
   std::string needle_;  // folded
+  ByteTest first_, second_, last_;
 };
 
 }  // namespace msgbase

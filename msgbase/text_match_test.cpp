@@ -2,6 +2,8 @@
 
 #include <gtest/gtest.h>
 
+#include <random>
+
 namespace msgbase {
 namespace {
 
@@ -68,10 +70,9 @@ const TextCase kTextCases[] = {
 };
 
 TEST(TextMatcher, ReportsTheShownLineOfTheFirstMatch) {
-  std::string scratch;
   for (const TextCase& c : kTextCases) {
     const TextMatcher matcher(c.typed);
-    const std::optional<LineMatch> match = matcher.findInText(c.text, c.kludgesShown, scratch);
+    const std::optional<LineMatch> match = matcher.findInText(c.text, c.kludgesShown);
     if (c.line.data() == nullptr) {
       EXPECT_FALSE(match) << c.typed;
       continue;
@@ -80,6 +81,32 @@ TEST(TextMatcher, ReportsTheShownLineOfTheFirstMatch) {
     EXPECT_EQ(c.text.substr(match->lineStart, match->lineEnd - match->lineStart), c.line) << c.typed;
     EXPECT_GE(match->at, match->lineStart);
     EXPECT_LE(match->at + matcher.length(), match->lineEnd);
+  }
+}
+
+// The scan looks at sixteen places at once: every match it reports, from any
+// place on, is the first one a search of the folded copy finds, whatever
+// lanes the first, second and last characters fall in, in texts of every
+// length around the lane size, with the bytes of every case and accent.
+TEST(TextMatcher, ScanFindsWhatTheFoldedTextHolds) {
+  std::mt19937 random(29);
+  const std::string alphabet = "cCaAoO\x87\x80\x85\x95\x93 .-@`\x01\r\xC4\x91\x92\x8D";
+  auto draw = [&](size_t length) {
+    std::string s;
+    for (size_t i = 0; i < length; ++i) s += alphabet[random() % alphabet.size()];
+    return s;
+  };
+  for (int round = 0; round < 3000; ++round) {
+    const std::string typed = draw(1 + random() % 5);
+    const TextMatcher matcher(typed);
+    if (matcher.empty()) continue;
+    std::string text = draw(random() % 70);
+    text.insert(random() % (text.size() + 1), typed);  // most texts hold it at least once
+    std::string folded;
+    foldInto(text, folded);
+    for (size_t from = 0; from <= text.size() + 1; ++from)
+      ASSERT_EQ(matcher.find(text, from), folded.find(matcher.needle(), from))
+          << "typed " << testing::PrintToString(typed) << " in " << testing::PrintToString(text) << " from " << from;
   }
 }
 

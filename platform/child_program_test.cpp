@@ -8,32 +8,13 @@
 #include <optional>
 #include <string>
 
+#include "platform/testing/environment_variable.h"
 #include "platform/testing/scratch_dir.h"
 
 namespace platform {
 namespace {
 
-// Sets (or, with nullopt, removes) an environment variable for one test.
-class EnvironmentVariable {
- public:
-  EnvironmentVariable(const char* name, std::optional<std::string> value) : name_(name) {
-    if (const char* old = std::getenv(name)) old_ = old;
-    if (value)
-      ::setenv(name, value->c_str(), 1);
-    else
-      ::unsetenv(name);
-  }
-  ~EnvironmentVariable() {
-    if (old_)
-      ::setenv(name_, old_->c_str(), 1);
-    else
-      ::unsetenv(name_);
-  }
-
- private:
-  const char* name_;
-  std::optional<std::string> old_;
-};
+using testing::EnvironmentVariable;
 
 TEST(ChildProgramTest, InterpreterComesFromComspecThenShellThenBinSh) {
   struct Case {

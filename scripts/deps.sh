@@ -3,7 +3,7 @@
 # Does nothing (and needs no root) on a machine that has them all.
 set -euo pipefail
 
-packages=(cmake ninja-build g++ libgtest-dev libgmock-dev libbenchmark-dev libncurses-dev tmux man-db
+packages=(cmake ninja-build g++ libgtest-dev libgmock-dev libbenchmark-dev libncurses-dev tmux less man-db
   binkd crashmail zip unzip libarchive-dev)
 missing=()
 for p in "${packages[@]}"; do

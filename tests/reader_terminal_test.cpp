@@ -8,10 +8,15 @@
 
 #include <cstdlib>
 #include <cstring>
+#include <filesystem>
 #include <set>
 #include <vector>
 #include <sstream>
 
+#include "msgbase/area_table.h"
+#include "msgbase/base.h"
+#include "msgbase/message_fetch.h"
+#include "platform/dos_path.h"
 #include "platform/testing/scratch_dir.h"
 #include "reader/config/reader_config.h"
 #include "tmux_session.h"
@@ -60,6 +65,12 @@ void answerFirstRun(TmuxSession& session, const std::string& editor = "") {
   session.sendKeys({"Enter"});
   EXPECT_SHOWN(session, "Press any key to continue");
   session.sendText(" ");
+}
+
+// The reader's settings file of the demo point, written before the reader starts.
+void writePointConfig(const reader::ReaderConfig& config) {
+  const reader::ReaderConfigBytes bytes = reader::encodeReaderConfig(config);
+  platform::testing::writeHostFile("point/Vellumor.Cfg", std::string(bytes.begin(), bytes.end()));
 }
 
 class ReaderTerminal : public ::testing::Test {
@@ -156,7 +167,7 @@ TEST_F(ReaderTerminal, ReadsTheDemoPointAndSaysGoodbye) {
   EXPECT_NE(screen.find("EXIT=0"), std::string::npos) << screen;
   expectSaneTerminal(session, "point/stty.txt");
 
-  const std::string saved = readHostFile("point/SAVED.TXT");
+  const std::string saved = readHostFile("point/saved.txt");  // as typed
   EXPECT_NE(saved.find("Area:Linux users, English (LINUX.ENG)"), std::string::npos) << saved;
   EXPECT_NE(saved.find("Subj:Escape sequences"), std::string::npos) << saved;
 }
@@ -376,8 +387,7 @@ TEST_F(ReaderTerminal, ANewNetmailFindsItsAddressInTheUserList) {
   reader::ReaderConfig config = reader::defaultReaderConfig();
   config.userList1.assign("FIDOUSER.LST");
   config.initialArea = 0;
-  const reader::ReaderConfigBytes bytes = reader::encodeReaderConfig(config);
-  platform::testing::writeHostFile("point/Vellumor.Cfg", std::string(bytes.begin(), bytes.end()));
+  writePointConfig(config);
 
   TmuxSession session(readerThenCheck("point"));
   ASSERT_SHOWN(session, "msg#0/3");
@@ -424,6 +434,58 @@ TEST_F(ReaderTerminal, AChangeThroughAnOutsideEditorReplacesTheMessage) {
   EXPECT_SHOWN(session, "msg#0/2");  // in place of the old one
   EXPECT_SHOWN(session, "rispondere a Marco");
   stopReading(session);
+}
+
+// Under a UTF-8 locale the user's own programs get and give UTF-8: a script as
+// the outside editor appends a UTF-8 line, the base stores it in its code page
+// (the euro sign it lacks told and shown as "?"), and less shows the message.
+TEST_F(ReaderTerminal, OutsideProgramsSpeakTheLocalesCharset) {
+  platform::testing::writeHostFile(
+      "point/addutf8.sh", "#!/bin/sh\nprintf 'Luned\\303\\254 in citt\\303\\240, 5 \\342\\202\\254\\n' >> \"$1\"\n");
+  ASSERT_EQ(std::system("chmod +x point/addutf8.sh"), 0);
+  reader::ReaderConfig config = reader::defaultReaderConfig();
+  config.editorCommand[reader::kMessageEditorSlot].assign("./addutf8.sh");
+  config.viewerUse = 1;
+  config.viewerCommand.assign("less");
+  config.initialArea = 3;
+  writePointConfig(config);
+
+  TmuxSession session(readerThenCheck("point"));
+  ASSERT_SHOWN(session, "msg#0/2");
+  session.sendText("i");
+  ASSERT_SHOWN(session, "Message to:");
+  session.sendText("Giulia");
+  session.sendKeys({"Enter"});
+  ASSERT_SHOWN(session, "Subject:");
+  session.sendText("Spesa");
+  session.sendKeys({"Enter"});
+  ASSERT_SHOWN(session, "1 character could not be kept: shown as ? - press any key");
+  session.sendText(" ");
+  ASSERT_SHOWN(session, "Body   : >>>>> Text file MsgTmp");
+  session.sendKeys({"Enter"});
+  ASSERT_SHOWN(session, "msg#0/3");
+  session.sendText(">");
+  ASSERT_SHOWN(session, "msg#2/3");
+  EXPECT_SHOWN(session, "Lunedi' in citt\u00E0, 5 ?");
+
+  session.sendText("v");
+  ASSERT_SHOWN(session, "Subj:Spesa");  // less, on the file in UTF-8
+  EXPECT_SHOWN(session, "Lunedi' in citt\u00E0, 5 ?");
+  session.sendText("q");
+  ASSERT_TRUE(session.waitForGone("Subj:Spesa")) << session.screen();
+  ASSERT_SHOWN(session, "msg#2/3");
+  stopReading(session);
+
+  std::filesystem::current_path("point");
+  // The viewer's file, by its name in any case.
+  const std::string shown = readHostFile(platform::hostPath("msgtmp"));
+  EXPECT_NE(shown.find("Lunedi' in citt\u00E0, 5 ?\n"), std::string::npos) << shown;
+  msgbase::Base base;
+  msgbase::openBase(base, msgbase::kWholeBase);
+  const std::string text = msgbase::fetchMessage(base, 3, 2).text;
+  EXPECT_EQ(text.substr(0, text.find('\r')), "Lunedi' in citt\x85, 5 ?") << text;
+  msgbase::closeAreaTable(base);
+  std::filesystem::current_path("..");
 }
 
 TEST_F(ReaderTerminal, ADirectoryWithoutABaseEndsWithCodeTwo) {

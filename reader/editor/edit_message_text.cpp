@@ -55,7 +55,20 @@ bool editInternally(Session& session, std::string_view titleName) {
 
 int editMessageText(Session& session, std::string_view titleName) {
   const std::string command = session.config.editorCommand[kMessageEditorSlot].str();
-  if (!blankCommand(command)) return runOutsideEditor(session, command, kEditedTextFile) ? 1 : 0;
+  if (!blankCommand(command)) {
+    size_t standIns = 0;
+    if (!runOutsideEditor(session, command, kEditedTextFile, standIns)) return 0;
+    if (standIns != 0) {
+      // Told before the message can be posted, so the user may edit again.
+      ScreenContext& ctx = session.screen;
+      const EditorTexts& texts = editorTexts(ctx.italian());
+      clearScreen(ctx);
+      notice(ctx, standIns == 1 ? std::string(texts.oneStandIn)
+                                : platform::format(texts.standIns.data(), standIns));
+      clearScreen(ctx);
+    }
+    return 1;
+  }
   return editInternally(session, titleName) ? 1 : 0;
 }
 

@@ -12,7 +12,8 @@ namespace reader {
 inline constexpr std::string_view kEditedTextFile = "MsgTmp";
 
 // Edits "MsgTmp", with "EDIT message for NAME" on the internal editor's status
-// row. Non-zero when the text was saved; 0 when the user abandoned it, when
+// row. An outside editor gets the file in the locale's charset; when it wrote
+// characters that the code page lacks, a notice says how many became "?". Non-zero when the text was saved; 0 when the user abandoned it, when
 // the outside editor left the file as it was, removed it or failed.
 int editMessageText(Session& session, std::string_view titleName);
 

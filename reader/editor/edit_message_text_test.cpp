@@ -8,6 +8,7 @@
 #include <string>
 
 #include "platform/dos_file.h"
+#include "platform/testing/environment_variable.h"
 #include "reader/editor/editor_test_fixture.h"
 
 namespace reader {
@@ -70,6 +71,42 @@ TEST_F(EditorTest, AnInterpreterThatCannotStartIsShown) {
   config.editorCommand[kMessageEditorSlot].assign("vi");
   EXPECT_EQ(edit("body\n", keys(" ")), kAbandoned);
   EXPECT_NE(backend.shown.find("vi MsgTmp\nCannot start the command interpreter /no/such/shell"), std::string::npos);
+}
+
+// The outside editor gets the text in the locale's charset and gives it back
+// in it; what the code page lacks becomes "?", and the user is told.
+TEST_F(EditorTest, TheOutsideEditorWorksInTheLocalesCharset) {
+  writeHostFile("append.sh", "#!/bin/sh\ncp \"$1\" seen.txt\nprintf \"$APPENDED\" >> \"$1\"\n");
+  ASSERT_EQ(::system("chmod +x append.sh"), 0);
+  config.editorCommand[kMessageEditorSlot].assign("./append.sh");
+  watchScreens();
+  struct Case {
+    const char* locale;
+    const char* appended;  // by the editor
+    std::string seen;      // the file the editor got
+    std::string after;
+    const char* notice;
+  } cases[] = {
+      {"C.UTF-8", "citt\u00E0 \u20AC \u263A cos\u00EC\n", "perch\u00E9\n",
+       "perch\x82\ncitt\x85 ? ? cosi'\n", "2 characters could not be kept: shown as ? - press any key"},
+      {"C.UTF-8", "\u20AC\n", "perch\u00E9\n", "perch\x82\n?\n", "1 character could not be kept"},
+      {"C.UTF-8", "citt\x85\n", "perch\u00E9\n", "perch\xC3\xA9\ncitt\x85\n", ""},  // a DOS editor's CP437
+      {"C", "citt\x85 \x8D\n", "perch\x82\n", "perch\x82\ncitt\x85 i'\n", ""},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.appended);
+    platform::testing::EnvironmentVariable locale("LC_ALL", c.locale);
+    platform::testing::EnvironmentVariable appended("APPENDED", c.appended);
+    backend.shown.clear();
+    const bool told = *c.notice != '\0';
+    EXPECT_EQ(edit("perch\x82\n", told ? keys(" ") : Script{}), kSaved);
+    EXPECT_EQ(readHostFile("seen.txt"), c.seen);
+    EXPECT_EQ(msgTmp(), c.after);
+    EXPECT_TRUE(backend.scriptEnded());
+    if (told) {
+      EXPECT_NE(backend.shown.find(c.notice), std::string::npos) << backend.shown;
+    }
+  }
 }
 
 // A command of nothing but blanks would run the text file itself.

@@ -11,6 +11,8 @@ constexpr EditorTexts kEnglish = {
     "Only %d lines fit the editor; the rest is kept unchanged - press any key",
     "Cannot open the text file MsgTmp - press any key",
     "Cannot write the text file MsgTmp - press any key",
+    "1 character could not be kept: shown as ? - press any key",
+    "%zu characters could not be kept: shown as ? - press any key",
 };
 
 constexpr EditorTexts kItalian = {
@@ -21,6 +23,8 @@ constexpr EditorTexts kItalian = {
     "Solo %d righe nell'editor; il resto resta invariato - premi un tasto",
     "Non posso aprire il file di testo MsgTmp - premi un tasto",
     "Non posso scrivere il file di testo MsgTmp - premi un tasto",
+    "1 carattere non si pu\x95 tenere: diventa ? - premi un tasto",
+    "%zu caratteri non si possono tenere: diventano ? - premi un tasto",
 };
 
 }  // namespace

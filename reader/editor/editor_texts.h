@@ -15,6 +15,10 @@ struct EditorTexts {
   std::string_view cutShortNotice;
   std::string_view cannotOpen;
   std::string_view cannotWrite;
+  // What the outside editor wrote that the code page lacks: one character,
+  // and a number of them (takes the number).
+  std::string_view oneStandIn;
+  std::string_view standIns;
 };
 
 // The title of the status row, in English only; takes the name.

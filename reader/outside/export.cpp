@@ -5,6 +5,7 @@
 #include "msgbase/log.h"
 #include "msgbase/message_fetch.h"
 #include "platform/format.h"
+#include "platform/locale_charset.h"
 #include "reader/session/flag_words.h"
 
 namespace reader {
@@ -92,6 +93,9 @@ void exportMessage(Session& session, platform::File& out, bool forwardMark) {
   }
   text += exportBody(message.text, options, forwardMark);
   text += "\n\n";
+  // A forward's block goes into a body, which stays in the base's code page;
+  // any other file is for the user's programs.
+  if (!forwardMark) text = platform::toUserText(text, platform::localeCharset());
   out.write(text.data(), text.size());
 }
 

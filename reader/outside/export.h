@@ -28,7 +28,8 @@ inline constexpr uint8_t kExportKludges = 0x02;
 inline constexpr uint8_t kExportStatus = 0x04;
 
 // Writes message `currentMessage` of `currentArea` to `out` in the layout above,
-// with the options of the configuration. With `forwardMark` the control lines
+// with the options of the configuration, in the locale's charset
+// (platform::toUserText), or as CP437 for a forward. With `forwardMark` the control lines
 // are defused for a forward: kludge lines stay, each 0x01 is written as "@",
 // the first "--- " becomes "-+- ", the first " * Origin" " * Orixin", every
 // "SEEN-BY: " "$EEN-BY: " and every 0x01 "PATH: " 0x01 "P#TH: ".

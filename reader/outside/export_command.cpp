@@ -26,12 +26,13 @@ void exportCommand(Session& session, const Screens& screens) {
 
   messageBoxCentre(ctx, pick(ctx, texts::kInsertFileName), 72);
   const int accepted = editLine(ctx, ctx.console.whereX(), ctx.console.whereY(), kExportNameLength, state.exportName,
-                                CaseMode::upper, false);
+                                CaseMode::asTyped, false);
   useColours(ctx, ColourEntry::D, ColourEntry::A);
   if (accepted != 0 || state.exportName.empty()) return;
 
-  // Appending creates the file when it is missing.
-  platform::File out = platform::File::open(state.exportName, platform::FileMode::append);
+  // Appending creates the file when it is missing. The name is the user's,
+  // on this file system: taken as typed, letter case included.
+  platform::File out = platform::File::openHost(state.exportName, platform::FileMode::append);
   if (!out) {
     messageBoxCentre(ctx, pick(ctx, texts::kCannotOpenOutputFile),
                      40);

@@ -20,7 +20,8 @@ std::string exportNameFromNotes(std::string_view notes);
 
 // Proposes the name from the notes of the current area (else the name of the
 // previous export), lets the user edit it, and appends the current message to
-// the file; a file that cannot be opened is reported in a box.
+// the file of that name as typed (letter case included: it is the user's file,
+// not one of the base); a file that cannot be opened is reported in a box.
 void exportCommand(Session& session, const Screens& screens);
 
 }  // namespace reader

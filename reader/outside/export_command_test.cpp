@@ -57,12 +57,14 @@ TEST_F(ExportCommandTest, AppendsTheMessageToTheNamedFile) {
   EXPECT_EQ(session.state.exportName, "saved.txt");
 }
 
-TEST_F(ExportCommandTest, KeepsThePreviousNameAndTypesUpperCase) {
+TEST_F(ExportCommandTest, KeepsThePreviousNameAndWritesUnderTheNameAsTyped) {
+  platform::testing::writeHostFile("NEW.TXT", "another file\n");  // on this file system
   session.state.exportName = "OLD.TXT";
   play(screen.backend, keys("\x19new.txt\r"));  // Ctrl-Y empties the field
   exportCommand(session, screens);
-  EXPECT_EQ(session.state.exportName, "NEW.TXT");
-  EXPECT_EQ(platform::testing::readHostFile("NEW.TXT"), "message\n");
+  EXPECT_EQ(session.state.exportName, "new.txt");
+  EXPECT_EQ(platform::testing::readHostFile("new.txt"), "message\n");
+  EXPECT_EQ(platform::testing::readHostFile("NEW.TXT"), "another file\n");
 }
 
 TEST_F(ExportCommandTest, CancelledEmptyOrUnopenableWritesNothing) {
@@ -74,7 +76,7 @@ TEST_F(ExportCommandTest, CancelledEmptyOrUnopenableWritesNothing) {
   EXPECT_EQ(exports, 0);
   EXPECT_FALSE(platform::fileExists("OLD.TXT"));
 
-  play(screen.backend, keys("\x19MSG\r "));  // a directory cannot take text
+  play(screen.backend, keys("\x19msg\r "));  // a directory cannot take text
   exportCommand(session, screens);
   EXPECT_EQ(exports, 0);
   EXPECT_TRUE(screenShows("Cannot open output file - press any key"));

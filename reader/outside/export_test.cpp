@@ -5,6 +5,7 @@
 #include <string>
 
 #include "msgbase/testing/test_base.h"
+#include "platform/testing/environment_variable.h"
 #include "platform/testing/scratch_dir.h"
 #include "reader/testing/toolkit_test_fixture.h"
 
@@ -94,6 +95,30 @@ TEST_F(ExportTest, NoStatusLineWithoutAFlagAndEachExportAppendsABlock) {
   out.close();
   const std::string block = kSeparator + kHeader + "Ciao\n\n\n";
   EXPECT_EQ(platform::testing::readHostFile("twice.txt"), block + block);
+}
+
+// The file is the user's: in the locale's charset. A forward's block goes into
+// a body and stays in the base's code page.
+TEST_F(ExportTest, TheFileIsInTheLocalesCharset) {
+  TestMessage accented;
+  accented.subject = "S\x8D";
+  accented.text = "Ciao\rcitt\x85 \xDA\xC4\r";
+  appendTestMessage(base, kChat, accented);
+  struct Case {
+    const char* locale;
+    bool forward;
+    std::string subject, body;
+  } cases[] = {
+      {"C.UTF-8", false, "S\u00EC", "citt\u00E0 \u250C\u2500"},
+      {"C", false, "S\x8D", "citt\x85 \xDA\xC4"},
+      {"C.UTF-8", true, "S\x8D", "citt\x85 \xDA\xC4"},
+  };
+  for (const Case& c : cases) {
+    platform::testing::EnvironmentVariable locale("LC_ALL", c.locale);
+    const std::string file = exported(2, 0, c.forward);
+    EXPECT_NE(file.find("\nSubj:" + c.subject + "\n"), std::string::npos) << c.locale << file;
+    EXPECT_NE(file.find("\nCiao\n" + c.body + "\n"), std::string::npos) << c.locale << file;
+  }
 }
 
 TEST(ExportBodyTest, ControlLinesAreDefusedOnlyWhereTheyStand) {
