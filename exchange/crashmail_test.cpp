@@ -6,7 +6,6 @@
 #include <filesystem>
 #include <fstream>
 
-#include "exchange/area_files.h"
 #include "exchange/scan.h"
 #include "exchange/testing/child_run.h"
 #include "exchange/testing/exchange_point.h"
@@ -93,7 +92,7 @@ TEST_F(CrashmailTest, OurEchomailAndNetmailTossedByCrashmailKeepEveryByte) {
   ASSERT_EQ(crashmail({"TOSS"}), 0);
   EXPECT_FALSE(fs::exists(boss + "/in/0badcafe.pkt.bad")) << readHostFile(boss + "/crashmail.log");
 
-  const StoredMessage ours = *AreaReader(base, 1).read(0);
+  const msgbase::CompleteMessage ours = storedMessage(base, 1, 0);
   auto echo = messagesIn("itchat");
   ASSERT_EQ(echo.size(), 1u) << readHostFile(boss + "/crashmail.log");
   MsgFile theirs = readMsgFile(echo[0]);
@@ -107,7 +106,7 @@ TEST_F(CrashmailTest, OurEchomailAndNetmailTossedByCrashmailKeepEveryByte) {
   EXPECT_EQ(ours.text.substr(0, 8), "\x01MSGID: ");
   EXPECT_NE(theirs.text.find("\x01" "CHRS: CP437 2\r"), std::string::npos);
 
-  const StoredMessage ourNetmail = *AreaReader(base, 0).read(0);
+  const msgbase::CompleteMessage ourNetmail = storedMessage(base, 0, 0);
   auto net = messagesIn("net");
   ASSERT_EQ(net.size(), 1u);
   MsgFile netmail = readMsgFile(net[0]);

@@ -8,7 +8,6 @@
 #include <optional>
 #include <set>
 
-#include "exchange/area_files.h"
 #include "exchange/bundle.h"
 #include "exchange/charset.h"
 #include "exchange/control_lines.h"
@@ -21,6 +20,7 @@
 #include "msgbase/base.h"
 #include "msgbase/base_lock.h"
 #include "msgbase/log.h"
+#include "msgbase/open_area.h"
 #include "msgbase/pack.h"
 #include "platform/format.h"
 
@@ -33,9 +33,11 @@ using platform::format;
 namespace {
 
 
-bool isNewLocalMail(const StoredMessage& m) {
+using msgbase::CompleteMessage;
+
+bool isNewLocalMail(const CompleteMessage& m) {
   return (m.header.attributes & msgbase::kAttrLocal) && !(m.header.attributes & msgbase::kAttrSent) &&
-         !(m.index.status & (msgbase::kStatusDeleted | msgbase::kStatusSent));
+         !(m.status & (msgbase::kStatusDeleted | msgbase::kStatusSent));
 }
 
 struct MessageRef {
@@ -88,17 +90,11 @@ std::string seenByLine(const std::vector<const Peer*>& linked) {
 class Exporter {
  public:
   Exporter(Base& base, const ExportSettings& settings)
-      : base_(base), settings_(settings), peers_(loadPeers(base)), serials_(base), appender_(base) {}
+      : base_(base), settings_(settings), peers_(loadPeers(base)), serials_(base) {}
 
   ExportSummary run() {
     finishStopped();
     for (int area = 0; area < base_.node.areaCount; ++area) exportArea(area);
-    // The MSGIDs are on the disk before the packets that carry them.
-    if (!appender_.flush()) {
-      tell("cannot write the MSGIDs given to the base; the mail stays for the next run");
-      for (auto& [key, out] : outgoing_)
-        for (MessageRef& r : out->messages) r.unsendable = true;
-    }
     finishAll();
     return summary_;
   }
@@ -126,17 +122,20 @@ class Exporter {
       std::fprintf(base_.err, "quorvex export: %s\n", lock.refusal().text.c_str());
       return;
     }
-    AreaReader reader(base_, area);
+    msgbase::Result<msgbase::OpenArea> reader = msgbase::OpenArea::open(base_, area);
+    if (!reader) return;
+    reader->guardAgainstDamage();
+    const int count = reader->openFiles() ? reader->messageCount() : 0;
     bool any = false;
-    for (int n = 0; n < reader.count(); ++n) {
-      std::optional<StoredMessage> m = reader.read(n);
+    for (int n = 0; n < count; ++n) {
+      msgbase::Result<CompleteMessage> m = reader->storedMessage(n);
       if (!m || !isNewLocalMail(*m)) continue;
       if (!giveMsgid(n, *m, aka)) {
         tell(format("message %d of area %d: cannot reserve a MSGID; it stays for the next run", n, area));
         ++summary_.failed;
         continue;
       }
-      const bool kill = (m->header.attributes & msgbase::kAttrKillSent) && !(m->index.status & msgbase::kStatusLocked);
+      const bool kill = (m->header.attributes & msgbase::kAttrKillSent) && !(m->status & msgbase::kStatusLocked);
       if (netmail) {
         any |= exportNetmail(area, n, *m, aka, kill);
       } else {
@@ -147,14 +146,17 @@ class Exporter {
       showProgress();
     }
     if (any) ++summary_.areas;
-    storeNewMsgids(area);
+    storeNewMsgids(*reader);
   }
 
   // A message whose MSGID cannot be stored does not go out: a copy sent
-  // again later would carry another one.
-  void storeNewMsgids(int area) {
+  // again later would carry another one. The MSGIDs are on the disk before
+  // the packets that carry them.
+  void storeNewMsgids(msgbase::OpenArea& files) {
     if (newMsgids_.empty()) return;
-    if (!appender_.replaceAll(area, newMsgids_)) {
+    const int area = files.number();
+    const bool stored = bool(files.replaceTexts(newMsgids_));
+    if (!files.flush() || !stored) {
       tell(format("area %d: cannot store the MSGIDs of its new messages; they stay for the next run", area));
       for (auto& [key, out] : outgoing_)
         for (MessageRef& r : out->messages)
@@ -166,18 +168,18 @@ class Exporter {
   // A message without a MSGID gets one in the base before it goes out: replies
   // to it then find it, and a run stopped before its packet is complete sends
   // it again under the same MSGID, which the other side takes for a dupe.
-  bool giveMsgid(int n, StoredMessage& m, const msgbase::AddressEntry& aka) {
+  bool giveMsgid(int n, CompleteMessage& m, const msgbase::AddressEntry& aka) {
     if (controlValue(m.text, "MSGID:")) return true;
     uint32_t serial = serials_.next();
     if (!serial) return false;
     m.text = "\x01MSGID: " + msgidValue(base_, aka, serial) + "\r" + m.text;
     // Too long for the base with the line: it goes out with it all the same.
     if (m.text.size() > msgbase::kMaxUnpackedText) return true;
-    newMsgids_.push_back({n, m});  // stored once the area has been read
+    newMsgids_.emplace_back(n, msgbase::encodeRecord(m));  // stored once the area has been read
     return true;
   }
 
-  bool exportNetmail(int area, int n, const StoredMessage& m, const msgbase::AddressEntry& aka, bool kill) {
+  bool exportNetmail(int area, int n, const CompleteMessage& m, const msgbase::AddressEntry& aka, bool kill) {
     NetAddress to{aka.address.zone, m.header.destNet, m.header.destNode, m.header.destPoint};
     if (auto intl = controlValue(m.text, "INTL"))
       if (auto dest = parseAddress(*intl)) to.zone = dest->zone;
@@ -201,7 +203,7 @@ class Exporter {
     return true;
   }
 
-  void exportEchomail(int area, int n, const StoredMessage& m, const std::string& tag,
+  void exportEchomail(int area, int n, const CompleteMessage& m, const std::string& tag,
                       const msgbase::AddressEntry& aka, const Peer& peer, const std::vector<const Peer*>& linked,
                       bool kill) {
     PackedMessage p;
@@ -217,7 +219,7 @@ class Exporter {
     add(peer, flavourOf(m.header.attributes, peer.record.flags), p, {area, n, kill});
   }
 
-  static void fillTexts(PackedMessage& p, const StoredMessage& m) {
+  static void fillTexts(PackedMessage& p, const CompleteMessage& m) {
     p.dateTime = m.date;
     p.toName = m.toName;
     p.fromName = m.fromName;
@@ -360,17 +362,25 @@ class Exporter {
     bool ok = true;
     for (auto& [area, messages] : sent) {
       // The status bit is the base's own mark of an exported message; the headers stay as written.
-      if (!setStatusBits(base_, area, messages, msgbase::kStatusSent)) {
+      if (!setStatusBits(area, messages, msgbase::kStatusSent)) {
         tell(format("cannot mark the messages of area %d as sent; the next export marks them", area));
         ok = false;
       }
     }
     for (auto& [area, messages] : killed)
-      if (!setStatusBits(base_, area, messages, msgbase::kStatusDeleted)) {
+      if (!setStatusBits(area, messages, msgbase::kStatusDeleted)) {
         tell(format("cannot delete the sent messages of area %d; the next export deletes them", area));
         ok = false;
       }
     return ok;
+  }
+
+  bool setStatusBits(int area, const std::vector<int>& messages, uint16_t bits) {
+    msgbase::Result<msgbase::OpenArea> files = msgbase::OpenArea::open(base_, area);
+    if (!files) return false;
+    // The marks are on the disk once set: the files go without a second sync.
+    const bool set = bool(files->setStatusBits(messages, bits));
+    return files->flush(false) && set;
   }
 
   // Finishes what a stopped export left in the outbound of each friend: see sent_marks.h.
@@ -493,8 +503,7 @@ class Exporter {
   ExportSettings settings_;
   std::vector<Peer> peers_;
   MsgIdSerials serials_;
-  std::vector<AreaAppender::Replacement> newMsgids_;  // of the area being read
-  AreaAppender appender_;
+  std::vector<std::pair<int, msgbase::EncodedRecord>> newMsgids_;  // of the area being read
   std::map<std::pair<int, int>, std::unique_ptr<Outgoing>> outgoing_;
   ExportSummary summary_;
   uint32_t stampOffset_ = 0;

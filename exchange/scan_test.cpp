@@ -4,7 +4,6 @@
 
 #include <filesystem>
 
-#include "exchange/area_files.h"
 #include "exchange/bundle.h"
 #include "exchange/control_lines.h"
 #include "exchange/testing/exchange_point.h"
@@ -29,7 +28,7 @@ class ExportTest : public ::testing::Test {
            const std::string& toName = "All") {
     return postAtPoint(base, area, body, "Prova", toName, to, attributes);
   }
-  StoredMessage stored(int area, int n) { return *AreaReader(base, area).read(n); }
+  msgbase::CompleteMessage stored(int area, int n) { return storedMessage(base, area, n); }
 
   platform::testing::ScratchDir scratch;
   msgbase::testing::CapturedStream out;
@@ -79,9 +78,9 @@ TEST_F(ExportTest, NewLocalMailOfLinkedAreasAndNetmailBecomesAPacketForTheBoss) 
             echo.text.substr(echo.text.find(" * Origin: "), echo.text.find("SEEN-BY") - echo.text.find(" * Origin: ")));
 
   // Marked sent; a second run sends nothing more.
-  EXPECT_TRUE(stored(1, 0).index.status & msgbase::kStatusSent);
-  EXPECT_FALSE(stored(3, 0).index.status & msgbase::kStatusSent);
-  EXPECT_FALSE(stored(4, 0).index.status & msgbase::kStatusSent);
+  EXPECT_TRUE(stored(1, 0).status & msgbase::kStatusSent);
+  EXPECT_FALSE(stored(3, 0).status & msgbase::kStatusSent);
+  EXPECT_FALSE(stored(4, 0).status & msgbase::kStatusSent);
   EXPECT_EQ(exportMail(base, {}).messages, 0);
 }
 
@@ -152,18 +151,14 @@ TEST_F(ExportTest, KillSentMessagesAreDeletedUnlessLockedAndTossedMailNeverLeave
   post(0, "keep me\n", msgbase::kAttrKillSent, kBoss);
   msgbase::lockMessage(base, 0, 1, true);
   // A message without the local flag came in from the network.
-  StoredMessage tossed = stored(0, 0);
+  msgbase::CompleteMessage tossed = stored(0, 0);
   tossed.header.attributes = 0;
-  tossed.index.status = msgbase::kStatusStored;
-  {
-    AreaAppender appender(base);
-    ASSERT_TRUE(appender.append(0, tossed, false));
-    ASSERT_TRUE(appender.flush());
-  }
+  tossed.status = msgbase::kStatusStored;
+  ASSERT_TRUE(msgbase::appendRecord(base, 0, msgbase::encodeRecord(tossed)));
   EXPECT_EQ(exportMail(base, {}).messages, 2);
-  EXPECT_TRUE(stored(0, 0).index.status & msgbase::kStatusDeleted);
-  EXPECT_FALSE(stored(0, 1).index.status & msgbase::kStatusDeleted);
-  EXPECT_FALSE(stored(0, 2).index.status & msgbase::kStatusSent);
+  EXPECT_TRUE(stored(0, 0).status & msgbase::kStatusDeleted);
+  EXPECT_FALSE(stored(0, 1).status & msgbase::kStatusDeleted);
+  EXPECT_FALSE(stored(0, 2).status & msgbase::kStatusSent);
 }
 
 TEST_F(ExportTest, DestinationBusyWithTheMailerKeepsItsMailForTheNextRun) {
@@ -172,7 +167,7 @@ TEST_F(ExportTest, DestinationBusyWithTheMailerKeepsItsMailForTheNextRun) {
   writeHostFile("out/014c0064.bsy", "1\n");
   ExportSummary s = exportMail(base, {.busyPatienceSeconds = 0});
   EXPECT_EQ(s.failed, 1);
-  EXPECT_FALSE(stored(1, 0).index.status & msgbase::kStatusSent);
+  EXPECT_FALSE(stored(1, 0).status & msgbase::kStatusSent);
   EXPECT_FALSE(fs::exists("out/014c0064.out"));
   fs::remove("out/014c0064.bsy");
   EXPECT_EQ(exportMail(base, {}).packets, 1);
@@ -186,7 +181,7 @@ TEST_F(ExportTest, NetmailWithNoFriendToGoThroughStaysForTheNextRun) {
   ExportSummary s = exportMail(base, {});
   EXPECT_EQ(s.unrouted, 1);
   EXPECT_EQ(s.messages, 0);
-  EXPECT_FALSE(stored(0, 0).index.status & msgbase::kStatusSent);
+  EXPECT_FALSE(stored(0, 0).status & msgbase::kStatusSent);
 }
 
 }  // namespace

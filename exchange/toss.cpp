@@ -11,7 +11,6 @@
 #include <set>
 #include <unordered_map>
 
-#include "exchange/area_files.h"
 #include "exchange/bundle.h"
 #include "exchange/charset.h"
 #include "exchange/control_lines.h"
@@ -24,6 +23,7 @@
 #include "msgbase/base.h"
 #include "msgbase/log.h"
 #include "msgbase/message_index.h"
+#include "msgbase/open_area.h"
 #include "msgbase/pointers.h"
 #include "platform/ascii_case.h"
 #include "platform/dos_path.h"
@@ -93,7 +93,7 @@ struct AreaThreads {
 class Tosser {
  public:
   Tosser(Base& base, const ImportSettings& settings)
-      : base_(base), settings_(settings), peers_(loadPeers(base)), areas_(loadAreaDirectory(base)), appender_(base, settings.afterEachStep) {}
+      : base_(base), settings_(settings), peers_(loadPeers(base)), areas_(loadAreaDirectory(base)) {}
 
   ImportSummary run() {
     std::string inboundDos = base_.node.inboundDir.str();
@@ -317,20 +317,21 @@ class Tosser {
     auto found = threads_.find(area);
     if (found != threads_.end()) return found->second;
     AreaThreads& t = threads_[area];
-    AreaReader reader(base_, area);
+    msgbase::Result<msgbase::OpenArea> reader = msgbase::OpenArea::open(base_, area);
     // Fewer messages than the index holds: the area's files could not all be read.
     const int64_t indexed = platform::fileSize(msgbase::indexFileName(base_, area)).value_or(0) /
                             int64_t(msgbase::kIndexRecordSize);
-    t.incomplete = reader.count() < indexed;
-    for (int n = 0; n < reader.count(); ++n) {
-      std::optional<StoredMessage> m = reader.read(n);
+    const int count = reader && reader->openFiles() ? reader->messageCount() : 0;
+    t.incomplete = count < indexed;
+    for (int n = 0; n < count; ++n) {
+      msgbase::Result<msgbase::CompleteMessage> m = reader->storedMessage(n);
       if (!m) {
         t.incomplete = true;
         continue;
       }
       if (auto msgid = controlValue(m->text, "MSGID:")) t.byMsgid.emplace(std::string(*msgid), n);
       if (auto reply = controlValue(m->text, "REPLY:"))
-        if (m->index.replyTo == 0) t.waitingForParent.emplace(std::string(*reply), n);
+        if (m->replyTo == 0) t.waitingForParent.emplace(std::string(*reply), n);
     }
     return t;
   }
@@ -367,18 +368,18 @@ class Tosser {
       if (resume && ordinal < resume->message) continue;
       PreparedMessage p = prepareMessage(base_, areas_, header, *sender, m);
       if (!storeMessage(p, ordinal, resume, journal, stored)) {
-        appender_.flush();
+        flushHeld();
         leftForNextRun(shownName + ": a message could not be stored; it stays for the next run");
         return;
       }
     }
     if (reader.error() != PacketError::none || file.readFailed()) {
       // Read whole by the check a moment ago: the file could not be read again.
-      appender_.flush();
+      flushHeld();
       leftForNextRun(shownName + ": it cannot be read to the end; it stays for the next run");
       return;
     }
-    if (!appender_.flush() || !syncJournal()) {
+    if (!flushHeld() || !syncJournal()) {
       leftForNextRun("cannot flush the base after " + shownName + "; the packet stays for the next run");
       return;
     }
@@ -412,7 +413,10 @@ class Tosser {
         tellRefusal(areaLock.refusal().text);
         return false;
       }
-      const msgbase::Result<AreaAppender::Position> held = appender_.position(lockedArea);
+      msgbase::OpenArea* lockedFiles = heldArea(lockedArea);
+      const msgbase::Result<msgbase::OpenArea::AppendPosition> held =
+          lockedFiles ? lockedFiles->appendPosition() : msgbase::Result<msgbase::OpenArea::AppendPosition>(
+                                                            msgbase::refusal(msgbase::Status::noSuchArea, "it does not exist"));
       if (!held) {
         tellRefusal(format("area %d: %s", lockedArea, held.refusal().text.c_str()));
         return false;
@@ -423,11 +427,11 @@ class Tosser {
         // have been stored since a failed store (by the rest of that run, or
         // by another program): then it is stored again at the end; only a
         // text record that nothing indexes yet is written over.
-        if (appender_.holds(resume->area, resume->number, resume->textOffset, p.parts[part])) {
+        if (lockedFiles->holds(resume->number, resume->textOffset, msgbase::encodeRecord(p.parts[part]))) {
           if (!afterStore(p, part, resume->area, resume->number, true)) return false;
           continue;
         }
-        if (held->count == resume->number) appender_.rewindText(resume->area, resume->textOffset);
+        if (held->count == resume->number) lockedFiles->rewindText(resume->textOffset);
       }
       AreaThreads& threads = threadsOf(p.area);
       if (part == 0 && !p.msgid.empty() && threads.byMsgid.count(p.msgid)) {
@@ -441,9 +445,12 @@ class Tosser {
         tellRefusal(format("area %d: a message of it cannot be read, so a dupe cannot be told", p.area));
         return false;
       }
-      StoredMessage& message = p.parts[part];
+      msgbase::CompleteMessage& message = p.parts[part];
+      msgbase::OpenArea* area = heldArea(p.area);
       // Where the part goes, as the journal notes it, taken after the rewind.
-      const msgbase::Result<AreaAppender::Position> place = appender_.position(p.area);
+      const msgbase::Result<msgbase::OpenArea::AppendPosition> place =
+          area ? area->appendPosition() : msgbase::Result<msgbase::OpenArea::AppendPosition>(
+                                              msgbase::refusal(msgbase::Status::noSuchArea, "it does not exist"));
       if (!place) {
         tellRefusal(format("area %d: %s", p.area, place.refusal().text.c_str()));
         return false;
@@ -452,9 +459,11 @@ class Tosser {
       if (!journal.record({ordinal, part, int16_t(p.area), int16_t(place->count), int32_t(place->nextTextOffset)}))
         return false;
       stepDone();
-      msgbase::Result<int> appended = appender_.append(p.area, message, p.personal && part == 0);
+      msgbase::AppendPlace at;
+      at.noteInJournal = p.personal && part == 0;
+      msgbase::Result<int> appended = area->append(msgbase::encodeRecord(message), at);
       if (!appended) {
-        tellRefusal(format("area %d: %s", p.area, appended.refusal().text.c_str()));
+        tellRefusal(areaRefusal(p.area, appended.refusal().text));
         return false;
       }
       afterStore(p, part, p.area, *appended, false);
@@ -465,14 +474,14 @@ class Tosser {
   }
 
   // The links a new message gets from messages already there.
-  void linkBeforeStore(AreaThreads& threads, const PreparedMessage& p, StoredMessage& message) {
+  void linkBeforeStore(AreaThreads& threads, const PreparedMessage& p, msgbase::CompleteMessage& message) {
     if (!p.reply.empty()) {
       auto parent = threads.byMsgid.find(p.reply);
-      if (parent != threads.byMsgid.end() && parent->second > 0) message.index.replyTo = int16_t(parent->second);
+      if (parent != threads.byMsgid.end() && parent->second > 0) message.replyTo = int16_t(parent->second);
     }
     if (!p.msgid.empty()) {
       auto child = threads.waitingForParent.find(p.msgid);
-      if (child != threads.waitingForParent.end() && child->second > 0) message.index.nextReply = int16_t(child->second);
+      if (child != threads.waitingForParent.end() && child->second > 0) message.nextReply = int16_t(child->second);
     }
   }
 
@@ -486,23 +495,22 @@ class Tosser {
       if (!p.msgid.empty()) {
         threads.byMsgid.emplace(p.msgid, number);
         auto [first, last] = threads.waitingForParent.equal_range(p.msgid);
-        for (auto it = first; it != last; ++it) {
-          auto child = readIndexEntry(base_, area, it->second);
-          if (child && child->replyTo == 0 && number > 0) {
-            setReplyLinks(base_, area, it->second, int16_t(number), child->nextReply);
-            stepDone();
-          }
-        }
+        for (auto it = first; it != last; ++it)
+          if (number > 0) linkIndexRecord(area, it->second, [&](msgbase::IndexRecord& child) {
+            if (child.replyTo != 0) return false;
+            child.replyTo = int16_t(number);
+            return true;
+          });
         threads.waitingForParent.erase(p.msgid);
       }
       if (!p.reply.empty()) {
         auto parent = threads.byMsgid.find(p.reply);
         if (parent != threads.byMsgid.end() && parent->second > 0 && parent->second != number) {
-          auto record = readIndexEntry(base_, area, parent->second);
-          if (record && record->nextReply == 0 && number > 0) {
-            setReplyLinks(base_, area, parent->second, record->replyTo, int16_t(number));
-            stepDone();
-          }
+          if (number > 0) linkIndexRecord(area, parent->second, [&](msgbase::IndexRecord& record) {
+            if (record.nextReply != 0) return false;
+            record.nextReply = int16_t(number);
+            return true;
+          });
         } else {
           threads.waitingForParent.emplace(p.reply, number);
         }
@@ -527,6 +535,46 @@ class Tosser {
     }
     touched_.insert(area);
     return true;
+  }
+
+  // Changes the links of an index record as it is on the disk now, under the
+  // area's lock; `change` says whether it changed anything. A link that
+  // cannot be written is left out: the thread still reads by its MSGIDs.
+  template <class Change>
+  void linkIndexRecord(int area, int message, Change change) {
+    msgbase::Result<msgbase::BaseLock> lock = msgbase::lockArea(base_, area);
+    msgbase::OpenArea* held = lock ? heldArea(area) : nullptr;
+    if (!held) return;
+    msgbase::Result<msgbase::IndexRecord> record = held->currentIndexRecord(message);
+    if (record && change(*record)) (void)held->rewriteIndexRecord(message, *record);
+  }
+
+  // The area's handle, its files held open for appends until flushHeld();
+  // nothing for an area that does not exist.
+  msgbase::OpenArea* heldArea(int area) {
+    auto found = held_.find(area);
+    if (found != held_.end()) return &found->second;
+    // Few areas are open at once; a toss into very many areas closes some.
+    if (held_.size() >= 64) flushHeld(false);
+    msgbase::Result<msgbase::OpenArea> opened = msgbase::OpenArea::open(base_, area);
+    if (!opened) return nullptr;
+    opened->guardAgainstDamage();
+    return &held_.emplace(area, std::move(opened).value()).first->second;
+  }
+
+  // Puts every held area's files on the disk (unless `toDisk` is false) and
+  // closes them; false when a write failed.
+  bool flushHeld(bool toDisk = true) {
+    bool ok = true;
+    for (auto& [number, area] : held_) ok = area.flush(toDisk) && ok;
+    held_.clear();
+    return ok;
+  }
+
+  // A refusal of the base about an area, named once.
+  static std::string areaRefusal(int area, const std::string& text) {
+    const std::string name = format("area %d", area);
+    return text.starts_with(name) ? text : name + ": " + text;
   }
 
   bool lastJournalEntryIs(int area, int number) {
@@ -560,7 +608,7 @@ class Tosser {
   ImportSettings settings_;
   std::vector<Peer> peers_;
   AreaDirectory areas_;
-  AreaAppender appender_;
+  std::map<int, msgbase::OpenArea> held_;
   std::map<int, AreaThreads> threads_;
   std::set<int> touched_;
   ImportSummary summary_;

@@ -102,12 +102,11 @@ PreparedMessage prepareMessage(msgbase::Base& base, const AreaDirectory& areas, 
   std::string text = toBase(m.text, platform::TextUse::body);
   if (charset != platform::Charset::cp437) text = withBaseChrs(text);
 
-  StoredMessage stored;
-  stored.header.method = msgbase::kMethodPacked;
+  msgbase::CompleteMessage stored;
   stored.header.origNode = m.origNode;
   stored.header.origNet = m.origNet;
   stored.header.attributes = uint16_t(m.attributes & kTransitAttributes);
-  stored.index.status = msgbase::kStatusStored;
+  stored.status = msgbase::kStatusStored;
   stored.date = m.dateTime;
   stored.toName = toBase(m.toName, platform::TextUse::field);
   stored.fromName = toBase(m.fromName, platform::TextUse::field);

@@ -15,9 +15,9 @@
 #include <string>
 #include <vector>
 
-#include "exchange/area_files.h"
 #include "exchange/packet.h"
 #include "exchange/peers.h"
+#include "msgbase/outgoing_message.h"
 
 namespace msgbase {
 struct Base;
@@ -43,7 +43,7 @@ struct PreparedMessage {
   std::string reply;       // its REPLY value, or empty
   bool personal = false;   // addressed to one of the station's users
   size_t standIns = 0;     // characters the base's code page lacks
-  std::vector<StoredMessage> parts;  // more than one for a text longer than a message holds
+  std::vector<msgbase::CompleteMessage> parts;  // more than one for a text longer than a message holds
 };
 
 PreparedMessage prepareMessage(msgbase::Base& base, const AreaDirectory& areas, const PacketHeader& header,

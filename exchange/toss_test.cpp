@@ -12,7 +12,6 @@
 #include <filesystem>
 #include <thread>
 
-#include "exchange/area_files.h"
 #include "exchange/bundle.h"
 #include "exchange/testing/exchange_point.h"
 #include "msgbase/message_fetch.h"
@@ -42,15 +41,10 @@ class TossTest : public ::testing::Test {
     msgbase::closeLog(run);
     return summary;
   }
-  std::vector<StoredMessage> messagesOf(int area) {
-    AreaReader reader(base, area);
-    std::vector<StoredMessage> messages;
-    for (int n = 0; n < reader.count(); ++n) messages.push_back(*reader.read(n));
-    return messages;
-  }
+  std::vector<msgbase::CompleteMessage> messagesOf(int area) { return storedMessages(base, area); }
   // Tosses one echomail to IT.CHAT for each pair of a CHRS value (empty: no
   // CHRS line) and a body, which is its subject too; what area 1 then holds.
-  std::vector<StoredMessage> tossMarked(const std::vector<std::pair<std::string, std::string>>& marked) {
+  std::vector<msgbase::CompleteMessage> tossMarked(const std::vector<std::pair<std::string, std::string>>& marked) {
     std::vector<PackedMessage> mail;
     for (const auto& [chrs, body] : marked) {
       PackedMessage m = echomailFrom("IT.CHAT", body + "\r");
@@ -205,12 +199,12 @@ TEST_F(TossTest, ReplyLinksFollowMsgidAndReplyWhicheverArrivesFirst) {
   toss();
   auto m = messagesOf(1);
   ASSERT_EQ(m.size(), 5u);
-  EXPECT_EQ(m[1].index.nextReply, 2);
-  EXPECT_EQ(m[2].index.replyTo, 1);
-  EXPECT_EQ(m[3].index.replyTo, 4);
-  EXPECT_EQ(m[4].index.nextReply, 3);
-  EXPECT_EQ(m[0].index.replyTo, 0);
-  EXPECT_EQ(m[0].index.nextReply, 0);
+  EXPECT_EQ(m[1].nextReply, 2);
+  EXPECT_EQ(m[2].replyTo, 1);
+  EXPECT_EQ(m[3].replyTo, 4);
+  EXPECT_EQ(m[4].nextReply, 3);
+  EXPECT_EQ(m[0].replyTo, 0);
+  EXPECT_EQ(m[0].nextReply, 0);
 }
 
 TEST_F(TossTest, CharsetsAreConvertedToTheBaseCodePage) {
@@ -347,7 +341,7 @@ TEST_F(TossTest, MessageWrittenByAnotherProgramDuringATossIsKept) {
   auto m = messagesOf(1);
   ASSERT_EQ(m.size(), 3u);
   std::vector<std::string> starts;
-  for (const StoredMessage& message : m) starts.push_back(message.text.substr(0, message.text.find('\r')));
+  for (const msgbase::CompleteMessage& message : m) starts.push_back(message.text.substr(0, message.text.find('\r')));
   EXPECT_EQ(starts[0], "first");
   std::sort(starts.begin(), starts.end());
   EXPECT_EQ(starts, (std::vector<std::string>{"first", "from the reader", "second"}));

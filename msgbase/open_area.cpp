@@ -72,6 +72,22 @@ void OpenArea::readAheadInBlocksOf(size_t bytes) {
   files_.textAhead.setBlockBytes(bytes);
 }
 
-Result<int> OpenArea::append(const EncodedRecord& record) { return appendRecord(*base_, area_, record); }
+Result<CompleteMessage> OpenArea::storedMessage(int message) {
+  auto stored = recordBytes(message);
+  if (!stored) return stored.refusal();
+  Result<MessageRecord> decoded = decodeRecord(stored->second);
+  if (!decoded) return decoded.refusal();
+  CompleteMessage m;
+  m.header = decoded->header;
+  m.date = std::move(decoded->date);
+  m.toName = std::move(decoded->toName);
+  m.fromName = std::move(decoded->fromName);
+  m.subject = std::move(decoded->subject);
+  m.text = std::move(decoded->text);
+  m.status = stored->first.status;
+  m.replyTo = stored->first.replyTo;
+  m.nextReply = stored->first.nextReply;
+  return m;
+}
 
 }  // namespace msgbase

@@ -3,9 +3,13 @@
 #include <gtest/gtest.h>
 
 #include "msgbase/area_table.h"
+#include "msgbase/base_check.h"
 #include "msgbase/message_writer.h"
 #include "msgbase/testing/test_base.h"
 #include "platform/dos_path.h"
+#include "platform/testing/scratch_dir.h"
+
+#include <cstdio>
 
 namespace msgbase {
 namespace {
@@ -117,6 +121,63 @@ TEST_F(OpenAreaTest, AppendsAFinishedRecordAsTheNextMessage) {
   EXPECT_EQ(*number, 1);
   EXPECT_EQ(area.fetch(1)->text, "Grazie\r");
   EXPECT_EQ(area.fetch(0)->subject, "one");
+}
+
+CompleteMessage tossedMessage(const std::string& subject) {
+  CompleteMessage m;
+  m.date = "20 Dec 26  10:00:00";
+  m.toName = "All";
+  m.fromName = "Anna Verdi";
+  m.subject = subject;
+  m.text = "Ciao a tutti\r";
+  return m;
+}
+
+// Files that another program puts in place of the held ones (a purge, a
+// repair) are taken up at the next append: it goes into the new files; and a
+// message another handle appended meanwhile keeps its number.
+TEST_F(OpenAreaTest, AppendsFollowFilesPutInPlaceOfTheHeldOnesAndOtherWriters) {
+  appendTestMessage(base, 1, message("one"));
+  appendTestMessage(base, 1, message("two"));
+  const std::string index = platform::hostPath(indexFileName(base, 1));
+  const std::string text = platform::hostPath(textFileName(base, 1));
+  const std::string indexBefore = platform::testing::readHostFile(index), textBefore = platform::testing::readHostFile(text);
+
+  OpenArea area = open(1);
+  ASSERT_EQ(area.append(encodeRecord(tossedMessage("Primo"))).value(), 2);
+  // The area as it was before that append, renamed over the held files.
+  platform::testing::writeHostFile(index + ".new", indexBefore);
+  platform::testing::writeHostFile(text + ".new", textBefore);
+  ASSERT_EQ(std::rename((index + ".new").c_str(), index.c_str()), 0);
+  ASSERT_EQ(std::rename((text + ".new").c_str(), text.c_str()), 0);
+  ASSERT_EQ(area.append(encodeRecord(tossedMessage("Secondo"))).value(), 2);
+  ASSERT_EQ(appendRecord(base, 1, encodeRecord(tossedMessage("Altrove"))).value(), 3);
+  ASSERT_EQ(area.append(encodeRecord(tossedMessage("Terzo"))).value(), 4);
+  ASSERT_TRUE(area.flush());
+
+  std::vector<std::string> subjects;
+  for (int m = 0; m < messageCountOf(base, 1); ++m) subjects.push_back(fetchMessage(base, 1, m).subject);
+  EXPECT_EQ(subjects, (std::vector<std::string>{"one", "two", "Secondo", "Altrove", "Terzo"}));
+  for (const CheckFinding& finding : checkBase(base))
+    if (finding.area == 1) ADD_FAILURE() << describeFinding(finding);
+}
+
+// A text file cut inside its last message: a guarded handle appends nothing,
+// a plain post goes after the end that is there.
+TEST_F(OpenAreaTest, AGuardedHandleRefusesAnAreaWhoseIndexNamesBytesPastTheEnd) {
+  appendTestMessage(base, 1, message("one"));
+  appendTestMessage(base, 1, message("two"));
+  const std::string text = platform::hostPath(textFileName(base, 1));
+  const std::string cut = platform::testing::readHostFile(text);
+  platform::testing::writeHostFile(text, cut.substr(0, cut.size() - 6));
+  OpenArea guarded = open(1);
+  guarded.guardAgainstDamage();
+  Result<int> refused = guarded.append(encodeRecord(tossedMessage("Primo")));
+  EXPECT_EQ(refused.status(), Status::damaged);
+  EXPECT_EQ(refused.refusal().text, "Quorvex corrupted!");
+  EXPECT_EQ(guarded.appendPosition().status(), Status::damaged);
+  EXPECT_EQ(messageCountOf(base, 1), 2);
+  EXPECT_EQ(platform::testing::readHostFile(text), cut.substr(0, cut.size() - 6));
 }
 
 }  // namespace

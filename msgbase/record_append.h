@@ -54,6 +54,23 @@ struct OpenAreaFile {
   platform::File& file;
   const std::string& name;
 };
+
+// "I cannot write %s".
+Refusal cannotWriteAreaFile(const std::string& name);
+
+// An area's two files held open for update across appends (open_area.h), with
+// what was taken up of them under the last lock.
+struct AppendFiles {
+  platform::File index, text;
+  std::string indexName, textName;  // DOS names
+  std::string indexHost, textHost;  // resolved once, again only for files put in their place
+  int count = 0;
+  int64_t nextOffset = 0;        // where the next text record goes
+  bool rewound = false;          // nextOffset was set back on purpose for the next append
+  bool guarded = false;          // appends refuse a damaged area
+  bool damaged = false;          // guarded, and the index names bytes past the whole records of the text file
+  uint64_t refreshedAtLock = 0;  // Base::locks.taken when last taken up; 0: never
+};
 Outcome writeAppendedRecord(Base& base, int area, OpenAreaFile index, OpenAreaFile text, int64_t offset, int number,
                             const EncodedRecord& record, bool noteInJournal);
 

@@ -10,7 +10,7 @@
 #include <fstream>
 #include <map>
 
-#include "exchange/area_files.h"
+#include "msgbase/open_area.h"
 #include "exchange/testing/child_run.h"
 #include "exchange/testing/exchange_point.h"
 #include "exchange/testing/loopback_server.h"
@@ -98,8 +98,8 @@ class PointExchange : public ::testing::Test {
     {
       msgbase::Base base;
       msgbase::openBase(base, msgbase::kWholeBase);
-      auto m = exchange::AreaReader(base, area).read(message);
-      if (m) text = m->text;
+      if (auto open = msgbase::OpenArea::open(base, area))
+        if (auto m = open->storedMessage(message)) text = m->text;
       msgbase::closeAreaTable(base);
     }
     EXPECT_EQ(::chdir(back.c_str()), 0);

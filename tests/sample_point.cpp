@@ -5,7 +5,6 @@
 #include <vector>
 
 #include "exchange/bundle.h"
-#include "exchange/area_files.h"
 #include "exchange/control_lines.h"
 #include "exchange/packet.h"
 #include "exchange/testing/exchange_point.h"
@@ -139,13 +138,10 @@ ExchangeState exchangeState(std::FILE* out) {
     msgbase::openBase(base, msgbase::kWholeBase);
     for (int area = 0; area < kAreasWithMail; ++area) {
       state.messages.push_back(msgbase::messageCountOf(base, area));
-      exchange::AreaReader reader(base, area);
-      for (int n = 0; n < reader.count(); ++n) {
-        std::optional<exchange::StoredMessage> m = reader.read(n);
-        if (m && (m->header.attributes & msgbase::kAttrLocal) && !(m->index.status & msgbase::kStatusSent) &&
+      for (const msgbase::CompleteMessage& m : exchange::testing::storedMessages(base, area))
+        if ((m.header.attributes & msgbase::kAttrLocal) && !(m.status & msgbase::kStatusSent) &&
             (area == 0 || area == 1 || area == 2))
           ++state.unsentLocalMail;
-      }
     }
     msgbase::closeAreaTable(base);
   } catch (const platform::ProgramExit& exit) {

@@ -119,8 +119,24 @@ inline std::vector<PackedMessage> readPacket(const std::string& bytes, PacketHea
 #include <fstream>
 
 #include "msgbase/message_writer.h"
+#include "msgbase/open_area.h"
 
 namespace exchange::testing {
+
+// The messages of an area as they are stored; those that cannot be read are left out.
+inline std::vector<msgbase::CompleteMessage> storedMessages(msgbase::Base& base, int area) {
+  std::vector<msgbase::CompleteMessage> messages;
+  msgbase::Result<msgbase::OpenArea> open = msgbase::OpenArea::open(base, area);
+  if (!open) return messages;
+  for (int n = 0; n < open->messageCount(); ++n)
+    if (msgbase::Result<msgbase::CompleteMessage> m = open->storedMessage(n)) messages.push_back(std::move(m).value());
+  return messages;
+}
+
+// One message as stored; it must be there.
+inline msgbase::CompleteMessage storedMessage(msgbase::Base& base, int area, int message) {
+  return msgbase::OpenArea::open(base, area).value().storedMessage(message).value();
+}
 
 // Posts a message written at the point, its body from `body` (lines ending
 // with LF, as an editor here writes them); its number.

@@ -1,0 +1,328 @@
+// The writing side of the open-area handle: appends, text replacements and
+// index changes through the area's files held open for update.
+#include <sys/stat.h>
+#include <unistd.h>
+
+#include <algorithm>
+#include <array>
+#include <cstring>
+#include <limits>
+#include <optional>
+#include <span>
+
+#include "msgbase/area_files.h"
+#include "msgbase/base.h"
+#include "msgbase/base_lock.h"
+#include "msgbase/open_area.h"
+#include "msgbase/base_scan.h"
+#include "platform/dos_path.h"
+#include "platform/format.h"
+#include "platform/record_file.h"
+
+namespace msgbase {
+
+using platform::File;
+using platform::FileMode;
+using platform::format;
+
+namespace {
+
+Refusal cannotOpen(const std::string& name) {
+  return refusal(Status::writeFailure, format("I cannot open nor create %s", name.c_str()));
+}
+
+Refusal damagedArea() { return refusal(Status::damaged, "Quorvex corrupted!"); }
+
+// Where the next record goes: over the two zero bytes that close the text file,
+// or at its very end when it does not end with them (a damaged or foreign file
+// keeps every byte of its last record). Nothing when the end cannot be read.
+std::optional<int64_t> newRecordOffset(File& text) {
+  int64_t size = text ? text.size() : 0;
+  if (size < 2) return size;
+  std::array<uint8_t, 2> tail{};
+  if (!text.seek(size - 2) || !text.readExact(tail.data(), tail.size())) return std::nullopt;
+  return tail[0] == 0 && tail[1] == 0 ? size - 2 : size;
+}
+
+// The number the record gets, or the refusal of the place asked for.
+Result<int> messageNumber(int area, int slot, int count) {
+  if (slot == -1) {
+    if (count >= kMaxMessagesPerArea)
+      return refusal(Status::areaFull,
+                     format("area %d is full: an area holds at most %d messages", area, kMaxMessagesPerArea));
+    return count;  // a partial record at the end of a damaged index is overwritten
+  }
+  if (slot < 0) return refusal(Status::noSuchMessage, "the message doesn't exist");
+  if (slot >= count) return refusal(Status::noSuchMessage, "I can't find the message");
+  return slot;
+}
+
+// Reads bytes as they are on the disk now, past what the held stream buffered
+// (another program may have changed them since).
+bool readPastBuffer(File& held, int64_t position, std::span<uint8_t> bytes) {
+  if (!held.flush()) return false;
+  return ::pread(::fileno(held.stream()), bytes.data(), bytes.size(), off_t(position)) == ssize_t(bytes.size());
+}
+
+// True when a record appended at `nextOffset` would become part of a message
+// the index names: an index record names bytes past the end (the file was
+// cut, say), or the record it names last is not whole.
+bool namesBytesPastTheEnd(File& index, File& text, int64_t nextOffset) {
+  if (!index) return false;
+  const int64_t textEnd = text ? text.size() : 0;
+  std::vector<uint8_t> entries(size_t(std::max<int64_t>(index.size(), 0)));
+  if (!readPastBuffer(index, 0, entries)) return true;
+  int64_t last = -1;
+  for (size_t at = 0; at + kIndexRecordSize <= entries.size(); at += kIndexRecordSize) {
+    IndexRecord entry;
+    entry.load(entries.data() + at);
+    if (entry.textOffset < 0 || entry.textOffset >= textEnd) return true;
+    last = std::max<int64_t>(last, entry.textOffset);
+  }
+  if (last < 0) return false;
+  // No whole record is longer than this: one not ended within it is not whole.
+  constexpr int64_t kLongestRecord = 256 * 1024;
+  std::vector<uint8_t> tail(size_t(std::min(textEnd - last, kLongestRecord)));
+  if (!readPastBuffer(text, last, tail)) return true;
+  const TextRecordExtent extent = textRecordAt(tail, 0);
+  return extent.outcome != TextRecordExtent::whole || last + int64_t(extent.end) > nextOffset;
+}
+
+// True when the name now leads to another file than the one held open: a
+// purge, say, put new files in place of the old ones.
+bool replacedUnder(File& held, const std::string& host) {
+  struct stat open {}, named {};
+  if (::fstat(::fileno(held.stream()), &open) != 0) return true;
+  // Files are put in place by a rename, which unlinks the one held: a file
+  // still linked is, in practice, the one its name leads to, and costs no
+  // look-up of the name.
+  if (open.st_nlink > 0) return false;
+  if (::stat(host.c_str(), &named) != 0) return true;
+  return open.st_ino != named.st_ino || open.st_dev != named.st_dev;
+}
+
+// Opens an existing file for update, or creates it when `create`; an existing
+// file that cannot be opened is never created anew, which would empty it.
+bool openHeld(File& file, const std::string& host, bool create) {
+  if (file) return true;
+  if (platform::fileExists(host)) file = File::openHost(host, FileMode::update);
+  else if (create) file = File::openHost(host, FileMode::createUpdate);
+  else return true;
+  return bool(file);
+}
+
+}  // namespace
+
+Outcome OpenArea::writable(bool create) {
+  AppendFiles& w = out_;
+  Base& base = *base_;
+  // Under the same lock nobody else wrote since the last look.
+  if (w.refreshedAtLock != 0 && w.refreshedAtLock == base.locks.taken && w.index && w.text) return Done{};
+  if (w.indexName.empty()) {
+    w.indexName = indexFileName(base, area_);
+    w.textName = textFileName(base, area_);
+    w.indexHost = platform::hostPath(w.indexName);
+    w.textHost = platform::hostPath(w.textName);
+  }
+  bool reopened = !w.index || !w.text;
+  if (!reopened && (replacedUnder(w.index, w.indexHost) || replacedUnder(w.text, w.textHost))) {
+    w.index.close();
+    w.text.close();
+    w.indexHost = platform::hostPath(w.indexName);
+    w.textHost = platform::hostPath(w.textName);
+    reopened = true;
+  }
+  if (!openHeld(w.index, w.indexHost, create)) return cannotOpen(w.indexName);
+  if (!openHeld(w.text, w.textHost, create)) return cannotOpen(w.textName);
+  struct stat index {}, text {};
+  if ((w.index && ::fstat(::fileno(w.index.stream()), &index) != 0) ||
+      (w.text && ::fstat(::fileno(w.text.stream()), &text) != 0))
+    return cannotOpen(w.textName);
+  w.count = int(std::min<int64_t>(index.st_size / int64_t(kIndexRecordSize), INT32_MAX));
+  if (reopened || (!w.rewound && text.st_size != w.nextOffset + 2)) {
+    const std::optional<int64_t> next = newRecordOffset(w.text);
+    if (!next) return cannotOpen(w.textName);
+    w.nextOffset = *next;
+    w.rewound = false;
+  }
+  if (reopened) w.damaged = w.guarded && namesBytesPastTheEnd(w.index, w.text, w.nextOffset);
+  // Files not made yet are looked for again at the next call.
+  w.refreshedAtLock = w.index && w.text ? base.locks.taken : 0;
+  return Done{};
+}
+
+Result<int> OpenArea::append(const EncodedRecord& record, const AppendPlace& place) {
+  Base& base = *base_;
+  if (Outcome exists = checkArea(base, area_); !exists) return exists.refusal();
+  // The count and the text position are read under the locks, and both are
+  // taken before anything is written, so a busy base leaves nothing half-done.
+  Result<BaseLock> areaLock = lockArea(base, area_);
+  if (!areaLock) return areaLock.refusal();
+  Result<BaseLock> journalLock = place.noteInJournal ? lockPointers(base) : Result<BaseLock>(BaseLock());
+  if (!journalLock) return journalLock.refusal();
+  if (Outcome opened = writable(false); !opened) return opened.refusal();
+  AppendFiles& w = out_;
+  if (w.damaged) return damagedArea();
+  Result<int> number = messageNumber(area_, place.slot, w.count);
+  if (!number) return number;
+  if (w.nextOffset + int64_t(record.bytes.size()) + 2 > std::numeric_limits<int32_t>::max())
+    return refusal(Status::areaFull, format("%s is too large to take another message", w.textName.c_str()));
+  if (Outcome made = writable(true); !made) return made.refusal();
+  if (place.beforeWriting) place.beforeWriting(*number);
+
+  // Whatever happens from here, the area's files are no longer what a held
+  // reading handle read.
+  noteAreaFilesChanged(base);
+  if (Outcome written = writeAppendedRecord(base, area_, {w.index, w.indexName}, {w.text, w.textName}, w.nextOffset,
+                                            *number, record, place.noteInJournal);
+      !written)
+    return written.refusal();
+  w.nextOffset += int64_t(record.bytes.size());
+  // A record written again over what a stopped run left ends the file.
+  if (w.rewound && w.text.size() > w.nextOffset + 2) w.text.truncate(w.nextOffset + 2);
+  w.rewound = false;
+  if (*number == w.count) ++w.count;
+  return number;
+}
+
+Result<OpenArea::AppendPosition> OpenArea::appendPosition() {
+  if (Outcome opened = writable(true); !opened) return opened.refusal();
+  if (out_.damaged) return damagedArea();
+  return AppendPosition{out_.count, out_.nextOffset};
+}
+
+void OpenArea::rewindText(int64_t offset) {
+  if (!writable(false)) return;
+  if (offset >= 0 && offset < out_.nextOffset) {
+    out_.nextOffset = offset;
+    out_.rewound = true;
+  }
+}
+
+bool OpenArea::holds(int number, int64_t textOffset, const EncodedRecord& record) {
+  if (!writable(false) || !out_.index || !out_.text) return false;
+  std::array<uint8_t, kIndexRecordSize> entryBytes;
+  if (number < 0 || number >= out_.count ||
+      !readPastBuffer(out_.index, int64_t(number) * int64_t(kIndexRecordSize), entryBytes))
+    return false;
+  IndexRecord entry;
+  entry.load(entryBytes.data());
+  if (entry.textOffset != textOffset) return false;
+  std::vector<uint8_t> stored(record.bytes.size());
+  return readPastBuffer(out_.text, textOffset, stored) &&
+         std::memcmp(stored.data(), record.bytes.data(), stored.size()) == 0;
+}
+
+Outcome OpenArea::replaceTexts(const std::vector<std::pair<int, EncodedRecord>>& records) {
+  if (records.empty()) return Done{};
+  Result<BaseLock> lock = lockArea(*base_, area_);
+  if (!lock) return lock.refusal();
+  if (Outcome opened = writable(false); !opened) return opened.refusal();
+  AppendFiles& w = out_;
+  if (w.damaged) return damagedArea();
+  if (!w.index || !w.text) return refusal(Status::noSuchMessage, "I can't find the message");
+  std::vector<uint8_t> entries(size_t(w.count) * kIndexRecordSize);
+  if (!readPastBuffer(w.index, 0, entries)) return cannotWriteAreaFile(w.indexName);
+  // The text records one after the other, closed by the two zeros ...
+  int64_t offset = w.nextOffset;
+  std::string bytes;
+  for (const auto& [message, record] : records) {
+    if (message < 0 || message >= w.count) return refusal(Status::noSuchMessage, "I can't find the message");
+    if (offset + int64_t(record.bytes.size()) + 2 > std::numeric_limits<int32_t>::max())
+      return refusal(Status::areaFull, format("%s is too large to take another message", w.textName.c_str()));
+    IndexRecord entry;
+    entry.load(entries.data() + size_t(message) * kIndexRecordSize);
+    entry.textOffset = int32_t(offset);
+    entry.store(entries.data() + size_t(message) * kIndexRecordSize);
+    offset += int64_t(record.bytes.size());
+    bytes += record.bytes;
+  }
+  bytes.append(2, '\0');
+  noteAreaFilesChanged(*base_);
+  const std::optional<platform::RecordWrite> textWrite = platform::writeRecordsUndoably(
+      w.text, w.nextOffset, {reinterpret_cast<const uint8_t*>(bytes.data()), bytes.size()});
+  if (!textWrite) return cannotWriteAreaFile(w.textName);
+  // ... then the index that points at them; a failed index takes them back out.
+  if (!platform::writeRecordsAt(w.index, 0, entries)) {
+    platform::undoRecordWrite(w.text, *textWrite);
+    return cannotWriteAreaFile(w.indexName);
+  }
+  w.nextOffset = offset;
+  w.rewound = false;
+  return Done{};
+}
+
+Result<IndexRecord> OpenArea::currentIndexRecord(int message) {
+  if (Outcome opened = writable(false); !opened) return opened.refusal();
+  if (message < 0) return refusal(Status::noSuchMessage, "the message doesn't exist");
+  std::array<uint8_t, kIndexRecordSize> bytes;
+  if (!out_.index || message >= out_.count ||
+      !readPastBuffer(out_.index, int64_t(message) * int64_t(kIndexRecordSize), bytes))
+    return refusal(Status::noSuchMessage, "I can't find the message");
+  IndexRecord record;
+  record.load(bytes.data());
+  return record;
+}
+
+Outcome OpenArea::rewriteIndexRecord(int message, const IndexRecord& record) {
+  Result<BaseLock> lock = lockArea(*base_, area_);
+  if (!lock) return lock.refusal();
+  if (Result<IndexRecord> current = currentIndexRecord(message); !current) return current.refusal();
+  std::array<uint8_t, kIndexRecordSize> bytes;
+  record.store(bytes.data());
+  noteAreaFilesChanged(*base_);
+  if (!platform::writeRecordsAt(out_.index, int64_t(message) * int64_t(kIndexRecordSize), bytes))
+    return refusal(Status::writeFailure, "I can't rewrite the message header");
+  return Done{};
+}
+
+Outcome OpenArea::setStatusBits(const std::vector<int>& messages, uint16_t bits) {
+  if (messages.empty()) return Done{};
+  Result<BaseLock> lock = lockArea(*base_, area_);
+  if (!lock) return lock.refusal();
+  if (Outcome opened = writable(false); !opened) return opened.refusal();
+  AppendFiles& w = out_;
+  if (!w.index) return cannotOpen(w.indexName);
+  // The index is changed in memory and written back in one piece; a write
+  // that fails puts back what it overwrote.
+  std::vector<uint8_t> entries(size_t(w.count) * kIndexRecordSize);
+  if (!readPastBuffer(w.index, 0, entries)) return cannotWriteAreaFile(w.indexName);
+  bool all = true;
+  for (int message : messages) {
+    const size_t at = size_t(message) * kIndexRecordSize;
+    if (message < 0 || at + kIndexRecordSize > entries.size()) {
+      all = false;
+      continue;
+    }
+    IndexRecord entry;
+    entry.load(entries.data() + at);
+    entry.status |= bits;
+    entry.store(entries.data() + at);
+  }
+  noteAreaFilesChanged(*base_);
+  if (!platform::writeRecordsAt(w.index, 0, entries) || !w.index.sync()) return cannotWriteAreaFile(w.indexName);
+  if (!all) return refusal(Status::noSuchMessage, "I can't find the message");
+  return Done{};
+}
+
+bool OpenArea::flush(bool toDisk) {
+  AppendFiles& w = out_;
+  bool ok = true;
+  if (toDisk) {
+    if (w.text) ok = w.text.sync() && ok;
+    if (w.index) ok = w.index.sync() && ok;
+  }
+  if (w.text) ok = w.text.close() && ok;
+  if (w.index) ok = w.index.close() && ok;
+  w.refreshedAtLock = 0;
+  return ok;
+}
+
+Result<int> appendRecord(Base& base, int area, const EncodedRecord& record, const AppendPlace& place) {
+  Result<OpenArea> opened = OpenArea::open(base, area);
+  if (!opened) return opened.refusal();
+  // Everything went out with the append's flushes; closing has nothing left to lose.
+  return opened->append(record, place);
+}
+
+}  // namespace msgbase
