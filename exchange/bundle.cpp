@@ -87,6 +87,20 @@ la_ssize_t writeBlock(archive* a, void* data, const void* buffer, size_t size) {
   return -1;
 }
 
+// Reading `in` as a ZIP archive, or as any archive format the library knows;
+// never through an outside filter program.
+bool openArchive(ReadArchive& r, ArchiveFile& in, bool anyFormat) {
+  if (anyFormat)
+    archive_read_support_format_all(r.a);
+  else
+    archive_read_support_format_zip(r.a);
+  archive_read_support_filter_none(r.a);
+  archive_read_set_read_callback(r.a, readBlock);
+  archive_read_set_seek_callback(r.a, seekTo);
+  archive_read_set_callback_data(r.a, &in);
+  return archive_read_open1(r.a) == ARCHIVE_OK;
+}
+
 // The bundle is on the disk before it is renamed into place.
 int closeWritten(archive* a, void* data) {
   ArchiveFile& f = *static_cast<ArchiveFile*>(data);
@@ -181,12 +195,7 @@ ExtractedBundle extractPackets(const std::string& bundle, const std::string& dir
     return fail(what + (reason.empty() ? "unknown error" : reason));
   };
   ReadArchive r;
-  archive_read_support_format_zip(r.a);
-  archive_read_support_filter_none(r.a);
-  archive_read_set_read_callback(r.a, readBlock);
-  archive_read_set_seek_callback(r.a, seekTo);
-  archive_read_set_callback_data(r.a, &in);
-  if (archive_read_open1(r.a) != ARCHIVE_OK) return damaged("not a ZIP bundle: ", r.a);
+  if (!openArchive(r, in, false)) return damaged("not a ZIP bundle: ", r.a);
   uint64_t total = 0;
   std::vector<char> block(kBlock);
   for (;;) {
@@ -224,6 +233,42 @@ ExtractedBundle extractPackets(const std::string& bundle, const std::string& dir
   }
   result.ok = true;
   return result;
+}
+
+ArchiveMember readFirstMember(const std::string& archivePath, uint64_t limit) {
+  ArchiveMember member;
+  auto fail = [&](std::string why, archive* a = nullptr) {
+    const char* detail = a ? archive_error_string(a) : nullptr;
+    member.error = std::move(why) + (detail ? platform::singleLine(detail) : "");
+    member.bytes.clear();
+    return member;
+  };
+  ArchiveFile in{File::openHost(archivePath, FileMode::read)};
+  if (!in.file) return fail("it cannot be read");
+  ReadArchive r;
+  if (!openArchive(r, in, true)) return fail("not an archive: ", r.a);
+  std::vector<char> block(kBlock);
+  for (;;) {
+    archive_entry* entry = nullptr;
+    const int status = archive_read_next_header(r.a, &entry);
+    if (status == ARCHIVE_EOF) return fail("the archive holds no file");
+    if (status != ARCHIVE_OK && status != ARCHIVE_WARN) return fail("damaged archive: ", r.a);
+    if (archive_entry_filetype(entry) != AE_IFREG || archive_entry_hardlink(entry) || archive_entry_symlink(entry))
+      continue;
+    const char* path = archive_entry_pathname(entry);
+    member.name = path ? platform::singleLine(path) : "";
+    for (;;) {
+      const la_ssize_t got = archive_read_data(r.a, block.data(), block.size());
+      if (got == 0) break;
+      if (got < 0) return fail("damaged archive: ", r.a);
+      // What the member really holds is counted, not the size it claims.
+      if (member.bytes.size() + size_t(got) > limit)
+        return fail("its file is larger than " + std::to_string(limit >> 20) + " MB");
+      member.bytes.append(block.data(), size_t(got));
+    }
+    member.ok = true;
+    return member;
+  }
 }
 
 }  // namespace exchange

@@ -35,6 +35,18 @@ struct ExtractedBundle {
 // it wrote are removed again.
 ExtractedBundle extractPackets(const std::string& bundle, const std::string& directory);
 
+// The first regular member of the archive at `archivePath` (host path), in
+// any archive format the library reads (no outside filter programs), read
+// whole into memory; refused with the reason when there is none, it holds
+// more than `limit` bytes or the archive is damaged.
+struct ArchiveMember {
+  bool ok = false;
+  std::string name;
+  std::string bytes;
+  std::string error;
+};
+ArchiveMember readFirstMember(const std::string& archivePath, uint64_t limit);
+
 constexpr size_t kMaxPacketName = 64;
 
 // True when `name` is a bare packet name: letters, digits, "_" or "-",

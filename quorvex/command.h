@@ -40,6 +40,7 @@ std::span<const Command> messageCommands();        // posting, message status, p
 std::span<const Command> linkCommands();           // reply links between messages
 std::span<const Command> exchangeCommands();       // mail in and out: import, export
 std::span<const Command> pointCommands();          // the point's calls of its boss: binkdconfig, poll
+std::span<const Command> nodelistCommands();       // the nodelist and the point lists compiled
 std::span<const Command> maintenanceCommands();    // old mail out of the base: purge
 std::span<const Command> checkCommands();          // the integrity check and repair
 std::span<const Command> programCommands();        // the manual

@@ -13,7 +13,7 @@ std::vector<Command> commandTable() {
       command.changesTables = true;
       all.push_back(command);
     }
-  for (auto group : {messageCommands(), linkCommands(), exchangeCommands(), pointCommands(), maintenanceCommands(),
+  for (auto group : {messageCommands(), linkCommands(), exchangeCommands(), pointCommands(), nodelistCommands(), maintenanceCommands(),
                      checkCommands(), programCommands()})
     all.insert(all.end(), group.begin(), group.end());
   return all;

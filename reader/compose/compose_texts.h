@@ -13,6 +13,10 @@ inline constexpr Bilingual kForwardTo{"Forward message to: ", "Forward il messag
 inline constexpr Bilingual kAddressLine{"\r\nAddress: ", "\r\nIndirizzo: "};
 inline constexpr Bilingual kSubjectLine{"\r\nSubject: ", "\r\nSoggetto: "};
 inline constexpr Bilingual kNotFound{">>>>>Not found!", ">>>>>Non trovato!"};
+inline constexpr Bilingual kPickSysop{"Sysops of that name: choose with cursor keys and Enter (Esc: none)",
+                                      "Sysop con quel nome: scegli con i cursori ed Enter (Esc: nessuno)"};
+inline constexpr Bilingual kUnlistedAddress{"%s is not in the nodelist of day %s; post anyway? [y/N]",
+                                            "%s non \x8A nella nodelist del giorno %s; spedisco lo stesso? [s/N]"};
 
 // The form's boxes.
 inline constexpr Bilingual kNewSender{"Insert new name for sender: ", "Nuovo nome del mittente: "};

@@ -229,6 +229,7 @@ class HeaderForm {
 
   // Stores the message; a refusal is told and the form stays open.
   bool post() {
+    if (netmail() && !confirmUnlistedAddress(session_, m_)) return false;
     const int slot = m_.changing ? session_.state.currentMessage : -1;
     const StoreResult result = storeComposedMessage(session_, m_, slot);
     if (result != StoreResult::stored) {

@@ -4,6 +4,8 @@
 
 #include "msgbase/area_table.h"
 #include "msgbase/record_append.h"
+#include "msgbase/nodelist_index.h"
+#include "msgbase/testing/nodelists.h"
 #include "platform/keys.h"
 #include "reader/compose/compose_test_fixture.h"
 
@@ -104,6 +106,42 @@ TEST_F(HeaderFormTest, KeysAndClicks) {
     EXPECT_EQ(shells, c.expected.shells) << c.name;
     EXPECT_EQ(edits, c.expected.edits) << c.name;
     if (c.expected.result >= 0) ++posted;
+    EXPECT_EQ(count(0), posted) << c.name;
+  }
+}
+
+TEST_F(HeaderFormTest, TheRecipientIsFoundInTheNodelistAndAnUnlistedAddressIsAskedAbout) {
+  const std::string nodes = msgbase::testing::makeNodelist(
+      "Nodelist", 275,
+      {"Zone,2,Europe,Somewhere,Zone_Coordinator,000-0-0-0,300,CM", "Host,332,Milano_Net,Milano,Anna_Verdi,-,300",
+       ",101,Home,Milano,Luca_Bianchi,-,300", ",504,Dragon_BBS,Milano,Mario_Rossi,-,300",
+       ",505,Rossi_Due,Lodi,Paola_Rossi,-,300"});
+  ASSERT_TRUE(msgbase::writeNodelistIndex(base, msgbase::parseNodeList(nodes), 275));
+  struct Case {
+    const char* name;
+    std::vector<Input> inputs;
+    int result;
+    std::string recipient;
+    msgbase::NetAddress destination;
+  } cases[] = {
+      {"one sysop of the name", {{"t"}, {"\x19" "Paola Rossi\r"}, {"\r"}, {"\r"}}, 0, "Paola Rossi", {2, 332, 505, 0}},
+      {"several: a pick list", {{"t"}, {"\x19" "Rossi\r"}, extendedInput(scan::down), {"\r"}, {"\r"}, {"\r"}}, 0,
+       "Rossi", {2, 332, 505, 0}},
+      {"several, none picked", {{"t"}, {"\x19" "Rossi\r"}, {"\x1b"}, {"2:332/101\r"}, {"\r"}}, 0, "Rossi",
+       {2, 332, 101, 0}},
+      {"an unlisted address asked, no, then yes", {{"t"}, {"Luca Bianchi\r"}, {"\x19" "2:332/999\r"}, {"\r"}, {"n"}, {"\r"}, {"y"}},
+       0, "Luca Bianchi", {2, 332, 999, 0}},
+      {"an unlisted address, abandoned", {{"t"}, {"Luca Bianchi\r"}, {"\x19" "1:1/1\r"}, {"\r"}, {"\r"}, kAbandon}, -1,
+       "Luca Bianchi", {1, 1, 1, 0}},
+  };
+  int posted = 0;
+  for (const Case& c : cases) {
+    ComposedMessage m = netmailTo();
+    EXPECT_EQ(run(m, c.inputs), c.result) << c.name;
+    EXPECT_TRUE(screen.backend.scriptEnded()) << c.name;
+    EXPECT_EQ(m.recipient, c.recipient) << c.name;
+    EXPECT_EQ(m.destination, c.destination) << c.name;
+    if (c.result >= 0) ++posted;
     EXPECT_EQ(count(0), posted) << c.name;
   }
 }

@@ -2,6 +2,7 @@
 // shown for the user to confirm or type, and parsed into the message.
 #pragma once
 
+#include <optional>
 #include <string>
 
 #include "reader/compose/composed_message.h"
@@ -15,8 +16,9 @@ enum class AddressPrompt {
   box,   // in a box at row 14 of the header form, 58 characters
 };
 
-// The address of `message.recipient` from `userList1`, else `userList2`
-// (">>>>>Not found!" at the cursor when neither has it), offered for editing.
+// The address of `message.recipient` from `userList1`, else `userList2`, else
+// the sysops of the compiled nodelist (">>>>>Not found!" at the cursor when
+// none has it), offered for editing.
 // The accepted text sets the destination or the Internet address, the missing
 // parts from the address of the area being read. False when the user cancelled
 // the address input (nothing changed then).
@@ -24,5 +26,17 @@ bool lookUpRecipientAddress(Session& session, AddressPrompt prompt, ComposedMess
 
 // The address found for `name` in the configured user lists, empty when none.
 std::string userListAddress(const ReaderConfig& config, const std::string& name);
+
+// The address of the sysop `name` in the compiled nodelist, as the user lists
+// take names ("Surname, First names"); when several match, the one the user
+// picks from a list (`listShown` is then set, and the screen was cleared).
+// Nothing when there is no nodelist, no such sysop, or the user picked none.
+std::optional<std::string> nodelistAddress(Session& session, const std::string& name, bool& listShown);
+
+// Before a netmail is posted to a FidoNet address that the compiled nodelist
+// does not hold: asks whether to post anyway (default no). True without a
+// nodelist, for a listed address, and for a point of a listed node when no
+// point list holds that node's points.
+bool confirmUnlistedAddress(Session& session, const ComposedMessage& message);
 
 }  // namespace reader

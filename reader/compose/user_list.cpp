@@ -2,6 +2,7 @@
 
 #include <array>
 
+#include "msgbase/nodelist_text.h"
 #include "platform/dos_file.h"
 
 namespace reader {
@@ -34,12 +35,7 @@ std::string lastWord(std::string_view text) {
 
 }  // namespace
 
-std::string userListKey(std::string_view name) {
-  name = trimmed(name);
-  const size_t blank = name.rfind(' ');
-  if (blank == std::string_view::npos) return ", " + std::string(name);
-  return std::string(name.substr(blank + 1)) + ", " + std::string(trimmed(name.substr(0, blank)));
-}
+std::string userListKey(std::string_view name) { return msgbase::surnameFirstKey(name); }
 
 UserListLookup lookupUserList(std::string_view name, std::string_view fileName, std::string& address) {
   address.clear();

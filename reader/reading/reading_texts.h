@@ -27,6 +27,16 @@ inline constexpr Bilingual kCatchUpQuestion{
     "Mark every message of this area as read?",
     "Segno come letti tutti i messaggi dell'area?"};
 
+// The sender's entry in the nodelist.
+inline constexpr Bilingual kNoNodelist{"No nodelist compiled (quorvex nodelist FILE...) - press any key",
+                                       "Nessuna nodelist compilata (quorvex nodelist FILE...) - premi un tasto"};
+inline constexpr Bilingual kNotInNodelistShown{"%s is not in the nodelist of day %s - press any key",
+                                               "%s non \x8A nella nodelist del giorno %s - premi un tasto"};
+inline constexpr Bilingual kNodeTitle{"%s %s (nodelist of day %s)", "%s %s (nodelist del giorno %s)"};
+inline constexpr Bilingual kNodeSystem{"System: %s", "Sistema: %s"};
+inline constexpr Bilingual kNodePlace{"Place : %s   Sysop: %s", "Luogo  : %s   Sysop: %s"};
+inline constexpr Bilingual kNodeFlags{"Flags : %s   Phone: %s", "Flags  : %s   Telefono: %s"};
+
 // Personal-mail scan.
 inline constexpr Bilingual kSearchingMessagesFor{
     "Searching messages for %s...\r\n",

@@ -10,9 +10,11 @@
 #include "msgbase/message_index.h"
 #include "platform/keys.h"
 #include "reader/outside/external_viewer.h"
+#include "reader/reading/node_info.h"
 #include "reader/toolkit/backdrop.h"
 #include "reader/toolkit/help_pages.h"
 #include "reader/toolkit/screen_size.h"
+#include "reader/reading/node_info.h"
 #include "reader/reading/viewer_commands.h"
 #include "reader/reading/viewer_screen.h"
 
@@ -215,6 +217,11 @@ class Viewer : public std::enable_shared_from_this<Viewer> {
         if (!page_.hasMessage) break;
         // Each full draw runs it already when it is always in use.
         if (!alwaysExternal()) externalViewer(session_);
+        drawInFull();
+        return {};
+      case Command::nodeInfo:
+        if (!page_.hasMessage) break;
+        showNodeInfo(session_, m.fromAddress.address);
         drawInFull();
         return {};
       case Command::help:

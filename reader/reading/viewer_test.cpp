@@ -2,6 +2,9 @@
 
 #include <gtest/gtest.h>
 
+#include "msgbase/nodelist_index.h"
+#include "msgbase/testing/nodelists.h"
+
 #include <array>
 #include <string>
 
@@ -82,6 +85,45 @@ class ViewerTest : public msgbase::testing::SampleBaseTest {
   testing::ToolkitScreen screen;
   Session session{base, screen.console, screen.config};
 };
+
+TEST_F(ViewerTest, QShowsTheSendersEntryInTheNodelist) {
+  add(kChat, {});  // from 2:332/100.7
+  const auto compile = [&](const std::vector<std::string>& lines) {
+    ASSERT_TRUE(msgbase::writeNodelistIndex(base, msgbase::parseNodeList(msgbase::testing::makeNodelist("Points", 275, lines)), 275));
+  };
+  const auto shownAfterQ = [&] {
+    EXPECT_EQ(view(kChat, 0, keys("q")), kStillWaiting);
+    std::string rows;
+    for (int r = 10; r <= 13; ++r) rows += screen.text(4, r, 73) + "|";
+    return rows;
+  };
+  EXPECT_EQ(view(kChat, 0, keys("q")), kStillWaiting);
+  EXPECT_NE(screen.text(1, 13, 80).find("No nodelist compiled (quorvex nodelist FILE...) - press any key"),
+            std::string::npos);
+
+  const std::string host = "Host,332,Milano_Net,Milano,Anna_Verdi,-Unpublished-,300,CM";
+  const std::string boss = ",100,Boss_BBS,Monza,Piero_Neri,39-39-000000,9600,CM,XA,IBN";
+  compile({"Zone,2,Europe,Somewhere,Zone_Coordinator,-,300", host});
+  EXPECT_EQ(view(kChat, 0, keys("q")), kStillWaiting);
+  EXPECT_NE(screen.text(1, 13, 80).find("2:332/100.7 is not in the nodelist of day 275 - press any key"),
+            std::string::npos);
+
+  // Without a point list the point's node stands for it; with one, the point.
+  compile({"Zone,2,Europe,Somewhere,Zone_Coordinator,-,300", host, boss});
+  std::string rows = shownAfterQ();
+  EXPECT_NE(rows.find("2:332/100  (nodelist of day 275)"), std::string::npos) << rows;
+  EXPECT_NE(rows.find("System: Boss BBS"), std::string::npos) << rows;
+  EXPECT_NE(rows.find("Place : Monza   Sysop: Piero Neri"), std::string::npos) << rows;
+  EXPECT_NE(rows.find("Flags : CM,XA,IBN   Phone: 39-39-000000"), std::string::npos) << rows;
+  compile({"Zone,2,Europe,Somewhere,Zone_Coordinator,-,300", host, boss, "Point,7,Casa,Monza,Luca_Bianchi,-,300,XA"});
+  rows = shownAfterQ();
+  EXPECT_NE(rows.find("2:332/100.7 Point (nodelist of day 275)"), std::string::npos) << rows;
+  EXPECT_NE(rows.find("Place : Monza   Sysop: Luca Bianchi"), std::string::npos) << rows;
+
+  // A key closes it and the message is drawn again.
+  EXPECT_EQ(view(kChat, 0, keys("qxs")), 'S');
+  EXPECT_EQ(screen.text(1, 1, 32), "From: Luca Bianchi (2:332/100.7)");
+}
 
 TEST_F(ViewerTest, TheHeaderShrinksLineByLineBeforeTheTextScrolls) {
   add(kNotes, {.text = numberedLines(40)});

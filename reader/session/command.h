@@ -22,6 +22,7 @@ enum class Command : uint8_t {
   pageUp = 'L',
   help = '?',
   externalView = 'V',
+  nodeInfo = 'Q',  // the sender's entry in the nodelist
   // Moving between messages and areas.
   next = 'N',
   previous = 'P',

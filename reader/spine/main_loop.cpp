@@ -212,6 +212,7 @@ void performCommand(Session& session, const Screens& screens, Command code) {
     case Command::pageUp:
     case Command::help:
     case Command::externalView:
+    case Command::nodeInfo:
     case Command::open:
     case Command::leave: break;
   }

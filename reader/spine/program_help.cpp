@@ -65,6 +65,17 @@ platform::ProgramHelp readerHelp() {
                                {"Home, End", "in the message list, the area list, the origin list and the search "
                                              "results: the first and the last entry"},
                            }});
+  help.sections.push_back(
+      {"THE NODELIST",
+       "With a nodelist compiled by quorvex nodelist, the netmail recipient's name is also looked up among the "
+       "nodelist's sysops when the user lists do not hold it (\"Surname, First names\" as in the user lists; a "
+       "surname alone finds every sysop of it); when several match, a list shows them to choose from. A netmail to "
+       "an address the nodelist does not hold asks \"2:332/999 is not in the nodelist of day 275; post anyway? "
+       "[y/N]\" before it is posted.",
+       {
+           {"Q", "in the viewer: the sender's system, place, sysop, flags and phone from the nodelist (a point that "
+                 "no point list holds is shown by its node)"},
+       }});
   help.exitStatus =
       "0 after the orderly exit; 1 after the usage text or a fatal error of the base; 2 when "
       "NodeInfo.Cfg or the base is missing; 15 and 16 for errors of the area table.";

@@ -24,6 +24,7 @@ constexpr std::array kViewerEnglish = {
     "[T] view message list                  [U] setup"sv,
     "[M] modify message                     [/] find text (again: the list found)"sv,
     "[W] next area with new mail            [Z] catch up: all of the area read"sv,
+    "[Q] the sender's system in the nodelist"sv,
 };
 
 constexpr std::array kViewerItalian = {
@@ -41,6 +42,7 @@ constexpr std::array kViewerItalian = {
     "[T] entra nell'elenco messaggi         [U] modifica configurazione"sv,
     "[M] modifica messaggio                 [/] cerca un testo (ancora: i trovati)"sv,
     "[W] prossima area con posta nuova      [Z] segna come letta tutta l'area"sv,
+    "[Q] il sistema del mittente nella nodelist"sv,
 };
 
 constexpr std::array kMessageListEnglish = {
@@ -106,7 +108,8 @@ constexpr std::array kAreaSelectionItalian = {
 
 constexpr std::array kCompositionKeysEnglish = {
     "[F] change sender's name"sv,
-    "[T] change recipient's name (and address, if area is netmail)"sv,
+    "[T] change recipient's name (and address, if area is netmail: the user lists"sv,
+    "    and the nodelist's sysops are looked up)"sv,
     "[S] change subject"sv,
     "[A] change area"sv,
     "[O] change origin line, if area is echomail"sv,
@@ -119,7 +122,8 @@ constexpr std::array kCompositionKeysEnglish = {
 
 constexpr std::array kCompositionKeysItalian = {
     "[F] modifica il nome del mittente"sv,
-    "[T] modifica il nome (e l'indirizzo) del destinatario"sv,
+    "[T] modifica il nome (e l'indirizzo) del destinatario; l'indirizzo si cerca"sv,
+    "    nelle userlist e fra i sysop della nodelist"sv,
     "[S] altera il soggetto"sv,
     "[A] permette di usare un'altra area per spedire il messaggio"sv,
     "[O] seleziona un'altra linea di origin, nelle aree echo"sv,
