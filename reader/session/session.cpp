@@ -44,7 +44,8 @@ void followCurrentArea(Session& session) {
   state.messageCount = countOfIndex(now.index);
   ReaderState::Place& place = state.place;
   const bool atPlace = place.area == state.currentArea && place.number == state.currentMessage;
-  if (changed && atPlace && place.identity) {
+  // Without both files nothing can be looked for: the next read says what is wrong.
+  if (changed && atPlace && place.identity && now.index && now.text) {
     const std::optional<int> found =
         msgbase::findMessage(session.base, state.currentArea, *place.identity, place.number);
     if (!found) state.placeLost = true;
@@ -57,6 +58,21 @@ void followCurrentArea(Session& session) {
   if (changed || !atPlace || (state.placeLost && place.identity))
     place = {state.currentArea, state.currentMessage,
              msgbase::identityOf(session.base, state.currentArea, state.currentMessage)};
+}
+
+void takeAreaAsItIs(Session& session) {
+  ReaderState& state = session.state;
+  if (state.currentArea < 0) return;
+  AreaWatch now{state.currentArea, platform::fileStamp(msgbase::indexFileName(session.base, state.currentArea)),
+                platform::fileStamp(msgbase::textFileName(session.base, state.currentArea))};
+  if (now.area != session.watched.area || now.index != session.watched.index || now.text != session.watched.text) {
+    msgbase::noteAreaFilesChanged(session.base);
+    session.watched = now;
+  }
+  state.messageCount = countOfIndex(now.index);
+  if (state.currentMessage >= state.messageCount) state.currentMessage = int16_t(std::max(state.messageCount - 1, 0));
+  state.place = {state.currentArea, state.currentMessage,
+                 msgbase::identityOf(session.base, state.currentArea, state.currentMessage)};
 }
 
 void enterArea(Session& session, int area) {

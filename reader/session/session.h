@@ -96,4 +96,9 @@ void enterArea(Session& session, int area);
 // drawn and before a command acts on the message.
 void followCurrentArea(Session& session);
 
+// Takes the current area as it is now, without looking for the message again:
+// after a command of the reader's own, whose changes (a message replaced, its
+// status set) renumber nothing.
+void takeAreaAsItIs(Session& session);
+
 }  // namespace reader

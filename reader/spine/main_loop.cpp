@@ -257,6 +257,7 @@ void runMainLoop(Session& session, const Screens& screens) {
     // numbers the area has now; none acts on a message that is gone.
     if (followAndTellLoss(session) && actsOnShownMessage(code)) continue;
     performCommand(session, screens, code);
+    takeAreaAsItIs(session);
   }
 }
 
