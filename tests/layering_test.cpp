@@ -7,11 +7,14 @@
 // own folder (or subfolder) and of those it may use. Test code (a `_test.cpp`,
 // a `_test_fixture.h`, or a file of a `testing/` folder) may also include the
 // fixtures of the `testing/` folders of the folders it may reach.
+//
+// The source lists are checked too: every .cpp is named in a CMakeLists.txt.
 #include <gtest/gtest.h>
 
 #include <algorithm>
 #include <filesystem>
 #include <fstream>
+#include <iterator>
 #include <map>
 #include <optional>
 #include <regex>
@@ -173,6 +176,43 @@ TEST(Layering, EveryIncludeOfTheTreePointsDown) {
     }
   }
   EXPECT_GT(files, 100);
+}
+
+// The source lists are written out: a .cpp named in no CMakeLists.txt of its
+// folder or those above it would not be built, and a test of it not run.
+TEST(Layering, EverySourceIsNamedInACMakeLists) {
+  std::map<fs::path, std::string> listings;
+  const auto listing = [&](const fs::path& directory) -> const std::string& {
+    auto [at, added] = listings.try_emplace(directory);
+    if (added) {
+      std::ifstream in(directory / "CMakeLists.txt");
+      at->second.assign(std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>());
+    }
+    return at->second;
+  };
+  const auto named = [](const std::string& text, const std::string& file) {
+    const auto isSeparator = [](char c) { return c == ' ' || c == '\n' || c == '(' || c == ')' || c == '"' || c == '/'; };
+    for (size_t at = text.find(file); at != std::string::npos; at = text.find(file, at + 1)) {
+      const size_t end = at + file.size();
+      const bool startsName = at == 0 || isSeparator(text[at - 1]);
+      if (startsName && (end == text.size() || isSeparator(text[end]) || text[end] == '\r')) return true;
+    }
+    return false;
+  };
+  for (const char* folder : {"platform", "msgbase", "exchange", "quorvex", "reader", "install", "man", "bench", "fuzz",
+                             "tests"}) {
+    if (!fs::is_directory(kSourceDir / folder)) continue;
+    for (const fs::directory_entry& entry : fs::recursive_directory_iterator(kSourceDir / folder)) {
+      if (!entry.is_regular_file() || entry.path().extension() != ".cpp") continue;
+      bool found = false;
+      for (fs::path directory = entry.path().parent_path(); !found; directory = directory.parent_path()) {
+        found = named(listing(directory), fs::relative(entry.path(), directory).generic_string());
+        if (directory == kSourceDir || !directory.has_relative_path()) break;
+      }
+      EXPECT_TRUE(found) << fs::relative(entry.path(), kSourceDir).generic_string()
+                         << " is named in no CMakeLists.txt: add it to its folder's list";
+    }
+  }
 }
 
 }  // namespace
