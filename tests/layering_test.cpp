@@ -191,7 +191,9 @@ TEST(Layering, EverySourceIsNamedInACMakeLists) {
     return at->second;
   };
   const auto named = [](const std::string& text, const std::string& file) {
-    const auto isSeparator = [](char c) { return c == ' ' || c == '\n' || c == '(' || c == ')' || c == '"' || c == '/'; };
+    const auto isSeparator = [](char c) {
+      return c == ' ' || c == '\n' || c == '(' || c == ')' || c == '"' || c == '/';
+    };
     for (size_t at = text.find(file); at != std::string::npos; at = text.find(file, at + 1)) {
       const size_t end = at + file.size();
       const bool startsName = at == 0 || isSeparator(text[at - 1]);
