@@ -175,15 +175,17 @@ void postFirstMessages(Run& run) {
     d.line("Don't worry - it will be host-routed, and it will be very short!");
     d.line("And also a message to Areafix, on your boss, to link echomail areas");
   }
+  // The files are written here in the base's code page: quorvex takes them as
+  // they are, whatever the locale.
   const auto& to = kTestRecipientAddress;
   writeOrStop(run, kMessageFile, format("Hi, I'm installed also here, at %s's point!\n", s.userName.c_str()), true);
   runCommand(run,
-             {"post", "0", kMessageFile, "Sefrin", kTestRecipientName, "installation succesful", format("%d", to.zone),
+             {"post", "--cp437", "0", kMessageFile, "Sefrin", kTestRecipientName, "installation succesful", format("%d", to.zone),
               format("%d", to.net), format("%d", to.node), format("%d", to.point), "private", "kill"},
              Output::captured, "");
   writeOrStop(run, kMessageFile, areafixRequest(s), true);
   runCommand(run,
-             {"post", "0", kMessageFile, "0", "Areafix", s.sessionPassword + " -l", format("%d", s.zone),
+             {"post", "--cp437", "0", kMessageFile, "0", "Areafix", s.sessionPassword + " -l", format("%d", s.zone),
               format("%d", s.net), format("%d", s.node), "0"},
              Output::captured, "");
   platform::removeFile(kMessageFile);

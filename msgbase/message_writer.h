@@ -12,7 +12,8 @@ namespace msgbase {
 struct Base;
 
 // Stores a message and returns its number, printing "Saving %s as message #%d"
-// unless quiet once every check has passed. `slot` -1 adds a new message;
+// unless quiet once every check has passed, after "N characters could not be
+// kept: shown as ?" when the file had characters that the code page lacks. `slot` -1 adds a new message;
 // otherwise the index record of the existing message `slot` is replaced (its
 // old text record stays in the text file). Refusals come before anything is
 // written: an area that does not exist, a text file that cannot be read

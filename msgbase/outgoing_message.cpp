@@ -19,6 +19,10 @@ using platform::format;
 
 namespace {
 
+// The most bytes a text file read as UTF-8 may have: a text of the longest
+// length in characters of four bytes each, with CR LF line ends.
+constexpr size_t kLongestUtf8File = 5 * kTextBufferSize;
+
 // An origin line longer than this is not kept whole by the systems it passes.
 constexpr size_t kOriginLineMax = 79;
 
@@ -122,14 +126,32 @@ bool hasOriginLine(std::string_view text) {
   return false;
 }
 
-Result<std::string> readOutgoingBody(Base& base, const std::string& textFile) {
+Result<std::string> readOutgoingBody(Base& base, const std::string& textFile, platform::Charset locale,
+                                     size_t* standIns) {
   platform::File in = platform::File::open(textFile, platform::FileMode::read);
   if (!in) return refusal(Status::unreadableInput, "Unable to open input file");
   BodyConversion conversion;
   whileMemoryLasts(base, [&] { conversion.body.reserve(kTextBufferSize); });
   std::array<char, 8192> chunk;
-  while (size_t got = in.read(chunk.data(), chunk.size())) {
-    conversion.add(std::string_view(chunk.data(), got));
+  if (locale != platform::Charset::utf8) {
+    while (size_t got = in.read(chunk.data(), chunk.size())) {
+      conversion.add(std::string_view(chunk.data(), got));
+      if (conversion.body.size() > kMaxUnpackedText) return tooLong(textFile);
+    }
+  } else {
+    // Whether the file is UTF-8 is known only at its end: it is read whole,
+    // as far as a longest text could reach in it.
+    std::string raw;
+    while (size_t got = in.read(chunk.data(), chunk.size())) {
+      raw.append(chunk.data(), got);
+      if (raw.size() > kLongestUtf8File) return tooLong(textFile);
+    }
+    if (platform::validUtf8(raw)) {
+      platform::Cp437Text text = platform::toCp437(raw, platform::Charset::utf8, platform::TextUse::body);
+      if (standIns) *standIns = text.standIns;
+      raw = std::move(text.text);
+    }
+    conversion.add(raw);
     if (conversion.body.size() > kMaxUnpackedText) return tooLong(textFile);
   }
   // A body cut short by a failing read must not be stored as if it were whole.

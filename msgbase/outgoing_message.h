@@ -19,6 +19,7 @@
 #include "msgbase/message_index.h"
 #include "msgbase/net_address.h"
 #include "msgbase/result.h"
+#include "platform/charsets.h"
 
 namespace msgbase {
 
@@ -36,6 +37,9 @@ struct MessageToWrite {
   std::string internetAddress;  // non-empty: netmail through the outbound UUCP gateway
   std::string programText;      // non-empty: the tearline is "--- " and this text
   bool quiet = false;           // no "Saving ..." line
+  // The charset of the locale `textFile` is read under: with Charset::utf8 a
+  // file that is valid UTF-8 is converted; otherwise it is CP437 as it is.
+  platform::Charset fileCharset = platform::Charset::cp437;
 };
 
 // A message as it goes into an area: every field as it will be stored. A
@@ -58,8 +62,12 @@ struct CompleteMessage {
 
 // The body read from a plain text file: "Unable to open input file" when it
 // cannot be opened, "%s is too long ..." as soon as it exceeds what a message
-// holds.
-Result<std::string> readOutgoingBody(Base& base, const std::string& textFile);
+// holds. Under a UTF-8 `locale` a file that is valid UTF-8 is converted to the
+// base's code page, the characters it lacks becoming "?" (counted in
+// `standIns`); any other file is taken as CP437.
+Result<std::string> readOutgoingBody(Base& base, const std::string& textFile,
+                                     platform::Charset locale = platform::Charset::cp437,
+                                     size_t* standIns = nullptr);
 
 // The same conversion of a body held in memory; no length check, which
 // buildOutgoingMessage makes with the lines it adds.

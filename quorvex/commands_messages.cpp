@@ -7,6 +7,7 @@
 #include "msgbase/pointers.h"
 #include "platform/ascii_case.h"
 #include "platform/format.h"
+#include "platform/locale_charset.h"
 #include "platform/numbers.h"
 #include "platform/program_exit.h"
 #include "quorvex/command.h"
@@ -82,9 +83,14 @@ void requireLength(const char* what, const std::string& text, size_t max) {
     throw ProgramExit(1, format("quorvex: the %s \"%s\" is longer than %zu characters\n", what, text.c_str(), max));
 }
 
+constexpr const char* kAsCp437 = "--cp437";
+
 // FILE SENDER RECIPIENT SUBJECT ZONE NET NODE POINT [ATTRIBUTE...] from a[first] on.
-int storeMessage(Base& base, const Arguments& a, size_t first, int slot, const char* command) {
+// FILE is read in the locale's charset unless the arguments began with
+// --cp437 (which `a` no longer holds then).
+int storeMessage(Base& base, const Arguments& a, size_t first, int slot, const char* command, bool asCp437) {
   msgbase::MessageToWrite message;
+  message.fileCharset = asCp437 ? platform::Charset::cp437 : platform::localeCharset();
   message.area = leadingInt16(a[0]);
   message.textFile = a[first];
   message.fromName = senderName(base, a[first + 1]);
@@ -98,6 +104,22 @@ int storeMessage(Base& base, const Arguments& a, size_t first, int slot, const c
   requireLength("subject", message.subject, 71);
   (void)msgbase::valueOrExit(base, msgbase::storeMessage(base, message, slot));
   return 0;
+}
+
+// The arguments of post and replace without a leading --cp437, which counts
+// as no argument.
+struct FileArguments {
+  Arguments words;
+  bool asCp437 = false;
+};
+FileArguments fileArguments(const char* command, const Arguments& a) {
+  FileArguments file{a};
+  if (!a.empty() && a[0] == kAsCp437) {
+    file.words.erase(file.words.begin());
+    file.asCp437 = true;
+    if (file.words.size() < size_t(findCommand(command)->minArguments)) usageError(*findCommand(command));
+  }
+  return file;
 }
 
 int16_t areaOf(const Arguments& a) { return leadingInt16(a[0]); }
@@ -126,20 +148,28 @@ const Command kMessageCommands[] = {
      "address of the addressee, used in the netmail area only, where INTL, TOPT and FMPT lines are added as the "
      "addresses need them. In an echomail area the tearline and the area's origin line are added unless the text "
      "has an origin line already; an origin text that would make that line longer than 79 characters is cut. A "
-     "local area (tag beginning with #) stores the text alone. Lines of FILE may end with CR, LF or both. The "
+     "local area (tag beginning with #) stores the text alone. Lines of FILE may end with CR, LF or both. Under a "
+     "UTF-8 locale a FILE that is valid UTF-8 is converted to code page 437, a character the code page lacks "
+     "becoming \"?\" (the number of them is told); any other FILE is taken as code page 437 as it is, and so is "
+     "every FILE when --cp437 comes before AREA. A body keeps the letter \x8D, whose byte is the soft line break, as \"i'\". The "
      "ATTRIBUTE words, in any case, set flags of the message: private, crash, fileattach, intransit, kill, "
      "hold, filerequest, rrq, isrr, audit, updaterequest, and local, which is always set. Names hold at most 35 "
      "characters, the subject 71. A wrong word or name, a missing FILE, a text that with the added lines "
      "exceeds 29999 characters, or an area that holds 32767 messages ends with exit code 1 and stores nothing.",
-     9, -1, true, [](Base& base, const Arguments& a) { return storeMessage(base, a, 1, -1, "post"); }},
+     9, -1, true, [](Base& base, const Arguments& a) {
+       FileArguments file = fileArguments("post", a);
+       return storeMessage(base, file.words, 1, -1, "post", file.asCp437);
+     }},
     {"replace", "AREA MESSAGE FILE FROM TO SUBJECT ZONE NET NODE POINT [ATTRIBUTE...]",
      "Like post, with FROM and TO for its SENDER and RECIPIENT, but the message takes the place of message MESSAGE of the area: it keeps that number, its "
      "reply links are cleared and its status starts afresh. The old text stays in the area's text file. A "
      "MESSAGE that is not a message of the area ends with exit code 1 and changes nothing.",
-     10, -1, true, [](Base& base, const Arguments& a) {
+     10, -1, true, [](Base& base, const Arguments& arguments) {
+       FileArguments file = fileArguments("replace", arguments);
+       const Arguments& a = file.words;
        int64_t slot = platform::leadingNumber(a[1]);
        // -1 would mean a new message; every other number must name one.
-       return storeMessage(base, a, 2, slot == -1 ? -2 : int(leadingInt16(a[1])), "replace");
+       return storeMessage(base, a, 2, slot == -1 ? -2 : int(leadingInt16(a[1])), "replace", file.asCp437);
      }},
     STATUS_COMMAND("delete", msgbase::markDeleted,
                    "Marks message MESSAGE of area AREA as deleted; it is removed when the mail processor purges "

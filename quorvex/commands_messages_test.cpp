@@ -12,6 +12,7 @@
 #include "msgbase/testing/program_exit_of.h"
 #include "msgbase/testing/test_base.h"
 #include "platform/format.h"
+#include "platform/testing/environment_variable.h"
 #include "platform/testing/scratch_dir.h"
 #include "quorvex/command.h"
 
@@ -72,6 +73,35 @@ TEST_F(MessageCommandsTest, PostStoresTheInstallersTwoMessages) {
   EXPECT_EQ(areafix.text, "\x01" "FMPT 7\rIT.CHAT\rLINUX.ITA\r---\rsent by the installer\r\r");
 }
 
+// A file in the locale's charset is converted when it is valid in it; any
+// other file, and every file after --cp437, is CP437 as it is.
+TEST_F(MessageCommandsTest, PostReadsTheFileInTheLocalesCharset) {
+  struct Case {
+    const char* locale;
+    bool asCp437;
+    std::string file, stored, told;
+  } cases[] = {
+      {"C.UTF-8", false, "citt\u00E0 \u20AC cos\u00EC \u2500\n", "citt\x85 ? cosi' \xC4\r",
+       "1 character could not be kept: shown as ?\n"},
+      {"C.UTF-8", false, "\u20AC\u00A4\n", "??\r", "2 characters could not be kept: shown as ?\n"},
+      {"C.UTF-8", false, "citt\x85 cos\x8D\n", "citt\x85 cosi'\r", ""},          // CP437 from a DOS point
+      {"C.UTF-8", false, "caf\xC3\xA9 \xC3\n", "caf\xC3\xA9 \xC3\r", ""},      // not UTF-8 to its end
+      {"C.UTF-8", true, "citt\u00E0\n", "citt\xC3\xA0\r", ""},
+      {"C", false, "citt\u00E0\n", "citt\xC3\xA0\r", ""},
+  };
+  int number = 0;
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.file);
+    platform::testing::EnvironmentVariable locale("LC_ALL", c.locale);
+    writeHostFile("msgtmp", c.file);
+    Arguments words = {"post", "3", "msgtmp", "0", "All", "Hi", "0", "0", "0", "0"};
+    if (c.asCp437) words.insert(words.begin() + 1, "--cp437");
+    ASSERT_EQ(run(words), 0);
+    EXPECT_EQ(newOutput(), c.told + "Saving msgtmp as message #" + std::to_string(number) + "\n");
+    EXPECT_EQ(msgbase::fetchMessage(base, 3, number++).text, c.stored + "\r");  // a final CR is added
+  }
+}
+
 TEST_F(MessageCommandsTest, RefusalsChangeNothing) {
   run({"post", "1", "msgtmp", "0", "All", "First", "0", "0", "0", "0"});
   newOutput();
@@ -82,6 +112,7 @@ TEST_F(MessageCommandsTest, RefusalsChangeNothing) {
     std::pair<int, std::string> refusal;
   } cases[] = {
       {{"post", "1", "msgtmp", "0", "All", "Hi", "2", "332", "100"}, {1, postUsage}},
+      {{"post", "--cp437", "1", "msgtmp", "0", "All", "Hi", "2", "332", "100"}, {1, postUsage}},
       {{"post", "1", "msgtmp", "0", "All", "Hi", "2", "332", "100", "0", "private", "urgent"},
        {1, "quorvex post: \"urgent\" is not an attribute word; the words are: private crash fileattach intransit "
            "kill local hold filerequest rrq isrr audit updaterequest\n"}},
