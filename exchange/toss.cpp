@@ -141,7 +141,6 @@ class Tosser {
       std::string target = work_ + format("%08d-", sequence++) + item.name;
       if (!platform::renameHost(inbound_ + item.name, target))
         leftForNextRun("cannot take " + item.name + " from the inbound; it stays there for the next run");
-      stepDone();
     }
   }
 
@@ -218,18 +217,15 @@ class Tosser {
       msgbase::logLine(base_, ' ', format("%s: %d members that are not packets left out", displayName(name).c_str(),
                                           extracted.skipped), 3);
     // The complete set of packets takes the place of the bundle.
-    stepDone();
     if (!platform::renameHost(partial.substr(0, partial.size() - 1), path + ".x")) {
       removeTree(partial);
       leftForNextRun(displayName(name) + ": cannot put its packets in its place; the bundle stays for the next run");
       return;
     }
-    stepDone();
     if (!removeTree(path)) {
       leftForNextRun("cannot remove " + displayName(name) + " once unpacked; its packets wait for the next run");
       return;
     }
-    stepDone();
     tossUnpacked(path + ".x/", name);
   }
 
@@ -383,16 +379,13 @@ class Tosser {
       leftForNextRun("cannot flush the base after " + shownName + "; the packet stays for the next run");
       return;
     }
-    stepDone();
     // The journal goes only with its packet: a packet left in place is
     // resumed from it, past the messages it stored.
     if (!platform::removeHost(path)) {
       leftForNextRun("cannot remove " + shownName + " after tossing it; the next run finishes it");
       return;
     }
-    stepDone();
     journal.remove();  // one without its packet is removed by the next run
-    stepDone();
     ++summary_.packets;
     msgbase::logLine(base_, ' ', format("Tossed %s from %s: %d messages", shownName.c_str(),
                                         addressText(header.orig).c_str(), stored), 3);
@@ -436,7 +429,6 @@ class Tosser {
       AreaThreads& threads = threadsOf(p.area);
       if (part == 0 && !p.msgid.empty() && threads.byMsgid.count(p.msgid)) {
         if (!journal.record({ordinal, 0, -1, 0})) return false;
-        stepDone();
         ++summary_.dupes;
         return true;
       }
@@ -458,7 +450,6 @@ class Tosser {
       if (part == 0) linkBeforeStore(threads, p, message);
       if (!journal.record({ordinal, part, int16_t(p.area), int16_t(place->count), int32_t(place->nextTextOffset)}))
         return false;
-      stepDone();
       msgbase::AppendPlace at;
       at.noteInJournal = p.personal && part == 0;
       msgbase::Result<int> appended = area->append(msgbase::encodeRecord(message), at);
@@ -522,7 +513,6 @@ class Tosser {
           tellRefusal(noted.refusal().text);
           return false;
         }
-        stepDone();
       }
       ++summary_.messages;
       if (p.bad) {
@@ -598,10 +588,6 @@ class Tosser {
 
   void showProgress() {
     if (settings_.progress && summary_.messages % 500 == 0) std::fprintf(base_.err, "\rimport: %d", summary_.messages);
-  }
-
-  void stepDone() {
-    if (settings_.afterEachStep) settings_.afterEachStep();
   }
 
   Base& base_;

@@ -24,7 +24,6 @@
 // for the station's users is noted in the personal-mail journal.
 #pragma once
 
-#include <functional>
 #include <optional>
 #include <string>
 
@@ -48,9 +47,6 @@ struct ImportSummary {
 
 struct ImportSettings {
   bool progress = false;  // show a running count on the error output
-  // Called after every step that changes a file, for tests that stop a run
-  // there.
-  std::function<void()> afterEachStep;
 };
 
 ImportSummary importMail(msgbase::Base& base, const ImportSettings& settings);

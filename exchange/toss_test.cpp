@@ -8,7 +8,10 @@
 #include <sys/wait.h>
 #include <unistd.h>
 
+#include <signal.h>
+
 #include <algorithm>
+#include <atomic>
 #include <filesystem>
 #include <thread>
 
@@ -17,6 +20,7 @@
 #include "msgbase/message_fetch.h"
 #include "msgbase/pointers.h"
 #include "msgbase/testing/refusal.h"
+#include "platform/testing/file_faults.h"
 
 namespace exchange {
 namespace {
@@ -266,9 +270,10 @@ TEST_F(TossTest, TheLetterOfTheSoftLineBreakIsNeverLostFromABody) {
   }
 }
 
-// Tosses the same inbound once in one go, and once stopped after step k and
-// started again, for every k: the base must end byte for byte the same.
-TEST_F(TossTest, RunStoppedAtAnyStepAndStartedAgainStoresEverythingOnce) {
+// Tosses the same inbound once in one go, and once killed before its k-th
+// file operation and started again, for every k: the base must end byte for
+// byte the same.
+TEST_F(TossTest, RunKilledAtAnyFileOperationAndStartedAgainStoresEverythingOnce) {
   std::string bundleMember = packetBytes({echomailFrom("LINUX.ITA", "from the bundle\r", "1:1/1 z")});
   writeHostFile("member.pkt", bundleMember);
   std::vector<PackedMessage> mail;
@@ -288,36 +293,42 @@ TEST_F(TossTest, RunStoppedAtAnyStepAndStartedAgainStoresEverythingOnce) {
       all += std::string(name) + ":" + (fs::exists(name) ? readHostFile(name) : "") + "\n";
     return all;
   };
-  fillInbound();
-  int steps = 0;
-  settings.afterEachStep = [&] { ++steps; };
-  ImportSummary whole = toss();
-  ASSERT_EQ(whole.messages, 7);
-  const std::string expected = baseFiles();
-  ASSERT_EQ(messagesOf(1).size(), 6u);
-
-  for (int stop = 1; stop <= steps; ++stop) {
+  auto startAgain = [&] {
     for (const char* name : {"msg/MPTR0000.VYN", "msg/MPKT0000.VYN", "msg/MPTR0001.VYN", "msg/MPKT0001.VYN",
                              "msg/MPTR0002.VYN", "msg/MPKT0002.VYN", "msg/DestPtr.Vyn"})
       fs::remove(name);
     fs::remove_all("in");
     fs::create_directory("in");
     fillInbound();
+  };
+  fillInbound();
+  ASSERT_EQ(toss().messages, 7);
+  const std::string expected = baseFiles();
+  ASSERT_EQ(messagesOf(1).size(), 6u);
+  // The operations of a run like those below, which find the log there.
+  startAgain();
+  int steps = 0;
+  {
+    platform::testing::FileFaults count(platform::testing::FaultPlan::never());
+    toss();
+    steps = count.total();
+  }
+
+  // Killed before each file operation in turn, then run again.
+  for (int stop = 1; stop <= steps; ++stop) {
+    startAgain();
+    std::fflush(nullptr);
     pid_t child = fork();
     if (child == 0) {
-      int step = 0;
-      settings.afterEachStep = [&] {
-        if (++step == stop) _exit(0);
-      };
+      platform::testing::FileFaults kill(platform::testing::FaultPlan::killAt(stop));
       toss();
       _exit(1);
     }
     int status = 0;
     waitpid(child, &status, 0);
-    ASSERT_TRUE(WIFEXITED(status) && WEXITSTATUS(status) == 0) << "stop " << stop;
-    settings.afterEachStep = nullptr;
+    ASSERT_TRUE(WIFSIGNALED(status) && WTERMSIG(status) == SIGKILL) << "stop " << stop;
     toss();
-    EXPECT_TRUE(baseFiles() == expected) << "stopped after step " << stop << " of " << steps << ": area 1 holds "
+    EXPECT_TRUE(baseFiles() == expected) << "killed before operation " << stop << " of " << steps << ": area 1 holds "
                                          << messagesOf(1).size() << " messages";
     EXPECT_TRUE(inbound().empty()) << "stop " << stop;
   }
@@ -329,15 +340,18 @@ TEST_F(TossTest, MessageWrittenByAnotherProgramDuringATossIsKept) {
   // The other program posts while the toss holds the area: its append waits
   // for the lock and goes in between two of the toss's, or after them.
   std::thread reader;
-  settings.afterEachStep = [&] {
-    if (reader.joinable() || !fs::exists("msg/MPTR0001.VYN") ||
-        fs::file_size("msg/MPTR0001.VYN") != msgbase::kIndexRecordSize)
-      return;
-    reader = std::thread([&] { postAtPoint(base, 1, "from the reader\n"); });
-  };
-  EXPECT_EQ(toss().messages, 2);
-  ASSERT_TRUE(reader.joinable());
-  reader.join();
+  std::atomic<bool> started = false;
+  {
+    platform::testing::FileOperationWatch watch([&](platform::FileOperation) {
+      std::error_code error;
+      if (started || fs::file_size("msg/MPTR0001.VYN", error) != msgbase::kIndexRecordSize) return;
+      started = true;
+      reader = std::thread([&] { postAtPoint(base, 1, "from the reader\n"); });
+    });
+    EXPECT_EQ(toss().messages, 2);
+    ASSERT_TRUE(reader.joinable());
+    reader.join();
+  }
   auto m = messagesOf(1);
   ASSERT_EQ(m.size(), 3u);
   std::vector<std::string> starts;

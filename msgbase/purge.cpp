@@ -168,10 +168,6 @@ class Purger {
   }
 
  private:
-  void step() {
-    if (settings_.afterEachStep) settings_.afterEachStep();
-  }
-
   void fail(std::string text) { summary_.failure = std::move(text); }
 
   void purgeArea(int area, long today) {
@@ -242,7 +238,6 @@ class Purger {
     }
     const uint8_t closing[2] = {0, 0};
     if (!to.write(closing, 2) || !to.sync() || !to.close()) return format("cannot write %s", textName.c_str());
-    step();
 
     std::vector<uint8_t> index;
     index.reserve(size_t(renumbering.newCount()) * kIndexRecordSize);
@@ -257,7 +252,6 @@ class Purger {
     }
     written_.push_back(indexName);
     if (PurgeFailure failure = writeReplacement(indexName, index)) return failure;
-    step();
     return std::nullopt;
   }
 
@@ -282,7 +276,6 @@ class Purger {
     written_.push_back(replacementName(name));
     if (PurgeFailure failure = writeReplacement(replacementName(name), bytes)) return failure;
     written = true;
-    step();
     return std::nullopt;
   }
 
@@ -304,7 +297,6 @@ class Purger {
     written_.push_back(replacementName(name));
     if (PurgeFailure failure = writeReplacement(replacementName(name), bytes)) return failure;
     written = true;
-    step();
     return std::nullopt;
   }
 
@@ -326,8 +318,7 @@ class Purger {
       return fail("the base was changed by another program during the purge; nothing was changed, run it again");
     if (PurgeFailure failure = commitPurgePlan(base_, plan)) return fail(*failure);
     written_.clear();  // from here on they belong to the plan
-    step();
-    if (PurgeFailure failure = installPurge(base_, plan, settings_.afterEachStep))
+    if (PurgeFailure failure = installPurge(base_, plan))
       throw platform::ProgramExit(1, format("The purge cannot be finished: %s\a\n", failure->c_str()));
   }
 

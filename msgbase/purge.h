@@ -17,7 +17,6 @@
 #pragma once
 
 #include <cstdint>
-#include <functional>
 #include <optional>
 #include <string>
 #include <vector>
@@ -28,8 +27,6 @@ struct Base;
 
 struct PurgeSettings {
   bool dryRun = false;  // choose and count, write nothing
-  // Called after every step that changes a file, for tests that stop a run there.
-  std::function<void()> afterEachStep;
 };
 
 struct AreaPurge {

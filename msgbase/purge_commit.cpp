@@ -63,25 +63,23 @@ PurgeFailure renameOver(const std::string& from, const std::string& to) {
 }
 
 // Renames `replacement` over `target` when it is still there.
-PurgeFailure installOne(const std::string& target, const std::function<void()>& step) {
+PurgeFailure installOne(const std::string& target) {
   const std::string replacement = replacementName(target);
   if (!fileExists(replacement)) return std::nullopt;
   if (PurgeFailure failure = renameOver(replacement, target)) return failure;
-  if (step) step();
   return std::nullopt;
 }
 
-PurgeFailure installArea(Base& base, int area, const std::function<void()>& step) {
+PurgeFailure installArea(Base& base, int area) {
   const std::string index = indexFileName(base, area);
   const std::string text = textFileName(base, area);
   // The old index goes first, and only while the new one waits: an index is
   // never left pointing into the other text file.
   if (fileExists(replacementName(text)) && fileExists(replacementName(index)) && fileExists(index)) {
     if (!platform::removeFile(index)) return format("cannot remove %s", index.c_str());
-    if (step) step();
-  }
-  if (PurgeFailure failure = installOne(text, step)) return failure;
-  return installOne(index, step);
+    }
+  if (PurgeFailure failure = installOne(text)) return failure;
+  return installOne(index);
 }
 
 }  // namespace
@@ -104,14 +102,14 @@ PurgeFailure commitPurgePlan(Base& base, const PurgePlan& plan) {
   return std::nullopt;
 }
 
-PurgeFailure installPurge(Base& base, const PurgePlan& plan, const std::function<void()>& afterEachStep) {
+PurgeFailure installPurge(Base& base, const PurgePlan& plan) {
   noteAreaFilesChanged(base);
   for (int area : plan.areas)
-    if (PurgeFailure failure = installArea(base, area, afterEachStep)) return failure;
+    if (PurgeFailure failure = installArea(base, area)) return failure;
   if (plan.lastRead)
-    if (PurgeFailure failure = installOne(lastReadFileName(base), afterEachStep)) return failure;
+    if (PurgeFailure failure = installOne(lastReadFileName(base))) return failure;
   if (plan.journal)
-    if (PurgeFailure failure = installOne(destPtrFileName(base), afterEachStep)) return failure;
+    if (PurgeFailure failure = installOne(destPtrFileName(base))) return failure;
   const std::string name = purgePlanName(base);
   if (!platform::syncDirectory(base.node.baseDir.str()) || !platform::removeFile(name))
     return format("cannot remove %s", name.c_str());

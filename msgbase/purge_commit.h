@@ -20,7 +20,6 @@
 // that knows nothing of the plan still reads whole messages.
 #pragma once
 
-#include <functional>
 #include <optional>
 #include <string>
 #include <string_view>
@@ -49,9 +48,8 @@ using PurgeFailure = std::optional<std::string>;
 PurgeFailure commitPurgePlan(Base& base, const PurgePlan& plan);
 
 // Renames every replacement of the plan that is still there over its file and
-// removes the plan. `afterEachStep` is called after each change of a file, for
-// tests that stop the process there.
-PurgeFailure installPurge(Base& base, const PurgePlan& plan, const std::function<void()>& afterEachStep = {});
+// removes the plan.
+PurgeFailure installPurge(Base& base, const PurgePlan& plan);
 
 // Finishes a purge that was stopped after its commit; nothing to do without a
 // plan. A plan that cannot be carried out ends the program (exit code 1): the

@@ -8,12 +8,14 @@
 
 #include <chrono>
 #include <filesystem>
+#include <optional>
 #include <random>
 #include <thread>
 
 #include "msgbase/purge.h"
 #include "msgbase/testing/purge_base.h"
 #include "platform/dos_file.h"
+#include "platform/testing/file_faults.h"
 
 namespace msgbase {
 namespace {
@@ -28,28 +30,26 @@ void restoreBase() {
   fs::copy("saved", "msg", fs::copy_options::recursive);
 }
 
-PurgeSummary purgeNow(const std::function<void()>& afterEachStep = {}) {
+PurgeSummary purgeNow() {
   Base base;
   testing::CapturedStream out;
   base.out = out.stream();
   base.now = testing::sampleTime;
   openBase(base, kWholeBase);
-  PurgeSettings settings;
-  settings.afterEachStep = afterEachStep;
-  PurgeSummary summary = purgeBase(base, settings);
+  PurgeSummary summary = purgeBase(base, {});
   closeAreaTable(base);
   return summary;
 }
 
-// Runs a purge in a child process and kills it, at its step `stopAt` or after
-// `delay`; true when the child died by the signal.
+// Runs a purge in a child process and kills it, before its file operation
+// `stopAt` or after `delay`; true when the child died by the signal.
 bool killedPurge(int stopAt, std::chrono::microseconds delay) {
+  std::fflush(nullptr);
   const pid_t child = ::fork();
   if (child == 0) {
-    int steps = 0;
-    purgeNow([&] {
-      if (++steps == stopAt) ::raise(SIGKILL);
-    });
+    std::optional<platform::testing::FileFaults> kill;
+    if (stopAt > 0) kill.emplace(platform::testing::FaultPlan::killAt(stopAt));
+    purgeNow();
     ::_exit(0);
   }
   if (stopAt == 0) {
@@ -67,10 +67,15 @@ class PurgeKillTest : public ::testing::Test {
     testing::writePurgeBase();
     saveBase();
     before = testing::viewOfBase();
-    purgeNow([&] {
-      ++steps;
-      if (commitStep == 0 && platform::fileExists("msg/Purge.Vyn")) commitStep = steps;
-    });
+    {
+      platform::testing::FileFaults count(platform::testing::FaultPlan::never());
+      // The first operation that the committed plan precedes.
+      platform::testing::FileOperationWatch watch([&](platform::FileOperation) {
+        if (commitStep == 0 && fs::exists("msg/Purge.Vyn")) commitStep = count.total() + 1;
+      });
+      purgeNow();
+      steps = count.total();
+    }
     after = testing::viewOfBase();
     ASSERT_NE(before, after);
     ASSERT_GT(commitStep, 0);
@@ -92,11 +97,11 @@ class PurgeKillTest : public ::testing::Test {
   int commitStep = 0;
 };
 
-TEST_F(PurgeKillTest, AKillAfterAnyStepLeavesTheOldBaseOrThePurgedOne) {
+TEST_F(PurgeKillTest, AKillBeforeAnyFileOperationLeavesTheOldBaseOrThePurgedOne) {
   for (int stop = 1; stop <= steps; ++stop) {
     restoreBase();
     ASSERT_TRUE(killedPurge(stop, {})) << stop;
-    expectWholeBase("killed after step " + std::to_string(stop), stop >= commitStep);
+    expectWholeBase("killed before operation " + std::to_string(stop), stop >= commitStep);
   }
 }
 

@@ -1,8 +1,11 @@
 #include "msgbase/purge.h"
 
 #include <gtest/gtest.h>
+#include <sys/wait.h>
+#include <unistd.h>
 
 #include <chrono>
+#include <filesystem>
 
 #include "msgbase/base_lock.h"
 #include "msgbase/message_date.h"
@@ -13,6 +16,7 @@
 #include "platform/dos_file.h"
 #include "platform/dos_path.h"
 #include "platform/le_bytes.h"
+#include "platform/testing/file_faults.h"
 
 namespace msgbase {
 namespace {
@@ -268,16 +272,16 @@ TEST_F(PurgeTest, AnAreaOfDeletedMessagesWithoutItsTextFileEndsEmpty) {
 }
 
 TEST_F(PurgeTest, ABaseChangedWhileThePurgeRunsIsLeftAsItWas) {
+  // Another program posts once the purge has written the new files of area 1.
   bool written = false;
-  PurgeSettings settings;
-  settings.afterEachStep = [&] {
-    if (written) return;
+  platform::testing::FileOperationWatch watch([&](platform::FileOperation) {
+    if (written || !std::filesystem::exists("msg/MPTR0001.NEW")) return;
     written = true;
     testing::TestMessage late;
     late.subject = "Arrived during the purge";
     testing::appendTestMessage(base, 1, late);
-  };
-  PurgeSummary summary = purgeBase(base, settings);
+  });
+  PurgeSummary summary = purgeBase(base, {});
   ASSERT_TRUE(summary.failure);
   EXPECT_EQ(*summary.failure,
             "the base was changed by another program during the purge; nothing was changed, run it again");
@@ -288,19 +292,23 @@ TEST_F(PurgeTest, ABaseChangedWhileThePurgeRunsIsLeftAsItWas) {
 }
 
 TEST_F(PurgeTest, OpeningTheBaseFinishesACommittedPurge) {
-  // A purge stopped right after its commit, before any file was renamed.
-  struct Stop {};
-  PurgeSettings settings;
-  bool committed = false;
-  settings.afterEachStep = [&] {
-    if (platform::fileExists("msg/Purge.Vyn") && !committed) {
-      committed = true;
-      throw Stop{};
-    }
-  };
-  EXPECT_THROW(purgeBase(base, settings), Stop);
+  // A purge killed right after its commit, before any replacement was renamed
+  // into place.
+  std::fflush(nullptr);
+  const pid_t child = ::fork();
+  if (child == 0) {
+    platform::testing::FileOperationWatch watch([](platform::FileOperation) {
+      if (std::filesystem::exists("msg/Purge.Vyn")) ::_exit(0);
+    });
+    purgeBase(base, {});
+    ::_exit(1);
+  }
+  int status = 0;
+  ::waitpid(child, &status, 0);
+  ASSERT_TRUE(WIFEXITED(status) && WEXITSTATUS(status) == 0);
+  ASSERT_TRUE(platform::fileExists("msg/Purge.Vyn"));
   ASSERT_TRUE(platform::fileExists("msg/MPTR0001.NEW"));
-  ASSERT_EQ(messageCountOf(base, 1), 8);
+  ASSERT_TRUE(platform::fileExists("msg/MPKT0001.NEW"));
 
   testing::BaseView finished = testing::viewOfBase();
   EXPECT_FALSE(platform::fileExists("msg/Purge.Vyn"));

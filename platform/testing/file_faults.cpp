@@ -39,4 +39,16 @@ size_t FileFaults::allow(FileOperation operation, size_t size, size_t growth) {
   return granted;
 }
 
+FileOperationWatch::FileOperationWatch(std::function<void(FileOperation)> before)
+    : before_(std::move(before)), previous_(fileFaultHook) {
+  fileFaultHook = this;
+}
+
+FileOperationWatch::~FileOperationWatch() { fileFaultHook = previous_; }
+
+size_t FileOperationWatch::allow(FileOperation operation, size_t size, size_t growth) {
+  before_(operation);
+  return previous_ ? previous_->allow(operation, size, growth) : size;
+}
+
 }  // namespace platform::testing

@@ -12,6 +12,7 @@
 #include <array>
 #include <cstddef>
 #include <cstdint>
+#include <functional>
 
 #include "platform/dos_file.h"
 
@@ -66,6 +67,23 @@ class FileFaults final : public FileFaultHook {
   std::array<int, kFileOperations> counts_{};
   int total_ = 0;
   bool fired_ = false;
+  FileFaultHook* previous_;
+};
+
+// Calls `before` ahead of every file operation while it lives (and then asks
+// the hook it took the place of), for tests that act at a chosen moment of a
+// run: another program writing in between, a stop once a file is there.
+class FileOperationWatch final : public FileFaultHook {
+ public:
+  explicit FileOperationWatch(std::function<void(FileOperation)> before);
+  ~FileOperationWatch();
+  FileOperationWatch(const FileOperationWatch&) = delete;
+  FileOperationWatch& operator=(const FileOperationWatch&) = delete;
+
+  size_t allow(FileOperation operation, size_t size, size_t growth) override;
+
+ private:
+  std::function<void(FileOperation)> before_;
   FileFaultHook* previous_;
 };
 
