@@ -26,6 +26,16 @@ class FirstRun : public ::testing::Test {
  protected:
   platform::testing::EnvironmentVariable visual{"VISUAL", std::nullopt};
   platform::testing::EnvironmentVariable editor{"EDITOR", std::nullopt};
+
+  // The first run on `plain` answered with `keys` (the language key, then the
+  // editor line), a key for its last notice; the configuration it made.
+  static ReaderConfig answered(Plain& plain, const std::string& keys) {
+    plain.backend.type(keys).type(" ");
+    ReaderConfig config;
+    platform::File kept;
+    loadReaderConfigAtStart(plain.console, config, kept);
+    return config;
+  }
 };
 
 TEST_F(FirstRun, AnswersMakeTheFile) {
@@ -77,10 +87,7 @@ TEST_F(FirstRun, AnswersMakeTheFile) {
 TEST_F(FirstRun, TellsWhatItDoesInTheChosenLanguage) {
   ScratchDir scratch;
   Plain plain;
-  plain.backend.type("i").type("ed\r").type(" ");
-  ReaderConfig config;
-  platform::File kept;
-  loadReaderConfigAtStart(plain.console, config, kept);
+  answered(plain, "ied\r");
   const std::vector<std::string> expected = {
       "I cannot find Vellumor.Cfg!",
       "",
@@ -112,10 +119,7 @@ TEST_F(FirstRun, TheEditorOfTheEnvironmentIsOfferedAndEnterKeepsTheBuiltInOne) {
     platform::testing::EnvironmentVariable visual("VISUAL", c.visual), editor("EDITOR", c.editor);
     ScratchDir scratch;
     Plain plain;
-    plain.backend.type("e").type("\r").type(" ");
-    ReaderConfig config;
-    platform::File kept;
-    loadReaderConfigAtStart(plain.console, config, kept);
+    const ReaderConfig config = answered(plain, "e\r");
     EXPECT_EQ(plain.rows()[4], c.question);
     EXPECT_EQ(config.editorCommand[kMessageEditorSlot].str(), "");  // the built-in editor
   }
