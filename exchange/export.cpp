@@ -1,4 +1,4 @@
-#include "exchange/scan.h"
+#include "exchange/export.h"
 
 #include <algorithm>
 #include <cstdio>
