@@ -1,13 +1,11 @@
 #include "exchange/bundle.h"
 
-#include <archive.h>
-#include <archive_entry.h>
-
 #include <cerrno>
 #include <cstdio>
 #include <memory>
 #include <vector>
 
+#include "exchange/archive_library.h"
 #include "platform/ascii_case.h"
 #include "platform/dos_file.h"
 #include "platform/format.h"
@@ -22,16 +20,22 @@ namespace {
 constexpr size_t kBlock = 64 * 1024;
 
 struct ReadArchive {
-  archive* a = archive_read_new();
-  ~ReadArchive() { archive_read_free(a); }
+  explicit ReadArchive(const ArchiveLibrary& lib) : lib(lib) {}
+  ~ReadArchive() { lib.archive_read_free(a); }
+  const ArchiveLibrary& lib;
+  archive* a = lib.archive_read_new();
 };
 struct WriteArchive {
-  archive* a = archive_write_new();
-  ~WriteArchive() { archive_write_free(a); }
+  explicit WriteArchive(const ArchiveLibrary& lib) : lib(lib) {}
+  ~WriteArchive() { lib.archive_write_free(a); }
+  const ArchiveLibrary& lib;
+  archive* a = lib.archive_write_new();
 };
 struct Entry {
-  archive_entry* e = archive_entry_new();
-  ~Entry() { archive_entry_free(e); }
+  explicit Entry(const ArchiveLibrary& lib) : lib(lib) {}
+  ~Entry() { lib.archive_entry_free(e); }
+  const ArchiveLibrary& lib;
+  archive_entry* e = lib.archive_entry_new();
 };
 
 std::string lowerCase(std::string text) {
@@ -57,6 +61,7 @@ namespace {
 // libarchive reads and writes through platform::File, so that the file layer
 // (and the fault hook of the tests) sees every operation of a bundle.
 struct ArchiveFile {
+  const ArchiveLibrary& lib;
   File file;
   std::vector<char> block = std::vector<char>(kBlock);
   bool closeFailed = false;  // libarchive does not pass on what its close callback says
@@ -66,7 +71,7 @@ la_ssize_t readBlock(archive* a, void* data, const void** buffer) {
   ArchiveFile& f = *static_cast<ArchiveFile*>(data);
   size_t got = f.file.read(f.block.data(), f.block.size());
   if (got == 0 && f.file.readFailed()) {
-    archive_set_error(a, EIO, "the bundle cannot be read");
+    f.lib.archive_set_error(a, EIO, "the bundle cannot be read");
     return -1;
   }
   *buffer = f.block.data();
@@ -81,24 +86,25 @@ la_int64_t seekTo(archive*, void* data, la_int64_t offset, int whence) {
 }
 
 la_ssize_t writeBlock(archive* a, void* data, const void* buffer, size_t size) {
-  File& file = static_cast<ArchiveFile*>(data)->file;
-  if (file.write(buffer, size)) return la_ssize_t(size);
-  archive_set_error(a, EIO, "the bundle cannot be written");
+  ArchiveFile& f = *static_cast<ArchiveFile*>(data);
+  if (f.file.write(buffer, size)) return la_ssize_t(size);
+  f.lib.archive_set_error(a, EIO, "the bundle cannot be written");
   return -1;
 }
 
 // Reading `in` as a ZIP archive, or as any archive format the library knows;
 // never through an outside filter program.
 bool openArchive(ReadArchive& r, ArchiveFile& in, bool anyFormat) {
+  const ArchiveLibrary& lib = r.lib;
   if (anyFormat)
-    archive_read_support_format_all(r.a);
+    lib.archive_read_support_format_all(r.a);
   else
-    archive_read_support_format_zip(r.a);
-  archive_read_support_filter_none(r.a);
-  archive_read_set_read_callback(r.a, readBlock);
-  archive_read_set_seek_callback(r.a, seekTo);
-  archive_read_set_callback_data(r.a, &in);
-  return archive_read_open1(r.a) == ARCHIVE_OK;
+    lib.archive_read_support_format_zip(r.a);
+  lib.archive_read_support_filter_none(r.a);
+  lib.archive_read_set_read_callback(r.a, readBlock);
+  lib.archive_read_set_seek_callback(r.a, seekTo);
+  lib.archive_read_set_callback_data(r.a, &in);
+  return lib.archive_read_open1(r.a) == ARCHIVE_OK;
 }
 
 // The bundle is on the disk before it is renamed into place.
@@ -108,42 +114,46 @@ int closeWritten(archive* a, void* data) {
   ok = f.file.close() && ok;
   f.closeFailed = !ok;
   if (ok) return ARCHIVE_OK;
-  archive_set_error(a, EIO, "the bundle cannot be written");
+  f.lib.archive_set_error(a, EIO, "the bundle cannot be written");
   return ARCHIVE_FATAL;
 }
 
 }  // namespace
 
 bool writeZipBundle(const std::string& bundle, const std::string& memberName, const std::string& packetFile) {
+  std::string why;
+  const ArchiveLibrary* library = archiveLibrary(why);
+  if (!library) return false;
+  const ArchiveLibrary& lib = *library;
   const std::string partial = bundle + ".part";
   File in = File::openHost(packetFile, FileMode::read);
   if (!in) return false;
   int64_t size = in.size();
   bool ok = false;
-  ArchiveFile out{File::openHost(partial, FileMode::create)};
+  ArchiveFile out{lib, File::openHost(partial, FileMode::create)};
   if (!out.file) return false;
   {
-    WriteArchive w;
-    Entry entry;
-    ok = archive_write_set_format_zip(w.a) == ARCHIVE_OK && archive_write_set_bytes_in_last_block(w.a, 1) == ARCHIVE_OK &&
-         archive_write_open(w.a, &out, nullptr, writeBlock, closeWritten) == ARCHIVE_OK;
+    WriteArchive w(lib);
+    Entry entry(lib);
+    ok = lib.archive_write_set_format_zip(w.a) == ARCHIVE_OK && lib.archive_write_set_bytes_in_last_block(w.a, 1) == ARCHIVE_OK &&
+         lib.archive_write_open(w.a, &out, nullptr, writeBlock, closeWritten) == ARCHIVE_OK;
     if (ok) {
-      archive_entry_set_pathname(entry.e, memberName.c_str());
-      archive_entry_set_size(entry.e, size);
-      archive_entry_set_filetype(entry.e, AE_IFREG);
-      archive_entry_set_perm(entry.e, 0644);
-      archive_entry_set_mtime(entry.e, time(nullptr), 0);
-      ok = archive_write_header(w.a, entry.e) == ARCHIVE_OK;
+      lib.archive_entry_set_pathname(entry.e, memberName.c_str());
+      lib.archive_entry_set_size(entry.e, size);
+      lib.archive_entry_set_filetype(entry.e, AE_IFREG);
+      lib.archive_entry_set_perm(entry.e, 0644);
+      lib.archive_entry_set_mtime(entry.e, time(nullptr), 0);
+      ok = lib.archive_write_header(w.a, entry.e) == ARCHIVE_OK;
     }
     std::vector<char> block(kBlock);
     int64_t written = 0;
     while (ok) {
       size_t got = in.read(block.data(), block.size());
       if (got == 0) break;
-      ok = archive_write_data(w.a, block.data(), got) == la_ssize_t(got);
+      ok = lib.archive_write_data(w.a, block.data(), got) == la_ssize_t(got);
       written += int64_t(got);
     }
-    ok = ok && !in.readFailed() && written == size && archive_write_close(w.a) == ARCHIVE_OK;
+    ok = ok && !in.readFailed() && written == size && lib.archive_write_close(w.a) == ARCHIVE_OK;
   }
   ok = ok && !out.closeFailed;
   if (ok) ok = platform::renameHost(partial, bundle);
@@ -181,7 +191,14 @@ ExtractedBundle extractPackets(const std::string& bundle, const std::string& dir
     result.ioFailed = true;
     return fail("cannot write " + target);
   };
-  ArchiveFile in{File::openHost(bundle, FileMode::read)};
+  std::string why;
+  const ArchiveLibrary* library = archiveLibrary(why);
+  if (!library) {
+    result.ioFailed = true;  // the bundle is not to blame: it stays for a run that can unpack it
+    return fail("the archive library cannot be loaded: " + platform::singleLine(why));
+  }
+  const ArchiveLibrary& lib = *library;
+  ArchiveFile in{lib, File::openHost(bundle, FileMode::read)};
   if (!in.file) {
     result.ioFailed = true;
     return fail("the bundle cannot be read");
@@ -190,28 +207,28 @@ ExtractedBundle extractPackets(const std::string& bundle, const std::string& dir
   auto damaged = [&](const char* what, archive* a) {
     result.ioFailed = in.file.readFailed();
     // Its words may quote member names, which are the sender's bytes.
-    const char* detail = archive_error_string(a);
+    const char* detail = lib.archive_error_string(a);
     const std::string reason = platform::singleLine(detail ? detail : "");
     return fail(what + (reason.empty() ? "unknown error" : reason));
   };
-  ReadArchive r;
+  ReadArchive r(lib);
   if (!openArchive(r, in, false)) return damaged("not a ZIP bundle: ", r.a);
   uint64_t total = 0;
   std::vector<char> block(kBlock);
   for (;;) {
     archive_entry* entry = nullptr;
-    int status = archive_read_next_header(r.a, &entry);
+    int status = lib.archive_read_next_header(r.a, &entry);
     if (status == ARCHIVE_EOF) break;
     if (status != ARCHIVE_OK && status != ARCHIVE_WARN) return damaged("damaged bundle: ", r.a);
-    const char* path = archive_entry_pathname(entry);
+    const char* path = lib.archive_entry_pathname(entry);
     std::string name = path ? path : "";
-    bool regular = archive_entry_filetype(entry) == AE_IFREG && !archive_entry_hardlink(entry) &&
-                   !archive_entry_symlink(entry);
+    bool regular = lib.archive_entry_filetype(entry) == AE_IFREG && !lib.archive_entry_hardlink(entry) &&
+                   !lib.archive_entry_symlink(entry);
     if (!regular || !isPacketName(name)) {
       ++result.skipped;
       continue;
     }
-    if (archive_entry_size_is_set(entry) && uint64_t(archive_entry_size(entry)) > kMaxPacketMember)
+    if (lib.archive_entry_size_is_set(entry) && uint64_t(lib.archive_entry_size(entry)) > kMaxPacketMember)
       return fail("a packet in the bundle is larger than " + std::to_string(kMaxPacketMember >> 20) + " MB");
     const std::string target = freePacketName(directory, lowerCase(name));
     File out = File::openHost(target, FileMode::create);
@@ -219,7 +236,7 @@ ExtractedBundle extractPackets(const std::string& bundle, const std::string& dir
     result.packets.push_back(target);
     uint64_t member = 0;
     for (;;) {
-      la_ssize_t got = archive_read_data(r.a, block.data(), block.size());
+      la_ssize_t got = lib.archive_read_data(r.a, block.data(), block.size());
       if (got == 0) break;
       if (got < 0) return damaged("damaged bundle: ", r.a);
       member += uint64_t(got);
@@ -237,28 +254,35 @@ ExtractedBundle extractPackets(const std::string& bundle, const std::string& dir
 
 ArchiveMember readFirstMember(const std::string& archivePath, uint64_t limit) {
   ArchiveMember member;
+  std::string why;
+  const ArchiveLibrary* library = archiveLibrary(why);
+  if (!library) {
+    member.error = "the archive library cannot be loaded: " + platform::singleLine(why);
+    return member;
+  }
+  const ArchiveLibrary& lib = *library;
   auto fail = [&](std::string why, archive* a = nullptr) {
-    const char* detail = a ? archive_error_string(a) : nullptr;
+    const char* detail = a ? lib.archive_error_string(a) : nullptr;
     member.error = std::move(why) + (detail ? platform::singleLine(detail) : "");
     member.bytes.clear();
     return member;
   };
-  ArchiveFile in{File::openHost(archivePath, FileMode::read)};
+  ArchiveFile in{lib, File::openHost(archivePath, FileMode::read)};
   if (!in.file) return fail("it cannot be read");
-  ReadArchive r;
+  ReadArchive r(lib);
   if (!openArchive(r, in, true)) return fail("not an archive: ", r.a);
   std::vector<char> block(kBlock);
   for (;;) {
     archive_entry* entry = nullptr;
-    const int status = archive_read_next_header(r.a, &entry);
+    const int status = lib.archive_read_next_header(r.a, &entry);
     if (status == ARCHIVE_EOF) return fail("the archive holds no file");
     if (status != ARCHIVE_OK && status != ARCHIVE_WARN) return fail("damaged archive: ", r.a);
-    if (archive_entry_filetype(entry) != AE_IFREG || archive_entry_hardlink(entry) || archive_entry_symlink(entry))
+    if (lib.archive_entry_filetype(entry) != AE_IFREG || lib.archive_entry_hardlink(entry) || lib.archive_entry_symlink(entry))
       continue;
-    const char* path = archive_entry_pathname(entry);
+    const char* path = lib.archive_entry_pathname(entry);
     member.name = path ? platform::singleLine(path) : "";
     for (;;) {
-      const la_ssize_t got = archive_read_data(r.a, block.data(), block.size());
+      const la_ssize_t got = lib.archive_read_data(r.a, block.data(), block.size());
       if (got == 0) break;
       if (got < 0) return fail("damaged archive: ", r.a);
       // What the member really holds is counted, not the size it claims.

@@ -1,7 +1,7 @@
 #include "msgbase/message_date.h"
 
+#include <array>
 #include <string>
-#include <vector>
 
 #include "platform/ascii_case.h"
 
@@ -24,14 +24,23 @@ long dayOf(const std::tm& time) { return daysFromCivil(time.tm_year + 1900, time
 
 namespace {
 
-std::vector<std::string_view> words(std::string_view text) {
-  std::vector<std::string_view> out;
+// The first four words of a text: all that a date is read from. Kept in
+// place, so that a purge reading every message's date allocates nothing.
+struct FirstWords {
+  std::array<std::string_view, 4> words;
+  size_t count = 0;
+  size_t size() const { return count; }
+  std::string_view operator[](size_t i) const { return words[i]; }
+};
+
+FirstWords words(std::string_view text) {
+  FirstWords out;
   size_t i = 0;
-  while (i < text.size()) {
+  while (i < text.size() && out.count < out.words.size()) {
     while (i < text.size() && text[i] == ' ') ++i;
     size_t start = i;
     while (i < text.size() && text[i] != ' ') ++i;
-    if (i > start) out.push_back(text.substr(start, i - start));
+    if (i > start) out.words[out.count++] = text.substr(start, i - start);
   }
   return out;
 }
@@ -66,7 +75,7 @@ int daysInMonth(int year, int month) {
 }  // namespace
 
 std::optional<long> messageDay(std::string_view dateText) {
-  std::vector<std::string_view> w = words(dateText);
+  const FirstWords w = words(dateText);
   // "DD Mmm YY ..." or "Www DD Mmm YY ...": the day is the first or the second word.
   for (size_t first = 0; first < 2 && first + 2 < w.size(); ++first) {
     auto day = number(w[first]);

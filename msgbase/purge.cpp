@@ -3,6 +3,7 @@
 #include <array>
 #include <map>
 #include <memory>
+#include <unordered_map>
 
 #include "msgbase/area_table.h"
 #include "msgbase/base.h"
@@ -103,10 +104,13 @@ bool sendsMail(const AreaRecord& record) {
   return false;
 }
 
+// The new text positions of kept records by their old ones.
+using NewOffsets = std::unordered_map<int32_t, int32_t>;
+
 // What is known of one area once it has been read.
 struct AreaReading {
   std::vector<IndexRecord> index;
-  std::map<int32_t, int64_t> lengths;  // record lengths by text position, of the readable records
+  std::vector<int64_t> lengths;  // the length of each message's record, 0 for an unreadable one
   std::vector<PurgeCandidate> candidates;
   std::vector<bool> readable;
   int64_t textSize = 0;
@@ -122,15 +126,18 @@ AreaReading readArea(Base& base, int area) {
   r.textSize = text ? text.size() : 0;
   r.candidates.resize(count);
   r.readable.assign(count, false);
+  r.lengths.assign(count, 0);
+  std::optional<RecordMeasurer> measurer;
+  if (text) measurer.emplace(text);
   for (size_t n = 0; n < count; ++n) {
     PurgeCandidate& c = r.candidates[n];
     c.index = r.index[n];
-    std::optional<MeasuredRecord> m = text ? measureRecord(text, r.index[n].textOffset) : std::nullopt;
+    std::optional<MeasuredRecord> m = measurer ? measurer->at(r.index[n].textOffset) : std::nullopt;
     if (!m) continue;
     r.readable[n] = true;
     c.attributes = m->header.attributes;
     c.day = messageDay(m->date);
-    r.lengths[r.index[n].textOffset] = m->length;
+    r.lengths[n] = m->length;
   }
   return r;
 }
@@ -203,11 +210,12 @@ class Purger {
     }
 
     // The new text positions: kept records in message order, each once.
-    std::map<int32_t, int32_t> newOffsets;
+    NewOffsets newOffsets;
+    newOffsets.reserve(fates.size());
     int64_t cursor = 0;
     for (size_t n = 0; n < fates.size(); ++n)
       if (fates[n] == Removal::kept && newOffsets.emplace(r.index[n].textOffset, int32_t(cursor)).second)
-        cursor += r.lengths[r.index[n].textOffset];
+        cursor += r.lengths[n];
     report.bytesAfter = cursor + 2;
     if (report.removed() == 0 && report.bytesAfter >= report.bytesBefore) return;
     summary_.areas.push_back(report);
@@ -219,7 +227,7 @@ class Purger {
   }
 
   PurgeFailure writeAreaFiles(int area, const AreaReading& r, const std::vector<Removal>& fates,
-                              const std::map<int32_t, int32_t>& newOffsets, const Renumbering& renumbering) {
+                              const NewOffsets& newOffsets, const Renumbering& renumbering) {
     const std::string textName = replacementName(textFileName(base_, area));
     const std::string indexName = replacementName(indexFileName(base_, area));
     written_.push_back(textName);
@@ -232,7 +240,7 @@ class Purger {
       if (fates[n] != Removal::kept) continue;
       const int32_t offset = r.index[n].textOffset;
       if (newOffsets.at(offset) != written) continue;  // a shared record, already copied
-      const int64_t length = r.lengths.at(offset);
+      const int64_t length = r.lengths[n];
       if (!copyRange(from, offset, length, to)) return format("cannot write %s", textName.c_str());
       written += length;
     }

@@ -5,6 +5,9 @@
 // packed up to the zero byte that ends it (an escape byte 0x80 takes the byte
 // after it as its value, so only a zero outside an escape ends the text). The
 // files hold no lengths, so the extent is found by reading the record through.
+// Whatever its escapes, a packed text ends at its first zero byte: an escape
+// followed by zero ends it too. So every record ends just after the fifth zero
+// byte behind its header.
 #pragma once
 
 #include <cstdint>
@@ -12,6 +15,7 @@
 #include <string>
 
 #include "msgbase/message_index.h"
+#include "msgbase/read_ahead.h"
 #include "platform/dos_file.h"
 
 namespace msgbase {
@@ -22,10 +26,21 @@ struct MeasuredRecord {
   int64_t length = 0;  // of the whole record, the zero that ends its text included
 };
 
-// The record at `offset` of an open text file. Nothing when the offset lies
-// outside the file or the header names a storage method other than plain and
-// packed: then its end cannot be known. A record cut short by the end of the
-// file ends there.
-std::optional<MeasuredRecord> measureRecord(platform::File& text, int64_t offset);
+// Measures the records of an open text file, reading it ahead in large
+// blocks: a pass over every record in turn costs a read per block, not per
+// record. The file's size is taken once; it must not change meanwhile.
+class RecordMeasurer {
+ public:
+  explicit RecordMeasurer(platform::File& text);
+  // The record at `offset`. Nothing when the offset lies outside the file or
+  // the header names a storage method other than plain and packed: then its
+  // end cannot be known. A record cut short by the end of the file ends there.
+  std::optional<MeasuredRecord> at(int64_t offset);
+
+ private:
+  platform::File& text_;
+  int64_t size_;
+  ReadAhead ahead_;
+};
 
 }  // namespace msgbase

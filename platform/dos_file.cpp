@@ -37,8 +37,9 @@ bool isRegularOrMissing(const std::string& path) {
 }  // namespace
 
 File File::openHost(const std::string& hostName, FileMode mode) {
-  // A directory is never a file here, though fopen would open one for reading.
-  if (!isRegularOrMissing(hostName) || allowed(FileOperation::open, 1) == 0) return File();
+  // A directory is never a file here, though fopen would open one for
+  // reading; for writing it refuses one by itself.
+  if ((mode == FileMode::read && !isRegularOrMissing(hostName)) || allowed(FileOperation::open, 1) == 0) return File();
   return File(std::fopen(hostName.c_str(), modeText(mode)));
 }
 
@@ -120,6 +121,8 @@ bool File::close() {
 
 bool fileExists(std::string_view dosName) {
   struct stat st;
+  // A name already resolved (or spelled as the host has it) is looked at once.
+  if (spellsHostPath(dosName) && ::stat(std::string(dosName).c_str(), &st) == 0) return !S_ISDIR(st.st_mode);
   return ::stat(hostPath(dosName).c_str(), &st) == 0 && !S_ISDIR(st.st_mode);
 }
 

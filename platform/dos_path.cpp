@@ -3,6 +3,7 @@
 #include <dirent.h>
 #include <sys/stat.h>
 
+#include <algorithm>
 #include <ctime>
 #include <optional>
 #include <string>
@@ -33,13 +34,13 @@ std::string join(const std::string& dir, std::string_view component) {
   return dir + "/" + std::string(component);
 }
 
-// The entries of one directory by their lower-case names, each standing for
-// the first of its case variants in byte order.
+// The entries of one directory by their lower-case names: every case variant,
+// in byte order.
 struct Listing {
   dev_t device = 0;
   ino_t inode = 0;
   timespec modified{};
-  std::unordered_map<std::string, std::string> byLowerName;
+  std::unordered_map<std::string, std::vector<std::string>> byLowerName;
 };
 
 std::string lowerName(std::string_view name) {
@@ -57,6 +58,10 @@ bool sameTime(const timespec& a, const timespec& b) { return a.tv_sec == b.tv_se
 // clock would not show in its modification time.
 class ListingCache {
  public:
+  // Whether a listing of `dir` is kept, current or not: then find() costs a
+  // look at the directory and rarely a new read.
+  bool holds(const std::string& dir) const { return listings_.count(dir) != 0; }
+
   const Listing* find(const std::string& dir) {
     struct stat st;
     if (::stat(dir.empty() ? "." : dir.c_str(), &st) != 0) return nullptr;
@@ -87,8 +92,8 @@ class ListingCache {
     if (!handle) return false;
     while (const dirent* entry = ::readdir(handle)) {
       std::string_view name = entry->d_name;
-      auto [it, added] = listing.byLowerName.try_emplace(lowerName(name), name);
-      if (!added && name < it->second) it->second = std::string(name);
+      std::vector<std::string>& variants = listing.byLowerName[lowerName(name)];
+      variants.insert(std::lower_bound(variants.begin(), variants.end(), name), std::string(name));
     }
     ::closedir(handle);
     return true;
@@ -103,22 +108,57 @@ ListingCache& listingCache() {
   return cache;
 }
 
+// The entry of a current listing that `component` names: itself when it is
+// there as spelled, else the first of its case variants.
+std::optional<std::string> entryIn(const Listing& listing, std::string_view component) {
+  auto it = listing.byLowerName.find(lowerName(component));
+  if (it == listing.byLowerName.end()) return std::nullopt;
+  for (const std::string& variant : it->second)
+    if (variant == component) return variant;
+  return it->second.front();
+}
+
 // The entry of `dir` that `component` names, or nothing when there is none.
+// A directory whose listing is kept answers from it after one look at the
+// directory; another is asked for the name as spelled first.
 std::optional<std::string> matchEntry(const std::string& dir, std::string_view component) {
+  ListingCache& cache = listingCache();
+  if (cache.holds(dir)) {
+    const Listing* listing = cache.find(dir);
+    if (!listing) return std::nullopt;
+    return entryIn(*listing, component);
+  }
   std::string exact = join(dir, component);
   if (exists(exact)) return std::string(component);
-  const Listing* listing = listingCache().find(dir);
+  const Listing* listing = cache.find(dir);
   if (!listing) return std::nullopt;
-  auto it = listing->byLowerName.find(lowerName(component));
-  if (it == listing->byLowerName.end()) return std::nullopt;
-  return it->second;
+  return entryIn(*listing, component);
 }
 
 }  // namespace
 
+bool spellsHostPath(std::string_view name) {
+  if (name.empty() || hasDrive(name)) return false;
+  size_t start = 0;
+  for (size_t i = 0; i <= name.size(); ++i) {
+    if (i < name.size() && name[i] == '\\') return false;
+    if (i == name.size() || name[i] == '/') {
+      const std::string_view component = name.substr(start, i - start);
+      if (component == "." || component == ".." || (component.empty() && i > 0) ||
+          (!component.empty() && component.back() == '.'))
+        return false;
+      start = i + 1;
+    }
+  }
+  return true;
+}
+
 bool isBareDrive(std::string_view dosName) { return dosName.size() == 2 && hasDrive(dosName); }
 
 std::string hostPath(std::string_view dosName) {
+  // A name that is there exactly as spelled is itself, every component an
+  // exact match: one look instead of one for each component.
+  if (spellsHostPath(dosName) && exists(std::string(dosName))) return std::string(dosName);
   bool absolute = false;
   if (hasDrive(dosName)) {
     dosName.remove_prefix(2);

@@ -23,6 +23,11 @@ namespace platform {
 // name is resolved from the current directory and stays relative.
 std::string hostPath(std::string_view dosName);
 
+// True when the name spells a host path as it stands (forward slashes only, no
+// drive, no trailing dots, no "." or "..", no empty component but a leading
+// one): when it names an existing entry, hostPath gives it back unchanged.
+bool spellsHostPath(std::string_view name);
+
 // True when the name is a bare drive such as "C:", which DOS treats as an
 // existing directory.
 bool isBareDrive(std::string_view dosName);

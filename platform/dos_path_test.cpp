@@ -47,8 +47,21 @@ TEST_F(DosPathTest, ResolvesNamesAsDosWould) {
       {"POINT\\IN\\", "Point/In"},
       {"NEW\\DEEP\\File.Txt", "NEW/DEEP/File.Txt"},   // nothing below a missing dir
       {"", "."},
+      {"msg/", "msg"},                                // as the host spells it, but for the separator
+      {"msg//mptr000a.vyn", "msg/mptr000a.vyn"},
   };
   for (const auto& c : cases) EXPECT_EQ(hostPath(c.dosName), c.expected) << c.dosName;
+}
+
+// Names that hostPath gives back unchanged when they exist, so they are looked
+// at once instead of component by component.
+TEST(SpellsHostPath, OnlyNamesThatResolveToThemselves) {
+  const std::pair<const char*, bool> cases[] = {
+      {"msg/mptr000a.vyn", true}, {"/tmp/x", true},  {"NodeInfo.Cfg", true}, {"MSG\\X", false},
+      {"C:/x", false},            {"MsgTmp.", false}, {"./x", false},        {"a/../b", false},
+      {"a//b", false},            {"msg/", false},    {"", false},
+  };
+  for (const auto& [name, spells] : cases) EXPECT_EQ(spellsHostPath(name), spells) << name;
 }
 
 TEST_F(DosPathTest, DriveAndLeadingSeparatorStartAtRoot) {
