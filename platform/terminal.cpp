@@ -26,6 +26,7 @@
 #include "platform/key_decoder.h"
 #include "platform/program_exit.h"
 #include "platform/terminal_guard.h"
+#include "platform/terminal_type.h"
 
 namespace platform {
 namespace {
@@ -328,12 +329,17 @@ TerminalBackend::TerminalBackend(const TerminalOptions& options) : state_(new St
   std::string device = options.device.empty() ? "/dev/tty" : options.device;
   s.fd = ::open(device.c_str(), O_RDWR | O_NOCTTY | O_CLOEXEC);
   if (s.fd < 0) throw ProgramExit(1, "Cannot open the terminal " + device + "\n");
+  const char* type = options.type.empty() ? std::getenv("TERM") : options.type.c_str();
+  if (type && !terminal_type::canPlaceCursor(type, s.fd)) {
+    ::close(s.fd);
+    throw ProgramExit(1, std::string("The terminal type ") + type +
+                             " cannot place the cursor: set TERM to your terminal's type\n");
+  }
   ::tcgetattr(s.fd, &s.original);
   s.out = ::fdopen(::fcntl(s.fd, F_DUPFD_CLOEXEC, 3), "w");
   s.in = ::fdopen(::fcntl(s.fd, F_DUPFD_CLOEXEC, 3), "r");
   // Our handlers first, so that curses does not put its own in their place.
   if (options.handleSignals) terminal_guard::installSignalHandlers();
-  const char* type = options.type.empty() ? std::getenv("TERM") : options.type.c_str();
   s.screen = (s.out && s.in && type) ? newterm(type, s.out, s.in) : nullptr;
   if (s.screen == nullptr) {
     if (s.out) std::fclose(s.out);

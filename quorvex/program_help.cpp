@@ -50,6 +50,22 @@ platform::ProgramHelp quorvexHelp() {
       {"Purge.Vyn, *.NEW", "a purge being put in place, finished by the next program that opens the base"},
       {"binkd.cfg, binkd.log", "binkd's configuration (the owner's only) and log, in the point's directory"},
   };
+  help.exitStatus =
+      "0: the command did what it was asked.\n\n"
+      "1: a command line it cannot take (no command, an unknown one, wrong arguments, a character that code "
+      "page 437 lacks, --point without a directory, a size other than TINY, SMALL, MEDIUM, LARGE or EXTRA-LARGE); a "
+      "fatal error of the base (a damaged or unwritable file, exhausted memory); a lock that another program "
+      "held too long; an import while another one works on the inbound; a purge while an import runs or was "
+      "stopped half-way, or one that fails; an interrupted purge that cannot be finished; poll without "
+      "binkd.cfg or without binkd; binkdconfig or poll that cannot write their files.\n\n"
+      "2: no point or no base: NodeInfo.Cfg or the base files missing or unreadable, or the --point directory "
+      "unusable; an argument the base refuses: a text too long for its field, a friend number out of range "
+      "or not defined; binkdconfig or poll refusing the base's settings (no main address, no boss, an "
+      "unusable session password or host).\n\n"
+      "3: import, export or poll set mail aside or left some for the next run; check found problems (with "
+      "--repair: problems it could not repair).\n\n"
+      "4: poll could not call the boss; what was exported waits in the outbound for the next poll.\n\n"
+      "15 and 16: the area table could not be managed or read.";
   help.environment = {{"TMP, TEMP", "the default temporary directory of a new base"},
                       {"PATH", "where poll looks for binkd, before /usr/sbin and /usr/local/sbin"}};
   return help;

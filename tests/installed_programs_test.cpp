@@ -77,6 +77,7 @@ TEST_F(InstalledPrograms, ManualPagesShowCleanly) {
     const CommandRun shown = run("MANWIDTH=80 MAN_KEEP_FORMATTING= man -E UTF-8 -l '" + page + "' 2>/dev/null | sed 's/.\x08//g'");
     EXPECT_NE(shown.out.find("SYNOPSIS"), std::string::npos) << name;
     EXPECT_NE(shown.out.find("--point DIR"), std::string::npos) << name;
+    EXPECT_NE(shown.out.find("EXIT STATUS"), std::string::npos) << name;
   }
   // The commands of quorvex's page are those of its manual command.
   const CommandRun page = run("MANWIDTH=200 man -E UTF-8 -l '" + prefix + "/share/man/man1/quorvex.1' 2>/dev/null | sed 's/.\x08//g'");

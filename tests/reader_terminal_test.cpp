@@ -3,6 +3,8 @@
 // entered from the command line, and a directory without a base.
 #include <gtest/gtest.h>
 
+#include <filesystem>
+
 #include <signal.h>
 #include <unistd.h>
 
@@ -436,6 +438,19 @@ TEST_F(ReaderTerminal, AChangeThroughAnOutsideEditorReplacesTheMessage) {
   stopReading(session);
 }
 
+// A terminal without cursor addressing gets one line and a non-zero exit
+// before anything is asked or drawn.
+TEST_F(ReaderTerminal, ATerminalThatCannotPlaceTheCursorIsRefusedAtOnce) {
+  TmuxSession session("TERM=dumb; export TERM; " + readerThenCheck("point"));
+  ASSERT_SHOWN(session, "FINISHED");
+  const std::string screen = session.screen();
+  EXPECT_TRUE(screen.starts_with("The terminal type dumb cannot place the cursor: set TERM to your terminal's type\n"
+                                 "EXIT=1\n"))
+      << screen;
+  EXPECT_FALSE(std::filesystem::exists("point/Vellumor.Cfg"));
+  expectSaneTerminal(session, "point/stty.txt");
+}
+
 // Under a UTF-8 locale the user's own programs get and give UTF-8: a script as
 // the outside editor appends a UTF-8 line, the base stores it in its code page
 // (the euro sign it lacks told and shown as "?"), and less shows the message.
@@ -493,7 +508,10 @@ TEST_F(ReaderTerminal, ADirectoryWithoutABaseEndsWithCodeTwo) {
   TmuxSession session(readerThenCheck("empty", "1"));
   ASSERT_SHOWN(session, "FINISHED");
   const std::string screen = session.screen();
-  EXPECT_NE(screen.find("I cannot find NODEINFO.CFG file; please run QUORVEX SET ...."), std::string::npos) << screen;
+  EXPECT_NE(screen.find("I cannot find NODEINFO.CFG file: this directory holds no point."), std::string::npos)
+      << screen;
+  EXPECT_NE(screen.find("Make one with vellumor-install, or with quorvex set DIR LOGFILE SIZE"), std::string::npos)
+      << screen;
   EXPECT_NE(screen.find("EXIT=2"), std::string::npos) << screen;
   expectSaneTerminal(session, "empty/stty.txt");
 }

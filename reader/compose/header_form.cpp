@@ -130,7 +130,7 @@ class HeaderForm {
         const char key = formKeyForClick(input.column, input.row, ctx_.console.screenLength());
         return key == 0 ? kNoKey : key;
       }
-      case ListInput::Kind::extendedKey: return kNoKey;
+      case ListInput::Kind::extendedKey: return input.code == platform::keys::scan::f1 ? '?' : kNoKey;
       case ListInput::Kind::key: break;
     }
     return platform::upperAscii(input.code);

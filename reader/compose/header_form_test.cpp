@@ -80,6 +80,7 @@ TEST_F(HeaderFormTest, KeysAndClicks) {
       {"B edits the body", {{"b"}, click(40, 12), kAbandon}, {.edits = {"Luca Bianchi", "Luca Bianchi"}}},
       {"J opens a shell", {{"j"}, kAbandon}, {.shells = 1}},
       {"help by key and by click", {{"?  "}, click(75, 25), {"  "}, kAbandon}, {}},
+      {"F1 is the help key too", {extendedInput(scan::f1), {"  "}, kAbandon}, {}},
       {"refused keys beep", {{"zW1"}, extendedInput(scan::f5), kAbandon}, {.bells = 4}},
       {"a click on the flags title beeps", {click(40, 13), kAbandon}, {.bells = 1}},
       {"a click left of the buttons beeps", {click(10, 25), kAbandon}, {.bells = 1}},

@@ -48,6 +48,7 @@ void showCounts(Session& session, std::string& row, size_t descriptionLength, in
 PickCommand areaKeyCommand(const ListInput& key) {
   PickCommand command = pickCursorKeyCommand(key);
   if (command == PickCommand::create) return PickCommand::nothing;  // no Ins here
+  if (key.kind == ListInput::Kind::extendedKey && key.code == platform::keys::scan::f1) return PickCommand::help;
   if (key.kind != ListInput::Kind::key || command != PickCommand::nothing) return command;
   switch (platform::upperAscii(key.code)) {
     case 'P': return PickCommand::up;

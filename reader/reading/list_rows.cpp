@@ -3,6 +3,7 @@
 #include <algorithm>
 
 #include "platform/ascii_case.h"
+#include "platform/keys.h"
 
 namespace reader {
 namespace {
@@ -51,7 +52,9 @@ std::span<const ListButton> fittingButtons(const ScreenContext& ctx, std::span<c
 std::optional<uint8_t> listKeyOf(const ScreenContext& ctx, std::span<const ListButton> buttons, const ListInput& input) {
   switch (input.kind) {
     case ListInput::Kind::key: return uint8_t(platform::upperAscii(input.code));
-    case ListInput::Kind::extendedKey: return std::nullopt;
+    case ListInput::Kind::extendedKey:
+      if (input.code == platform::keys::scan::f1) return uint8_t('?');
+      return std::nullopt;
     case ListInput::Kind::click: break;
   }
   for (size_t i = buttons.size(); i-- > 0;)

@@ -40,7 +40,8 @@ inline constexpr int kListLeadColumns = 51;
 std::span<const ListButton> fittingButtons(const ScreenContext& ctx, std::span<const ListButton> buttons,
                                            size_t kept);
 // The key an input stands for: a letter in upper case, the key of a clicked
-// button of the last row; nothing for an extended key or another click.
+// button of the last row, "?" (help) for F1; nothing for another extended key
+// or another click.
 std::optional<uint8_t> listKeyOf(const ScreenContext& ctx, std::span<const ListButton> buttons, const ListInput& input);
 
 }  // namespace reader

@@ -150,6 +150,7 @@ Command extendedKeyCode(uint8_t scan) {
     case keys::scan::del: return Command::deleteMessage;
     case keys::scan::home: return Command::first;
     case keys::scan::end: return Command::last;
+    case keys::scan::f1: return Command::help;
     default: return Command::none;
   }
 }

@@ -3,6 +3,7 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <functional>
 #include <string>
 #include <utility>
 #include <vector>
@@ -11,6 +12,7 @@
 #include "platform/keys.h"
 #include "reader/reading/area_selection.h"
 #include "reader/reading/message_list.h"
+#include "reader/reading/thread_list.h"
 #include "reader/reading/viewer.h"
 #include "reader/testing/pick_list_test_fixture.h"
 
@@ -279,6 +281,28 @@ TEST_F(ScreenSizesTest, AResizeKeepsTheListsOnTheirHighlightedEntry) {
   screen.backend.resize(90, 30).type("\r");
   EXPECT_EQ(run([&] { return selectArea(session, false, false, 1); }), 1);
   EXPECT_EQ(rows(), 30);
+}
+
+// F1 opens the help page of every screen that has one, as "?" does.
+TEST_F(ScreenSizesTest, F1OpensEachScreensHelpPage) {
+  appendTestMessage(base, kChat, {});
+  enter(kChat);
+  struct Case {
+    const char* title;
+    std::function<void()> show;
+  } const cases[] = {
+      {"Vellumor main (text-viweing) screen help", [&] { viewMessage(session, kChat, 0); }},
+      {"Message list", [&] { messageList(session); }},
+      {"Message list", [&] { threadList(session); }},
+      {"Message area selection", [&] { selectArea(session, false, false, 0); }},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.title);
+    startIn({80, 25});
+    screen.backend.extendedKey(scan::f1);
+    EXPECT_THROW(c.show(), platform::HeadlessScriptEnded);
+    EXPECT_EQ(row(1), c.title);
+  }
 }
 
 TEST_F(ScreenSizesTest, AHelpPageFollowsAResizeAndTheListUnderItIsDrawnAnew) {

@@ -19,7 +19,7 @@ constexpr ExtendedKey kExtendedKeys[] = {
     {scan::left, Command::previous},      {scan::right, Command::next},                  {scan::end, Command::last},
     {scan::down, Command::lineDown}, {scan::pageDown, Command::pageDown},
     {scan::insert, Command::newMessage},    {scan::del, Command::deleteMessage},                    {scan::ctrlLeft, Command::replyTo},
-    {scan::ctrlRight, Command::nextReply}, {scan::ctrlEnd, Command::lastRead},
+    {scan::ctrlRight, Command::nextReply}, {scan::ctrlEnd, Command::lastRead}, {scan::f1, Command::help},
 };
 
 constexpr int kScanButtonLast = 72;

@@ -16,7 +16,7 @@ TEST(ViewerCommands, KeysBecomeTheirCodes) {
   } extended[] = {
       {scan::home, '<'}, {scan::up, 12}, {scan::pageUp, 'L'}, {scan::left, 'P'}, {scan::right, 'N'},
       {scan::end, '>'}, {scan::down, 3}, {scan::pageDown, 'C'}, {scan::insert, 'I'}, {scan::del, 'D'},
-      {scan::ctrlLeft, '-'}, {scan::ctrlRight, '+'}, {scan::ctrlEnd, 5}, {scan::f1, 0}, {scan::ctrlHome, 0},
+      {scan::ctrlLeft, '-'}, {scan::ctrlRight, '+'}, {scan::ctrlEnd, 5}, {scan::f1, '?'}, {scan::ctrlHome, 0},
   };
   for (const Extended& k : extended) EXPECT_EQ(int(viewerExtendedKeyCode(k.scan)), k.code) << int(k.scan);
 

@@ -480,7 +480,7 @@ TEST_F(ViewerTest, KeysAndClicksReturnTheirCommands) {
 
   // Refused keys and empty cells beep and change nothing.
   const int before = bells();
-  screen.backend.type("eb").extendedKey(scan::f1).click(10, 12).type("s");
+  screen.backend.type("eb").extendedKey(scan::f5).click(10, 12).type("s");
   EXPECT_EQ(view(kChat, 1), 'S');
   EXPECT_EQ(bells() - before, 4);
 }

@@ -10,6 +10,7 @@
 #include "platform/terminal.h"
 #include "reader/spine/main_loop.h"
 #include "reader/spine/program_help.h"
+#include "reader/spine/start_checks.h"
 #include "reader/session/screens.h"
 #include "reader/session/session.h"
 
@@ -17,6 +18,7 @@ int main(int argc, char** argv) {
   std::vector<std::string> arguments(argv + 1, argv + argc);
   return platform::runProgram([&] {
     if (std::optional<int> done = platform::handleStandardOptions(arguments, false, reader::readerHelp)) return *done;
+    if (std::optional<int> refused = reader::checkBeforeStart(arguments, stdout)) return *refused;
     // The base first: a missing or damaged base is reported on the plain
     // terminal, before the screen is taken.
     msgbase::Base base;

@@ -77,8 +77,10 @@ platform::ProgramHelp readerHelp() {
                  "no point list holds is shown by its node)"},
        }});
   help.exitStatus =
-      "0 after the orderly exit; 1 after the usage text or a fatal error of the base; 2 when "
-      "NodeInfo.Cfg or the base is missing; 15 and 16 for errors of the area table.";
+      "0 after the orderly exit; 1 after the usage text (an argument it does not know), a fatal error "
+      "of the base, or a terminal that cannot place the cursor (TERM=dumb); 2 when the directory holds "
+      "no point (no NodeInfo.Cfg: make one with vellumor-install or quorvex set) or the base is "
+      "missing; 15 and 16 for errors of the area table.";
   return help;
 }
 

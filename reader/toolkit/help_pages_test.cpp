@@ -69,9 +69,10 @@ TEST(HelpPages, PageLayoutAndColours) {
   EXPECT_EQ(screen.attributeAt(1, 3), platform::makeAttribute(7, 0));  // S on A
   EXPECT_EQ(screen.text(1, 8, 17), "[J]: shell to DOS");
   EXPECT_EQ(screen.text(1, 9, 29), "[Home]/[End]: first/last area");
+  EXPECT_EQ(screen.text(1, 10, 22), "[?] or [F1]: this help");
   // Two empty lines before the prompt on this page.
-  EXPECT_EQ(screen.text(1, 13, 25), "Press any key to continue");
-  EXPECT_EQ(screen.attributeAt(1, 13), platform::makeAttribute(3, 0));  // T on A
+  EXPECT_EQ(screen.text(1, 14, 25), "Press any key to continue");
+  EXPECT_EQ(screen.attributeAt(1, 14), platform::makeAttribute(3, 0));  // T on A
   EXPECT_EQ(screen.console.cursorShape(), platform::CursorShape::hidden);
 }
 

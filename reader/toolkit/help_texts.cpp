@@ -19,7 +19,7 @@ constexpr std::array kViewerEnglish = {
     "[G] goto message number...             [V] invoke external viewer"sv,
     "[+]/[-] follow reply chain             [!] view/hide kludges"sv,
     "[Ctrl-End] last message read           [J] jump to DOS"sv,
-    "[A] change area                        [?] or [ESC] this page"sv,
+    "[A] change area                        [?], [F1] or [ESC] this page"sv,
     "[4] scan messages for me               [S] stop reading (exit form editor)"sv,
     "[T] view message list                  [U] setup"sv,
     "[M] modify message                     [/] find text (again: the list found)"sv,
@@ -37,7 +37,7 @@ constexpr std::array kViewerItalian = {
     "[G] vai al messaggio numero...         [V] visore esterno"sv,
     "[+] e [-] segue la catena dei replies  [!] visualizza/nascone di kludges"sv,
     "[Ctrl-End] ultimo messaggio letto      [J] shell a DOS"sv,
-    "[A] cambia area                        [?] questa schermata"sv,
+    "[A] cambia area                        [?] o [F1] questa schermata"sv,
     "[4] scansione messaggi per te          [S] esce dall'editor"sv,
     "[T] entra nell'elenco messaggi         [U] modifica configurazione"sv,
     "[M] modifica messaggio                 [/] cerca un testo (ancora: i trovati)"sv,
@@ -56,7 +56,7 @@ constexpr std::array kMessageListEnglish = {
     "Click on up and down buttons, or use [PgUp]/[PgDn] keys to scroll message list."sv,
     "Click on ABORT button or press [Esc] to return to the text-viewing screen"sv,
     "without changing message."sv,
-    "Press [?] or click on HELP button to have this screen."sv,
+    "Press [?] or [F1], or click on HELP button, to have this screen."sv,
     "Press [J] to jump to an Operating System shell, or [S] to exit Vellumor."sv,
     "Press [T] to see the discussions as trees, and [T] again for the plain list;"sv,
     "press [/] to find a text in the messages."sv,
@@ -76,7 +76,7 @@ constexpr std::array kMessageListItalian = {
     "della lista."sv,
     "Clicca su ANNULL o premi [Esc] per tornare in modalita' visione testo senza"sv,
     "cambiare messaggio.."sv,
-    "Con il tasto [?] od il bottone AIUTO, otterrai questo schermo."sv,
+    "Con il tasto [?] o [F1], od il bottone AIUTO, otterrai questo schermo."sv,
     "Con [J] aprirai una shella DOS, mentre con [S] abbandonerai l'editor."sv,
     "Con [T] vedrai le discussioni ad albero, e con [T] di nuovo l'elenco semplice;"sv,
     "con [/] cercherai un testo nei messaggi."sv,
@@ -92,6 +92,7 @@ constexpr std::array kAreaSelectionEnglish = {
     "[S]: exit to DOS"sv,
     "[J]: shell to DOS"sv,
     "[Home]/[End]: first/last area"sv,
+    "[?] or [F1]: this help"sv,
     "Each area shows how many of its messages are new to you."sv,
 };
 
@@ -103,6 +104,7 @@ constexpr std::array kAreaSelectionItalian = {
     "[S] abbandona l'editor"sv,
     "[J] shella a DOS"sv,
     "[RitCr]/[Fine]: prima/ultima area"sv,
+    "[?] o [F1]: questa schermata"sv,
     "Ogni area mostra quanti dei suoi messaggi sono nuovi per te."sv,
 };
 
@@ -115,7 +117,7 @@ constexpr std::array kCompositionKeysEnglish = {
     "[O] change origin line, if area is echomail"sv,
     "[B] change message text (body)"sv,
     "[Space] or [Enter]: saves the message"sv,
-    "[?] this help"sv,
+    "[?] or [F1] this help"sv,
     "[X] or [Esc] abort message"sv,
     "[J] jump to a DOS shell"sv,
 };
@@ -129,7 +131,7 @@ constexpr std::array kCompositionKeysItalian = {
     "[O] seleziona un'altra linea di origin, nelle aree echo"sv,
     "[B] cambia il testo del messaggio"sv,
     "[Spazio] o [Enter] salva (spedisce) il messaggio"sv,
-    "[?] presenta questa schermata"sv,
+    "[?] o [F1] presenta questa schermata"sv,
     "[X] o [Esc] abbandona le modifiche"sv,
     "[J] apre una shella DOS"sv,
 };
@@ -207,7 +209,7 @@ constexpr std::array kSearchResultsEnglish = {
     "Click on up and down buttons, or use [PgUp]/[PgDn] keys to scroll the list."sv,
     "Press [/] or click on FIND button to look for another text."sv,
     "Click on ABORT button or press [Esc] to return without changing message."sv,
-    "Press [?] or click on HELP button to have this screen; [S] exits Vellumor."sv,
+    "Press [?] or [F1], or click on HELP, to have this screen; [S] exits Vellumor."sv,
     "[Home] and [End] go to the first and the last message found."sv,
 };
 
@@ -221,7 +223,7 @@ constexpr std::array kSearchResultsItalian = {
     "Clicca sui bottoni di su e giu', o usa [PgUp] e [PgDn] per vedere il resto."sv,
     "Con [/] o il bottone CERCA cerchi un altro testo."sv,
     "Clicca su ANNULL o premi [Esc] per tornare senza cambiare messaggio."sv,
-    "Con [?] o il bottone AIUTO avrai questo schermo; con [S] abbandoni l'editor."sv,
+    "Con [?], [F1] o il bottone AIUTO avrai questo schermo; [S] abbandona l'editor."sv,
     "[RitCr] e [Fine] vanno al primo e all'ultimo messaggio trovato."sv,
 };
 
