@@ -114,7 +114,7 @@ msgbase::Result<BinkpHost> parseBinkpHost(std::string_view text) {
 std::string formatBinkpHost(const BinkpHost& host) { return format("%s:%d", host.host.c_str(), host.port); }
 
 std::string binkdAddress(const msgbase::NetAddress& a, const std::string& domain) {
-  const std::string address = a.point ? msgbase::formatAddress(a) : msgbase::formatNodeAddress(a);
+  const std::string address = msgbase::formatCompactAddress(a);
   return address + "@" + domain;
 }
 

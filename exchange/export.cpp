@@ -8,7 +8,6 @@
 #include <set>
 
 #include "exchange/charset.h"
-#include "exchange/control_lines.h"
 #include "exchange/msgid.h"
 #include "exchange/outbound.h"
 #include "exchange/packet_placing.h"
@@ -18,6 +17,7 @@
 #include "msgbase/area_table.h"
 #include "msgbase/base.h"
 #include "msgbase/base_lock.h"
+#include "msgbase/control_lines.h"
 #include "msgbase/log.h"
 #include "msgbase/open_area.h"
 #include "msgbase/pack.h"
@@ -65,7 +65,7 @@ msgbase::AddressEntry akaFor(const Base& base, const NetAddress& to) {
 
 // The CHRS line of the base's code page, when the text has none.
 std::string withChrs(const std::string& text) {
-  if (controlValue(text, "CHRS:")) return text;
+  if (msgbase::controlValue(text, "CHRS:")) return text;
   return "\x01" "CHRS: " + std::string(kBaseChrs) + "\r" + text;
 }
 
@@ -173,7 +173,7 @@ class Exporter {
   // to it then find it, and a run stopped before its packet is complete sends
   // it again under the same MSGID, which the other side takes for a dupe.
   bool giveMsgid(int n, CompleteMessage& m, const msgbase::AddressEntry& aka) {
-    if (controlValue(m.text, "MSGID:")) return true;
+    if (msgbase::controlValue(m.text, "MSGID:")) return true;
     uint32_t serial = serials_.next();
     if (!serial) return false;
     m.text = "\x01MSGID: " + msgidValue(base_, aka, serial) + "\r" + m.text;
@@ -185,14 +185,14 @@ class Exporter {
 
   bool exportNetmail(int area, int n, const CompleteMessage& m, const msgbase::AddressEntry& aka, bool kill) {
     NetAddress to{aka.address.zone, m.header.destNet, m.header.destNode, m.header.destPoint};
-    if (auto intl = controlValue(m.text, "INTL"))
-      if (auto dest = parseAddress(*intl)) to.zone = dest->zone;
+    if (auto intl = msgbase::controlValue(m.text, "INTL"))
+      if (auto dest = msgbase::parseNetAddress(*intl)) to.zone = dest->zone;
     const Peer* via = netmailRoute(base_, peers_, to);
     if (!via) {
       ++summary_.unrouted;
       --summary_.messages;
       msgbase::logLine(base_, '!', format("netmail %d to %s: no friend to send it through", n,
-                                          addressText(to).c_str()), 3);
+                                          msgbase::formatCompactAddress(to).c_str()), 3);
       return false;
     }
     PackedMessage p;
@@ -249,7 +249,7 @@ class Exporter {
     if (found != outgoing_.end()) return found->second.get();
     auto place = outboundPlace(base_, peer.record.address);
     if (!place) {
-      tell("no outbound directory for " + addressText(peer.record.address));
+      tell("no outbound directory for " + msgbase::formatCompactAddress(peer.record.address));
       return nullptr;
     }
     auto out = std::make_unique<Outgoing>(Outgoing{&peer, flavour, *place, "", {}, {}, true});
@@ -258,7 +258,8 @@ class Exporter {
     while (platform::fileExists(out->partial + ".part") || platform::fileExists(sentMarksPath(out->partial)));
     out->file = platform::File::openHost(out->partial + ".part", platform::FileMode::create);
     if (!out->file) {
-      tell("cannot write a packet for " + addressText(peer.record.address) + "; its mail stays for the next run");
+      tell("cannot write a packet for " + msgbase::formatCompactAddress(peer.record.address) +
+           "; its mail stays for the next run");
       return nullptr;
     }
     std::setvbuf(out->file.stream(), nullptr, _IOFBF, 256 * 1024);
@@ -316,7 +317,7 @@ class Exporter {
     ok = out.file.close() && ok;
     if (!ok) {
       platform::removeHost(out.partial + ".part");
-      tell("cannot write the packet for " + addressText(out.peer->record.address) + "; its mail stays for the next run");
+      tell("cannot write the packet for " + msgbase::formatCompactAddress(out.peer->record.address) + "; its mail stays for the next run");
       return false;
     }
     FinishedPacket packet{out.peer, out.flavour, out.place, out.partial, {}};

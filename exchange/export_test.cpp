@@ -5,8 +5,8 @@
 #include <filesystem>
 
 #include "exchange/bundle.h"
-#include "exchange/control_lines.h"
 #include "exchange/testing/exchange_point.h"
+#include "msgbase/control_lines.h"
 
 namespace exchange {
 namespace {
@@ -57,23 +57,23 @@ TEST_F(ExportTest, NewLocalMailOfLinkedAreasAndNetmailBecomesAPacketForTheBoss) 
   EXPECT_EQ(netmail.attributes, msgbase::kAttrPrivate);  // local and the rest stay here
   EXPECT_EQ(netmail.destNode, 100);
   EXPECT_EQ(netmail.text.substr(0, 15), "\x01" "CHRS: CP437 2\r");
-  EXPECT_TRUE(controlValue(netmail.text, "MSGID:"));
+  EXPECT_TRUE(msgbase::controlValue(netmail.text, "MSGID:"));
   EXPECT_NE(netmail.text.find("\x01" "FMPT 7\r"), std::string::npos);
 
   const PackedMessage& echo = mail[1];
   EXPECT_EQ(echo.text.substr(0, 13), "AREA:IT.CHAT\r");
-  auto msgid = controlValue(echo.text, "MSGID:");
+  auto msgid = msgbase::controlValue(echo.text, "MSGID:");
   ASSERT_TRUE(msgid);
   EXPECT_EQ(msgid->substr(0, 20), "2:332/100.7@fidonet ");
-  EXPECT_EQ(controlValue(echo.text, "CHRS:"), std::optional<std::string_view>("CP437 2"));
+  EXPECT_EQ(msgbase::controlValue(echo.text, "CHRS:"), std::optional<std::string_view>("CP437 2"));
   EXPECT_NE(echo.text.find("Ciao a tutti\r\r--- Quorvex 1.03\r * Origin: "), std::string::npos);
   EXPECT_EQ(echo.text.substr(echo.text.size() - 17), "SEEN-BY: 332/100\r");
-  EXPECT_EQ(originAddress(echo.text), kPoint);
-  EXPECT_NE(controlValue(mail[2].text, "MSGID:"), controlValue(echo.text, "MSGID:"));
-  EXPECT_EQ(controlValue(mail[2].text, "REPLY:"), std::optional<std::string_view>("2:332/100 12345678"));
+  EXPECT_EQ(msgbase::originLineAddress(echo.text), kPoint);
+  EXPECT_NE(msgbase::controlValue(mail[2].text, "MSGID:"), msgbase::controlValue(echo.text, "MSGID:"));
+  EXPECT_EQ(msgbase::controlValue(mail[2].text, "REPLY:"), std::optional<std::string_view>("2:332/100 12345678"));
 
   // The MSGID it went out with is kept in the base, for the replies to find it.
-  EXPECT_EQ(controlValue(stored(1, 0).text, "MSGID:"), msgid);
+  EXPECT_EQ(msgbase::controlValue(stored(1, 0).text, "MSGID:"), msgid);
   EXPECT_EQ(stored(1, 0).text.substr(stored(1, 0).text.find('\r') + 1), "Ciao a tutti\r\r--- Quorvex 1.03\r" +
             echo.text.substr(echo.text.find(" * Origin: "), echo.text.find("SEEN-BY") - echo.text.find(" * Origin: ")));
 

@@ -13,7 +13,6 @@
 
 #include "exchange/bundle.h"
 #include "exchange/charset.h"
-#include "exchange/control_lines.h"
 #include "exchange/host_files.h"
 #include "exchange/packet.h"
 #include "exchange/packet_address.h"
@@ -21,6 +20,7 @@
 #include "exchange/import_journal.h"
 #include "exchange/import_message.h"
 #include "msgbase/base.h"
+#include "msgbase/control_lines.h"
 #include "msgbase/log.h"
 #include "msgbase/message_index.h"
 #include "msgbase/open_area.h"
@@ -292,9 +292,10 @@ class Importer {
     unreadable = file.readFailed();
     if (unreadable) return "it cannot be read";
     if (!headerRead) return packetErrorText(reader.error());
-    if (!packetIsForUs(base_, header)) return "it is addressed to " + addressText(header.dest) + ", not to us";
+    if (!packetIsForUs(base_, header))
+      return "it is addressed to " + msgbase::formatCompactAddress(header.dest) + ", not to us";
     sender = senderOf(header);
-    if (!sender) return "it comes from " + addressText(header.orig) + ", which is not a friend";
+    if (!sender) return "it comes from " + msgbase::formatCompactAddress(header.orig) + ", which is not a friend";
     std::string expected = packetPassword(*sender);
     if (!expected.empty() && !passwordsMatch(expected, header.password)) return "wrong packet password";
     PackedMessage m;
@@ -325,8 +326,8 @@ class Importer {
         t.incomplete = true;
         continue;
       }
-      if (auto msgid = controlValue(m->text, "MSGID:")) t.byMsgid.emplace(std::string(*msgid), n);
-      if (auto reply = controlValue(m->text, "REPLY:"))
+      if (auto msgid = msgbase::controlValue(m->text, "MSGID:")) t.byMsgid.emplace(std::string(*msgid), n);
+      if (auto reply = msgbase::controlValue(m->text, "REPLY:"))
         if (m->replyTo == 0) t.waitingForParent.emplace(std::string(*reply), n);
     }
     return t;
@@ -388,7 +389,7 @@ class Importer {
     journal.remove();  // one without its packet is removed by the next run
     ++summary_.packets;
     msgbase::logLine(base_, ' ', format("Tossed %s from %s: %d messages", shownName.c_str(),
-                                        addressText(header.orig).c_str(), stored), 3);
+                                        msgbase::formatCompactAddress(header.orig).c_str(), stored), 3);
   }
 
   // Stores the parts of a message unless its journal says they are done; false when one cannot be stored.

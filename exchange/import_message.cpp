@@ -1,9 +1,9 @@
 #include "exchange/import_message.h"
 
 #include "exchange/charset.h"
-#include "exchange/control_lines.h"
 #include "msgbase/area_table.h"
 #include "msgbase/base.h"
+#include "msgbase/control_lines.h"
 #include "msgbase/message_index.h"
 #include "msgbase/pack.h"
 #include "platform/ascii_case.h"
@@ -45,13 +45,9 @@ std::vector<std::string> splitText(const std::string& text) {
 
 // Replaces the value of the CHRS line in place: it now names the base's code page.
 std::string withBaseChrs(const std::string& text) {
-  constexpr std::string_view kLine = "\x01" "CHRS:";
-  size_t at = text.rfind(kLine, 0) == 0 ? 0 : text.find("\r" + std::string(kLine));
-  if (at == std::string::npos) return text;
-  if (at != 0) ++at;
-  size_t end = text.find('\r', at);
-  if (end == std::string::npos) end = text.size();
-  return text.substr(0, at) + std::string(kLine) + " " + std::string(kBaseChrs) + text.substr(end);
+  const std::optional<msgbase::ControlLine> line = msgbase::findControlLine(text, "CHRS:");
+  if (!line) return text;
+  return text.substr(0, line->start) + "\x01" "CHRS: " + std::string(kBaseChrs) + text.substr(line->end);
 }
 
 }  // namespace
@@ -91,7 +87,7 @@ PreparedMessage prepareMessage(msgbase::Base& base, const AreaDirectory& areas, 
                                const Peer& sender, const PackedMessage& m) {
   PreparedMessage p;
   std::optional<platform::Charset> named = platform::Charset::cp437;
-  if (auto chrs = controlValue(m.text, "CHRS:")) named = charsetNamed(*chrs);
+  if (auto chrs = msgbase::controlValue(m.text, "CHRS:")) named = charsetNamed(*chrs);
   // A charset not known is kept as it came, as the base's own is.
   const platform::Charset charset = named.value_or(platform::Charset::cp437);
   const auto toBase = [&](std::string_view field, platform::TextUse use) {
@@ -117,17 +113,17 @@ PreparedMessage prepareMessage(msgbase::Base& base, const AreaDirectory& areas, 
     p.reason = std::move(reason);
     p.area = areas.bad;
   };
-  if (auto areaLine = splitAreaLine(text)) {
+  if (auto areaLine = msgbase::splitAreaLine(text)) {
     auto found = areas.echomailByTag.find(areaLine->tag);
     if (found == areas.echomailByTag.end()) {
       toBad("unknown area " + areaLine->tag);
     } else if (!msgbase::areaRecord(base, found->second).friendLinked(sender.number)) {
-      toBad("area " + areaLine->tag + " is not linked to " + addressText(sender.record.address));
+      toBad("area " + areaLine->tag + " is not linked to " + msgbase::formatCompactAddress(sender.record.address));
     } else {
       p.area = found->second;
       text = std::string(areaLine->rest);
       // The header names the sender as the origin line does, as for mail written here.
-      if (auto sender = originAddress(text)) {
+      if (auto sender = msgbase::originLineAddress(text)) {
         stored.header.origNet = sender->net;
         stored.header.origNode = sender->node;
       }
@@ -135,20 +131,20 @@ PreparedMessage prepareMessage(msgbase::Base& base, const AreaDirectory& areas, 
   } else {
     NetAddress to{header.dest.zone, m.destNet, m.destNode, 0};
     NetAddress from{header.orig.zone, m.origNet, m.origNode, 0};
-    auto intl = controlValue(text, "INTL");
+    auto intl = msgbase::controlValue(text, "INTL");
     if (intl) {
       size_t blank = intl->find(' ');
-      if (auto a = parseAddress(intl->substr(0, blank))) to.zone = a->zone;
+      if (auto a = msgbase::parseNetAddress(intl->substr(0, blank))) to.zone = a->zone;
       if (blank != std::string_view::npos)
-        if (auto a = parseAddress(intl->substr(blank + 1))) from.zone = a->zone;
+        if (auto a = msgbase::parseNetAddress(intl->substr(blank + 1))) from.zone = a->zone;
     }
-    if (auto topt = controlValue(text, "TOPT")) to.point = int16_t(platform::leadingNumber(*topt) & 0x7FFF);
-    if (auto fmpt = controlValue(text, "FMPT")) from.point = int16_t(platform::leadingNumber(*fmpt) & 0x7FFF);
+    if (auto topt = msgbase::controlValue(text, "TOPT")) to.point = int16_t(platform::leadingNumber(*topt) & 0x7FFF);
+    if (auto fmpt = msgbase::controlValue(text, "FMPT")) from.point = int16_t(platform::leadingNumber(*fmpt) & 0x7FFF);
     stored.header.destNode = m.destNode;
     stored.header.destNet = m.destNet;
     stored.header.destPoint = to.point;
     if (!isOurAddress(base, to)) {
-      toBad("netmail for " + addressText(to));
+      toBad("netmail for " + msgbase::formatCompactAddress(to));
     } else if (areas.netmail < 0) {
       toBad("no netmail area");
     } else {
@@ -159,8 +155,8 @@ PreparedMessage prepareMessage(msgbase::Base& base, const AreaDirectory& areas, 
                                 from.node) + text;
     }
   }
-  if (auto msgid = controlValue(text, "MSGID:")) p.msgid = std::string(*msgid);
-  if (auto reply = controlValue(text, "REPLY:")) p.reply = std::string(*reply);
+  if (auto msgid = msgbase::controlValue(text, "MSGID:")) p.msgid = std::string(*msgid);
+  if (auto reply = msgbase::controlValue(text, "REPLY:")) p.reply = std::string(*reply);
   p.personal = isOurUser(base, stored.toName);
   for (std::string& part : splitText(text)) {
     stored.text = std::move(part);

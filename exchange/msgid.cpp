@@ -4,9 +4,9 @@
 #include <cstdint>
 #include <ctime>
 
-#include "exchange/control_lines.h"
 #include "msgbase/base.h"
 #include "msgbase/base_lock.h"
+#include "msgbase/net_address.h"
 #include "platform/dos_file.h"
 #include "platform/file_replace.h"
 #include "platform/format.h"
@@ -53,7 +53,7 @@ uint32_t MsgIdSerials::next() {
 }
 
 std::string msgidValue(const msgbase::Base& base, const msgbase::AddressEntry& entry, uint32_t serial) {
-  std::string address = addressText(entry.address);
+  std::string address = msgbase::formatCompactAddress(entry.address);
   if (!(base.node.removeFlags & msgbase::kMsgid4d) && !entry.domain.empty()) address += "@" + entry.domain.str();
   return platform::format("%s %08x", address.c_str(), serial);
 }

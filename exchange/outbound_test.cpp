@@ -4,7 +4,6 @@
 
 #include <filesystem>
 
-#include "exchange/control_lines.h"
 #include "exchange/testing/exchange_point.h"
 
 namespace exchange {
@@ -44,29 +43,6 @@ TEST(Outbound, BusyFlagIsHeldByOneAtATime) {
     EXPECT_FALSE(second.held());
   }
   EXPECT_FALSE(std::filesystem::exists("out/014c0064.bsy"));
-}
-
-TEST(ControlLines, AddressesInTheirShortAndLongForms) {
-  const msgbase::NetAddress base{2, 332, 100, 0};
-  struct Case {
-    const char* text;
-    std::optional<msgbase::NetAddress> address;
-  };
-  for (Case c : {Case{"2:332/100.7@fidonet", msgbase::NetAddress{2, 332, 100, 7}},
-                 Case{"1:123/4", msgbase::NetAddress{1, 123, 4, 0}}, Case{"333/1", msgbase::NetAddress{2, 333, 1, 0}},
-                 Case{"101", msgbase::NetAddress{2, 332, 101, 0}}, Case{".5", msgbase::NetAddress{2, 332, 100, 5}},
-                 Case{"", std::nullopt}, Case{"2:", std::nullopt}, Case{"2:332", std::nullopt},
-                 Case{"99999:1/1", std::nullopt}}) {
-    EXPECT_EQ(parseAddress(c.text, base), c.address) << c.text;
-  }
-  EXPECT_EQ(originAddress("x\r * Origin: a (b) (2:332/100.7)\r"), (msgbase::NetAddress{2, 332, 100, 7}));
-  EXPECT_EQ(controlValue("a\r\x01MSGID:  1:2/3 abc \r\x01MSGID: second\r", "MSGID:"),
-            std::optional<std::string_view>("1:2/3 abc"));
-  EXPECT_EQ(controlValue("MSGID: not a control line\r", "MSGID:"), std::nullopt);
-  auto area = splitAreaLine("AREA: it.chat \rbody");
-  ASSERT_TRUE(area);
-  EXPECT_EQ(area->tag, "IT.CHAT");
-  EXPECT_EQ(area->rest, "body");
 }
 
 }  // namespace

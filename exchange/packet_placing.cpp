@@ -6,11 +6,11 @@
 #include <optional>
 
 #include "exchange/bundle.h"
-#include "exchange/control_lines.h"
 #include "exchange/packet.h"
 #include "msgbase/base.h"
 #include "msgbase/log.h"
 #include "msgbase/message_index.h"
+#include "msgbase/net_address.h"
 #include "msgbase/open_area.h"
 #include "platform/dos_file.h"
 #include "platform/format.h"
@@ -118,7 +118,7 @@ bool finishStopped(PacketPlacing& placing, const OutboundPlace& place, const std
 bool placePacket(PacketPlacing& placing, const FinishedPacket& packet) {
   const std::string part = packet.partial + ".part";
   const std::string marksPath = sentMarksPath(packet.partial);
-  const std::string friendText = addressText(packet.peer->record.address);
+  const std::string friendText = msgbase::formatCompactAddress(packet.peer->record.address);
   // The mailer may be sending this destination's files: they are changed only under its busy flag.
   BusyFlag busy(packet.place, placing.busyPatienceSeconds);
   SentMarks marks;

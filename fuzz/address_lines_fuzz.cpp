@@ -11,8 +11,8 @@
 #include <string>
 #include <string_view>
 
-#include "exchange/control_lines.h"
 #include "fuzz/fuzz_support.h"
+#include "msgbase/control_lines.h"
 #include "reader/compose/address_input.h"
 
 namespace {
@@ -26,7 +26,7 @@ bool within(std::string_view part, std::string_view whole) {
 // Addresses read back from their text: only numbers from 0 to 32767 are read,
 // so the defaults are kept to those.
 void requireWrittenBack(const msgbase::NetAddress& address, const msgbase::NetAddress& defaults) {
-  const auto again = exchange::parseAddress(exchange::addressText(address), defaults);
+  const auto again = msgbase::parseNetAddress(msgbase::formatCompactAddress(address), defaults);
   fuzz::require(again && *again == address, "an address does not read back from its text");
 }
 
@@ -43,20 +43,20 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
   const std::string keyword(input.piece(16));
   const std::string_view text = input.rest();
 
-  if (auto address = exchange::parseAddress(typed, defaults)) {
+  if (auto address = msgbase::parseNetAddress(typed, defaults)) {
     fuzz::require(address->zone >= 0 && address->net >= 0 && address->node >= 0 && address->point >= 0,
             "a negative part read from a text");
     requireWrittenBack(*address, defaults);
   }
-  if (auto origin = exchange::originAddress(text)) requireWrittenBack(*origin, {});
+  if (auto origin = msgbase::originLineAddress(text)) requireWrittenBack(*origin, {});
   if (!keyword.empty()) {
-    if (auto value = exchange::controlValue(text, keyword)) {
+    if (auto value = msgbase::controlValue(text, keyword)) {
       fuzz::require(within(*value, text), "a control value outside the text");
       fuzz::require(!hasLineEnd(*value), "a control value holds a line end");
       fuzz::require(value->empty() || (value->front() != ' ' && value->back() != ' '), "blanks around a control value");
     }
   }
-  if (auto area = exchange::splitAreaLine(text)) {
+  if (auto area = msgbase::splitAreaLine(text)) {
     fuzz::require(!hasLineEnd(area->tag), "an area tag holds a line end");
     fuzz::require(within(area->rest, text), "the text after the AREA line is not part of the text");
   }

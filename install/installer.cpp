@@ -267,13 +267,19 @@ int installPoint(Run& run) {
   return 0;
 }
 
+// The installer's program file lies in the point's directory, as in an
+// unpacked package.
+bool liesHere(const std::string& ownProgram) {
+  if (ownProgram.empty()) return false;
+  std::error_code error;
+  return std::filesystem::equivalent(std::filesystem::path(ownProgram).parent_path(),
+                                     std::filesystem::current_path(), error) &&
+         !error;
+}
+
 // How the user starts the installer again for this point.
 std::string runAgainCommand(const InstallerPlace& place) {
-  std::error_code error;
-  const std::filesystem::path program(place.ownProgram);
-  if (!place.ownProgram.empty() &&
-      std::filesystem::equivalent(program.parent_path(), std::filesystem::current_path(), error) && !error)
-    return "./" + program.filename().string();
+  if (liesHere(place.ownProgram)) return "./" + std::filesystem::path(place.ownProgram).filename().string();
   return "vellumor-install";
 }
 
@@ -361,12 +367,9 @@ int runInstaller(platform::Console& console, const InstallerPlace& place) {
 }
 
 bool removeOwnProgram(const std::string& ownProgram) {
-  if (ownProgram.empty()) return false;
+  if (!liesHere(ownProgram)) return false;
   std::error_code error;
-  const std::filesystem::path program(ownProgram);
-  if (!std::filesystem::equivalent(program.parent_path(), std::filesystem::current_path(), error) || error)
-    return false;
-  return std::filesystem::remove(program, error) && !error;
+  return std::filesystem::remove(std::filesystem::path(ownProgram), error) && !error;
 }
 
 }  // namespace install

@@ -53,12 +53,14 @@ TEST(SetupCommands, TheBaseIsBuiltInOrderAndOptionalCommandsOnlyWhenNeeded) {
   s.tempDir = "C:\\TMP";
   s.fakeNet = -5;
   s.packerDir = "PACKERS";
+  s.packetPassword = "PKT";
   const std::vector<Words> full = wordsOf(baseCommands(s));
-  ASSERT_EQ(full.size(), 14u);
+  ASSERT_EQ(full.size(), 15u);
   EXPECT_EQ(full[7], (Words{"setsession", "0", "SECRET"}));
-  EXPECT_EQ(full[10], (Words{"settempdir", "C:\\TMP"}));
-  EXPECT_EQ(full[11], (Words{"setfake", "-5"}));
-  EXPECT_EQ(full[12], (Words{"setpackerdir", "PACKERS"}));
+  EXPECT_EQ(full[8], (Words{"setpktpass", "0", "PKT"}));
+  EXPECT_EQ(full[11], (Words{"settempdir", "C:\\TMP"}));
+  EXPECT_EQ(full[12], (Words{"setfake", "-5"}));
+  EXPECT_EQ(full[13], (Words{"setpackerdir", "PACKERS"}));
 }
 
 TEST(SetupCommands, AreasAndTheAreafixRequest) {
@@ -164,7 +166,7 @@ struct Installation {
 std::string englishAnswers() {
   return std::string("e") + "y" + std::string(6, '\r') + "y" +
          "\x19" "2\r" "\x19" "332\r" "\x19" "100\r" "\x19" "7\r" "\r" + "mario rossi\r" + "\x19" +
-         std::string(60, 'b') + "\r" + "Rossi's point\r" + "0123\r" + "pw$`\"x\r" + "\r" + "\r" + "y" + std::string(7, '\r') +
+         std::string(60, 'b') + "\r" + "Rossi's point\r" + "0123\r" + "pw$`\"x\r" + "\r" + "\r" + "\r" + "y" + std::string(7, '\r') +
          "y" + " " + "5\r" "Linux\r" "linux.ita\r" "\r\r" "\r" + " ";
 }
 

@@ -44,6 +44,7 @@ struct PointSetup {
   std::string systemName;
   std::string bossPhone;
   std::string sessionPassword;  // up to 8 characters
+  std::string packetPassword;   // up to 8 characters; empty: the session password
   std::string bossHost;  // the boss's binkp host, maybe with ":PORT"; empty: not called over the Internet
   int16_t fakeNet = 0;
   ThreePartAddress uucpGateway;

@@ -181,6 +181,7 @@ void addressPage(Dialogue& d, PointSetup& s) {
     std::string zone = number(s.zone), net = number(s.net), node = number(s.node), point = number(s.point);
     std::string domain = s.domain, user = s.userName, banner = s.banner, system = s.systemName;
     std::string phone = s.bossPhone, password = s.sessionPassword, fake = number(s.fakeNet);
+    std::string packetPassword = s.packetPassword.empty() ? s.sessionPassword : s.packetPassword;
     std::string host = s.bossHost;
     const std::string proposedBefore = binkpNetHost(s.zone, s.net, s.node);
 
@@ -195,6 +196,7 @@ void addressPage(Dialogue& d, PointSetup& s) {
     d.show("System  :" + system + "\r\n");
     d.show("Boss #  :" + phone + "\r\n");
     d.show("Password:" + password + "\r\n");
+    d.show("Pkt pass:" + packetPassword + "\r\n");
     d.show("Fakenet :" + fake + "\r\n");
     d.show("Binkp   :" + host + "\r\n");
 
@@ -222,7 +224,16 @@ void addressPage(Dialogue& d, PointSetup& s) {
         {{{10, 10, 8, FieldMode::asTyped, &password}},
          "Password you want to use for point operations",
          "La password che intendi usare per il point, concordata con il boss"},
-        {{{10, 11, 5, FieldMode::asTyped, &fake}},
+    });
+    // The packet password follows the session password until the user types another.
+    if (packetPassword == s.sessionPassword) packetPassword = password;
+    ask(d, {
+        {{{10, 11, 8, FieldMode::asTyped, &packetPassword}},
+         "The password of the mail packets, if your boss gave you one of its own;\r\n"
+         "keep the session password if it did not",
+         "La password dei pacchetti di posta, se il boss te ne ha data una a parte;\r\n"
+         "lascia quella di sessione se non l'ha fatto"},
+        {{{10, 12, 5, FieldMode::asTyped, &fake}},
          "The \"fakenet\" number. Leave 0 if your boss does not use any fakenet. It is\r\n"
          "necessary only if the boss uses some antiquate programs. Ask the sysop for\r\nthe code to enter",
          "Il \"fakenet\": alcuni BBS gestiti con programmi antiquati necessitano di questo\r\n"
@@ -235,7 +246,7 @@ void addressPage(Dialogue& d, PointSetup& s) {
     const std::string proposed = binkpNetHost(typedInt16(zone), typedInt16(net), typedInt16(node));
     if (host.empty() || host == proposedBefore) host = proposed;
     ask(d, {
-        {{{10, 12, 60, FieldMode::asTyped, &host}},
+        {{{10, 13, 60, FieldMode::asTyped, &host}},
          "The Internet address of your boss, to call it with binkd: its host name or IP\r\n"
          "address, and :port when it is not 24554. Ask the boss; the name proposed is\r\n"
          "the one binkp.net gives every node. Leave it empty if you don't use binkd.",
@@ -254,6 +265,7 @@ void addressPage(Dialogue& d, PointSetup& s) {
     s.systemName = system;
     s.bossPhone = phone;
     s.sessionPassword = password;
+    s.packetPassword = packetPassword == password ? "" : packetPassword;
     s.fakeNet = typedInt16(fake);
     s.bossHost = host;
   } while (!pageConfirmed(d));

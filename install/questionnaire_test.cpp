@@ -153,9 +153,9 @@ TEST(AddressPage, NumbersKeepSixteenBitsAndNamesAreKeptWhole) {
   const std::string user35 = "Anna Maria Della Valle Di Sant'Ann";  // 34, and one more typed below
   const std::string banner60(60, 'b');
   screen.backend.type("\x19" "1\r" "\x19" "40000\r" "\x19" "3\r" "\x19" "4\r" "\x19x\r");
-  screen.backend.type(user35 + "a\r" + "\x19" + banner60 + "\r" + "\r" + "\r" + "pw\r" + "\r" + "\r" + "n");
+  screen.backend.type(user35 + "a\r" + "\x19" + banner60 + "\r" + "\r" + "\r" + "pw\r" + "\r" + "\r" + "\r" + "n");
   // Shown again with another node: the host proposed follows the address.
-  screen.backend.type(keepAll(2) + "\x19" "5\r" + keepAll(9) + "y");
+  screen.backend.type(keepAll(2) + "\x19" "5\r" + keepAll(10) + "y");
   addressPage(screen.dialogue, setup);
   EXPECT_EQ(setup.zone, 1);
   EXPECT_EQ(setup.net, -25536);
@@ -171,7 +171,7 @@ TEST(AddressPage, NumbersKeepSixteenBitsAndNamesAreKeptWhole) {
 
   Screen capitals;
   PointSetup named = defaultPointSetup();
-  capitals.backend.type(keepAll(5) + "mario rossi\r" + keepAll(5) + "\x19" "bbs.example.org:24555\r" + "y");
+  capitals.backend.type(keepAll(5) + "mario rossi\r" + keepAll(6) + "\x19" "bbs.example.org:24555\r" + "y");
   addressPage(capitals.dialogue, named);
   EXPECT_EQ(named.userName, "Mario Rossi");
   EXPECT_EQ(named.bossHost, "bbs.example.org:24555");

@@ -22,6 +22,7 @@ std::vector<SetupCommand> baseCommands(const PointSetup& s) {
       {{"setfriend", "0", decimal(s.zone), decimal(s.net), decimal(s.node), "0", s.packer, s.packerArgs}},
   };
   if (!s.sessionPassword.empty()) commands.push_back({{"setsession", "0", s.sessionPassword}});
+  if (!s.packetPassword.empty()) commands.push_back({{"setpktpass", "0", s.packetPassword}});
   const ThreePartAddress& g = s.uucpGateway;
   commands.push_back({{"setuucp", decimal(g.zone), decimal(g.net), decimal(g.node), decimal(g.zone), decimal(g.net),
                        decimal(g.node)}});

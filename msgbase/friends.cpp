@@ -157,8 +157,7 @@ void setFriendAreafix(Base& base, int64_t j, std::string_view password, uint8_t 
 void setFriendSession(Base& base, int64_t j, std::string_view password) {
   if (password.size() > kMaxSessionPassword)
     throw platform::ProgramExit(
-        2, platform::format("Session password too long (at most %d characters: a mail packet holds no more)\a\n",
-                            int(kMaxSessionPassword)));
+        2, platform::format("Session password too long (at most %d characters)\a\n", int(kMaxSessionPassword)));
   FriendRecord record = updateDefinedFriend(base, j, [&](FriendRecord& r) { r.sessionPassword.assign(password); });
   if (record.sessionPassword.empty())
     std::fprintf(base.out, "Friend#%d (%s) has no session password\n", int(j), formatAddress(record.address).c_str());

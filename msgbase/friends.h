@@ -79,15 +79,15 @@ void setFriend(Base& base, int64_t j, const NetAddress& address, std::string_vie
 // friend that is not defined and a longer password are refused with exit code 2.
 void setFriendAreafix(Base& base, int64_t j, std::string_view password, uint8_t level);
 
-// The longest session password: a mail packet's password field holds 8
-// characters, and the same password opens the mailer's sessions.
-constexpr size_t kMaxSessionPassword = 8;
+// The longest session password, the password of the mailer's sessions with a
+// friend: what its field holds. The packets exchanged with the friend carry
+// their own password (msgbase/link_settings.h), which is this one cut to eight
+// characters unless it is set.
+constexpr size_t kMaxSessionPassword = 24;
 
-// Gives defined friend j its session password, the password of the mail
-// packets exchanged with it and of the mailer's sessions; an empty one clears
-// it. The confirmation shows it only as set. A longer password, a number
-// outside 0 to 255 and a friend that is not defined are refused with exit
-// code 2.
+// Gives defined friend j its session password; an empty one clears it. The
+// confirmation shows it only as set. A longer password, a number outside 0 to
+// 255 and a friend that is not defined are refused with exit code 2.
 void setFriendSession(Base& base, int64_t j, std::string_view password);
 
 // The defined friends, in number order, with their packers and Areafix levels;

@@ -3,6 +3,7 @@
 #include "msgbase/area_address.h"
 #include "msgbase/area_table.h"
 #include "msgbase/base.h"
+#include "msgbase/control_lines.h"
 #include "msgbase/log.h"
 #include "msgbase/message_index.h"
 #include "msgbase/message_record.h"
@@ -19,87 +20,59 @@ namespace {
 
 constexpr auto npos = std::string_view::npos;
 
-int16_t numberAt(std::string_view text, size_t at) {
-  return at < text.size() ? platform::leadingInt16(text.substr(at)) : 0;
-}
-
 // The number after the first occurrence of a keyword; 0 when there is none.
 int16_t numberAfter(std::string_view text, std::string_view keyword) {
-  size_t at = text.find(keyword);
-  return at == npos ? 0 : numberAt(text, at + keyword.size());
-}
-
-// End of a search that stops at the next ")" or else at the end of the text.
-size_t closingParenthesis(std::string_view text, size_t from) {
-  size_t at = text.find(')', from);
-  return at == npos ? text.size() : at;
+  const std::optional<std::string_view> rest = textAfterFirst(text, keyword);
+  return rest ? platform::leadingInt16(*rest) : 0;
 }
 
 // Netmail: the zones of an INTL line, "INTL TO-ZONE:NET/NODE FROM-ZONE:NET/NODE",
 // or the area's zone for both.
 void netmailZones(std::string_view text, int16_t areaZone, NetAddress& to, NetAddress& from) {
-  constexpr std::string_view kIntl = "\x01INTL ";
-  size_t at = text.find(kIntl);
-  if (at == npos) {
+  const std::optional<std::string_view> intl = textAfterFirst(text, "\x01INTL ");
+  if (!intl) {
     to.zone = from.zone = areaZone;
     return;
   }
-  at += kIntl.size();
-  to.zone = numberAt(text, at);
-  size_t first = text.find_first_not_of(' ', at);
-  size_t blank = first == npos ? npos : text.find(' ', first);
-  from.zone = blank == npos ? 0 : numberAt(text, blank + 1);
+  to.zone = platform::leadingInt16(*intl);
+  const size_t first = intl->find_first_not_of(' ');
+  const size_t blank = first == npos ? npos : intl->find(' ', first);
+  from.zone = blank == npos ? 0 : platform::leadingInt16(intl->substr(blank + 1));
 }
 
 // Gateway mail: "From: ADDRESS (Name)" or "To: ADDRESS (Name)". The address is
 // what follows the keyword up to a blank or control character; the name, when
 // the line has a "(", replaces the gateway name.
 void gatewayLine(std::string_view text, std::string_view keyword, std::string& name, std::string& address) {
-  size_t at = text.find(keyword);
-  if (at == npos) return;
-  size_t p = at + keyword.size();
+  const std::optional<std::string_view> rest = textAfterFirst(text, keyword);
+  if (!rest) return;
+  const std::string_view line = *rest;
+  size_t p = 0;
   address.clear();
-  while (p < text.size() && uint8_t(text[p]) > 0x20) address.push_back(text[p++]);
-  while (p < text.size() && text[p] != '\r' && text[p] != '\n' && text[p] != '(') ++p;
-  if (p == text.size() || text[p] != '(') return;
+  while (p < line.size() && uint8_t(line[p]) > 0x20) address.push_back(line[p++]);
+  while (p < line.size() && line[p] != '\r' && line[p] != '\n' && line[p] != '(') ++p;
+  if (p == line.size() || line[p] != '(') return;
   name.clear();
-  for (++p; p < text.size() && text[p] != ')' && text[p] != '\r' && text[p] != '\n'; ++p)
-    if (name.size() < kNameMax) name.push_back(text[p]);
+  for (++p; p < line.size() && line[p] != ')' && line[p] != '\r' && line[p] != '\n'; ++p)
+    if (name.size() < kNameMax) name.push_back(line[p]);
 }
 
 // Echomail: the sender's address from the last "(" of the text, the origin
-// line's "(ZONE:NET/NODE.POINT@DOMAIN)", or an Internet address there, which
-// came in through the inbound UUCP gateway.
+// line's, or an Internet address there, which came in through the inbound UUCP
+// gateway.
 void echomailSender(const Base& base, std::string_view text, FetchedMessage& fetched) {
   fetched.fromAddress = base.node.akas[0];
-  size_t open = text.rfind('(');
-  if (open == npos) return;
-  size_t at = text.find_first_of("0123456789@", open + 1);
-  if (at == npos) return;
-  AddressEntry from;
-  if (text[at] == '@') {
+  std::optional<ParenthesisSender> sender = lastParenthesisSender(text);
+  if (!sender) return;
+  if (sender->internetAddress) {
     const auto& gateway = base.node.gatewayIn;
-    from.address = {gateway[0], gateway[1], gateway[2], 0};
-    from.domain.assign("UUCP");
-    size_t close = closingParenthesis(text, open + 1);
-    fetched.fromGateway = std::string(text.substr(open + 1, close - open - 1));
-    fetched.fromAddress = from;
+    fetched.fromAddress = AddressEntry{};
+    fetched.fromAddress.address = {gateway[0], gateway[1], gateway[2], 0};
+    fetched.fromAddress.domain.assign("UUCP");
+    fetched.fromGateway = std::move(*sender->internetAddress);
     return;
   }
-  from.address.zone = numberAt(text, at);
-  size_t p = at;
-  if (size_t colon = text.find(':', p); colon != npos) {
-    from.address.net = numberAt(text, colon + 1);
-    p = colon + 1;
-  }
-  if (size_t slash = text.find('/', p); slash != npos) {
-    from.address.node = numberAt(text, slash + 1);
-    p = slash + 1;
-  }
-  size_t close = closingParenthesis(text, p);
-  if (size_t dot = text.find('.', p); dot < close) from.address.point = numberAt(text, dot + 1);
-  if (size_t domain = text.find('@', p); domain < close) from.domain.assign(text.substr(domain + 1, close - domain - 1));
-  fetched.fromAddress = from;
+  fetched.fromAddress = sender->address;
 }
 
 }  // namespace

@@ -14,6 +14,8 @@ std::string formatAddress(const NetAddress& a) {
 
 std::string formatNodeAddress(const NetAddress& a) { return platform::format("%d:%d/%d", a.zone, a.net, a.node); }
 
+std::string formatCompactAddress(const NetAddress& a) { return a.point == 0 ? formatNodeAddress(a) : formatAddress(a); }
+
 void AddressEntry::load(const uint8_t* p) {
   address.zone = loadI16(p + 0);
   address.net = loadI16(p + 2);

@@ -21,6 +21,10 @@ struct NetAddress {
 std::string formatAddress(const NetAddress& address);
 // "zone:net/node", the node part alone, as INTL lines and routes give it.
 std::string formatNodeAddress(const NetAddress& address);
+// formatNodeAddress for a node, formatAddress for a point: the form of the
+// MSGIDs given to outgoing mail, the peers' configuration and the exchange's
+// reports.
+std::string formatCompactAddress(const NetAddress& address);
 
 // The 28-byte on-disk form of an address with its domain:
 //   0  int16   zone

@@ -3,9 +3,7 @@
 // record is decoded from those blocks in place, and a packed text is unpacked
 // only as far as its leading control lines go.
 #include <algorithm>
-#include <bit>
 #include <cstdint>
-#include <cstring>
 #include <optional>
 #include <span>
 #include <string>
@@ -13,6 +11,8 @@
 #include <vector>
 
 #include "msgbase/area_table.h"
+#include "msgbase/byte_words.h"
+#include "msgbase/control_lines.h"
 #include "msgbase/message_index.h"
 #include "msgbase/pack.h"
 #include "msgbase/read_ahead.h"
@@ -35,56 +35,10 @@ constexpr size_t kRecordBytesFirst = 512;
 constexpr size_t kThreadBlockBytes = 1 << 20;
 constexpr int kHeaderTexts = 4;  // date, addressee, sender, subject
 
-constexpr std::string_view kMsgid = "\x01MSGID: ";
-constexpr std::string_view kReply = "\x01REPLY: ";
+constexpr std::string_view kMsgid = "MSGID: ";
+constexpr std::string_view kReply = "REPLY: ";
 
-std::string_view trimmed(std::string_view value) {
-  while (!value.empty() && (value.back() == ' ' || value.back() == '\t')) value.remove_suffix(1);
-  while (!value.empty() && value.front() == ' ') value.remove_prefix(1);
-  return value;
-}
-
-// Eight bytes at a time, byte i of memory in bits 8i to 8i + 7 of the word.
-constexpr uint64_t kLowSevenBits = 0x7F7F7F7F7F7F7F7Full;
-constexpr uint64_t kEachByte = 0x0101010101010101ull;
-
-uint64_t wordAt(const uint8_t* p) {
-  uint64_t word;
-  std::memcpy(&word, p, 8);
-  if constexpr (std::endian::native == std::endian::big) {
-    uint64_t swapped = 0;
-    for (int i = 0; i < 8; ++i) swapped |= uint64_t(p[i]) << (8 * i);
-    word = swapped;
-  }
-  return word;
-}
-
-// The last word of a stretch that ends before eight bytes, filled up with
-// `filler`.
-uint64_t lastWordAt(const uint8_t* p, size_t size, uint8_t filler) {
-  uint8_t last[8];
-  std::memset(last, filler, 8);
-  for (size_t i = 0; i < size; ++i) last[i] = p[i];
-  return wordAt(last);
-}
-
-// Bit 7 set in each byte of the word that is zero, exactly: no carry runs from
-// one byte into the next.
-uint64_t zeroBytes(uint64_t word) { return ~(((word & kLowSevenBits) + kLowSevenBits) | word | kLowSevenBits); }
-uint64_t bytesOf(uint64_t word, uint8_t c) { return zeroBytes(word ^ (kEachByte * c)); }
-size_t firstMarkedByte(uint64_t marks) { return size_t(std::countr_zero(marks) / 8); }
-
-// The end of the line that starts at `at`: a CR, an LF, a soft line break or
-// the end of the text.
-size_t lineEnd(std::string_view text, size_t at) {
-  const auto* bytes = reinterpret_cast<const uint8_t*>(text.data());
-  const auto ends = [](uint64_t word) { return bytesOf(word, '\r') | bytesOf(word, '\n') | bytesOf(word, 0x8D); };
-  for (; at + 8 <= text.size(); at += 8)
-    if (const uint64_t found = ends(wordAt(bytes + at))) return at + firstMarkedByte(found);
-  if (at >= text.size()) return text.size();
-  const uint64_t found = ends(lastWordAt(bytes + at, text.size() - at, 0));
-  return found ? at + firstMarkedByte(found) : text.size();
-}
+using namespace byte_words;
 
 // The position just after the `count`th zero byte of `bytes`, or nothing when
 // they hold fewer.
@@ -113,16 +67,11 @@ size_t zeroAt(std::span<const uint8_t> bytes) {
 // the text ends inside those lines, so that more of it could hold more; true
 // when a line that is not a control line follows them.
 bool readControlLines(std::string_view text, ThreadLinks& links) {
-  size_t at = 0;
-  while (at < text.size() && text[at] == '\x01') {
-    const size_t end = lineEnd(text, at);
-    const std::string_view line = text.substr(at, end - at);
-    if (line.starts_with(kMsgid)) links.msgid = controlValueDigest(trimmed(line.substr(kMsgid.size())));
-    if (line.starts_with(kReply)) links.replyMsgid = controlValueDigest(trimmed(line.substr(kReply.size())));
-    at = end + 1;
-    if (at < text.size() && text[at] == '\n') ++at;
-  }
-  return at < text.size();
+  return leadingControlLines(text, [&links](std::string_view line) {
+    if (std::optional<std::string_view> msgid = controlLineValue(line, kMsgid)) links.msgid = controlValueDigest(*msgid);
+    if (std::optional<std::string_view> reply = controlLineValue(line, kReply))
+      links.replyMsgid = controlValueDigest(*reply);
+  });
 }
 
 // The stored text of a record (header, then four zero-terminated texts, then

@@ -6,6 +6,7 @@
 #include <filesystem>
 
 #include "exchange/testing/exchange_point.h"
+#include "msgbase/link_settings.h"
 #include "msgbase/testing/program_exit_of.h"
 #include "platform/le_bytes.h"
 #include "quorvex/command.h"
@@ -72,6 +73,42 @@ TEST_F(LinkSettingsTest, TheHeaderStyleOfTheBossIsTheOrigPointOneUntilSetOtherwi
   EXPECT_EQ(msgbase::testing::programExitOf([&] { run({"setpktheader", "0", "47"}); }).first, 1);
   EXPECT_EQ(msgbase::testing::programExitOf([&] { run({"setpktheader", "5", "39"}); }),
             std::pair(2, std::string("Friend#5 is not defined; please run QUORVEX SETFRIEND\a\n")));
+}
+
+TEST_F(LinkSettingsTest, EachPasswordHasItsCommandAndFallsBackToTheSessionPassword) {
+  const std::string friends = readHostFile("msg/FriendNd.Vyn");
+  auto link = [&] {
+    msgbase::Base base;
+    msgbase::openBase(base, msgbase::kWholeBase);
+    platform::File file = platform::File::open(msgbase::friendFileName(base), platform::FileMode::read);
+    const msgbase::FriendRecord boss = *msgbase::readFriend(file, 0);
+    const msgbase::LinkRecord settings = msgbase::readLink(base, 0);
+    msgbase::closeAreaTable(base);
+    return std::pair(msgbase::packetPasswordOf(boss, settings), msgbase::areafixPasswordOf(boss, settings));
+  };
+  // A base without the file: the session password, the packet's cut to 8.
+  EXPECT_EQ(link(), std::pair(std::string("SeCrEt99"), std::string(exchange::testing::kSessionPassword)));
+
+  EXPECT_EQ(run({"setpktpass", "0", "Pk7pass"}), 0);
+  EXPECT_EQ(run({"setareafixpass", "0", "Fix-it-please"}), 0);
+  EXPECT_EQ(link(), std::pair(std::string("Pk7pass"), std::string("Fix-it-please")));
+  EXPECT_EQ(out.text(),
+            "Friend#0 (2:332/100.0) has packet password ********\n"
+            "Friend#0 (2:332/100.0) has Areafix password ********\n");
+  EXPECT_EQ(run({"setpktpass", "0", ""}), 0);
+  EXPECT_EQ(link(), std::pair(std::string("SeCrEt99"), std::string("Fix-it-please")));
+  EXPECT_NE(out.text().find("Friend#0 (2:332/100.0) takes the session password as packet password\n"),
+            std::string::npos);
+
+  const std::string settings = readHostFile("msg/LinkSet.Vyn");
+  EXPECT_EQ(settings.size(), msgbase::kLinkRecordSize);
+  EXPECT_EQ(msgbase::testing::programExitOf([&] { run({"setpktpass", "0", "NINECHARS"}); }),
+            std::pair(2, std::string("Packet password too long (at most 8 characters)\a\n")));
+  EXPECT_EQ(msgbase::testing::programExitOf([&] { run({"setareafixpass", "1", "pw"}); }).first, 2);
+  EXPECT_EQ(readHostFile("msg/LinkSet.Vyn"), settings);
+  // The friend table the other programs read keeps its bytes.
+  EXPECT_EQ(readHostFile("msg/FriendNd.Vyn"), friends);
+  EXPECT_EQ(readHostFile("point.log").find("Pk7pass"), std::string::npos);
 }
 
 }  // namespace

@@ -67,12 +67,31 @@ const Command kTableCommands[] = {
        return 0;
      }},
     {"setsession", "FRIEND PASSWORD",
-     "Sets the session password of defined friend FRIEND: the password of the mail packets exchanged with it "
-     "and of the mailer's sessions with it, at most 8 characters (a packet holds no more); \"\" clears it. A "
-     "longer password, a friend that is not defined, or no friend file, is refused with exit code 2. The "
-     "confirmation and the listings show the password only as ********.",
+     "Sets the session password of defined friend FRIEND: the password of the mailer's sessions with it (binkd), "
+     "at most 24 characters; \"\" clears it. Unless setpktpass and setareafixpass give them their own, it is "
+     "also the packet password (its first 8 characters) and the Areafix password. A longer password, a friend "
+     "that is not defined, or no friend file, is refused with exit code 2. The confirmation and the listings "
+     "show the password only as ********.",
      2, 2, true, [](Base& base, const Arguments& a) {
        msgbase::setFriendSession(base, leadingNumber(a[0]), a[1]);
+       return 0;
+     }},
+    {"setpktpass", "FRIEND PASSWORD",
+     "Sets the packet password of defined friend FRIEND, at most 8 characters: the password in the header of "
+     "every packet sent to it, and the one its packets must carry to be imported (compared without regard to "
+     "case). \"\" goes back to the session password, cut to 8 characters, which is also what a friend never "
+     "set uses. Kept in LinkSet.Vyn beside the base, readable by its owner only. A longer password or a friend "
+     "that is not defined is refused with exit code 2. The confirmation shows the password only as ********.",
+     2, 2, true, [](Base& base, const Arguments& a) {
+       msgbase::setLinkPacketPassword(base, leadingNumber(a[0]), a[1]);
+       return 0;
+     }},
+    {"setareafixpass", "FRIEND PASSWORD",
+     "Sets the password this station gives the Areafix robot of defined friend FRIEND, at most 24 characters: "
+     "the subject of an Areafix request to it. \"\" goes back to the session password, which is also what a "
+     "friend never set uses. Kept in LinkSet.Vyn as setpktpass does; refused and confirmed as setpktpass is.",
+     2, 2, true, [](Base& base, const Arguments& a) {
+       msgbase::setLinkAreafixPassword(base, leadingNumber(a[0]), a[1]);
        return 0;
      }},
     {"setpktheader", "FRIEND STYLE",

@@ -81,8 +81,8 @@ TEST_F(TableCommandLineTest, TheSessionPasswordIsStoredButOnlyShownMasked) {
   ASSERT_EQ(run({"setlogfile", "point.log"}), 0);
   ASSERT_EQ(run({"setfriend", "0", "2", "332", "100", "0", "PKZIP.EXE", "-aex"}), 0);
   const std::string before = readHostFile("msg/FriendNd.Vyn");
-  EXPECT_EQ(refusalOf([&] { run({"setsession", "0", "NINECHARS"}); }),
-            (Refusal{2, "Session password too long (at most 8 characters: a mail packet holds no more)\a\n"}));
+  EXPECT_EQ(refusalOf([&] { run({"setsession", "0", "TWENTY-FIVE-CHARACTERS-XX"}); }),
+            (Refusal{2, "Session password too long (at most 24 characters)\a\n"}));
   EXPECT_EQ(refusalOf([&] { run({"setsession", "3", "PW"}); }),
             (Refusal{2, "Friend#3 is not defined; please run QUORVEX SETFRIEND\a\n"}));
   EXPECT_EQ(readHostFile("msg/FriendNd.Vyn"), before);

@@ -61,7 +61,12 @@ void answerQuestions(TmuxSession& s, const Answers& a) {
   s.sendText("+39 02 1234567");
   enter(s);
   s.sendText(a.password);
-  enter(s, 2);
+  enter(s);
+  if (a.packetPassword.empty())
+    enter(s);
+  else
+    typeField(s, a.packetPassword);
+  enter(s);
   ASSERT_SHOWN(s, "f100.n332.z2.binkp.net");
   if (a.host.empty())
     enter(s);

@@ -23,6 +23,7 @@ struct Answers {
   std::string system;
   std::string password;  // eight characters: the nodelist field has no terminator
   std::string host = "";  // the boss's binkp host; empty: the one proposed
+  std::string packetPassword = "";  // empty: the session password, as proposed
 };
 
 // Goes through every step with the answers: modem 38400, locked, tone;

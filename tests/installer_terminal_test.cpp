@@ -104,8 +104,10 @@ void readFirstMessages(const Answers& a) {
   EXPECT_SHOWN(reader, "Point Keeper");
   reader.sendText("n");
   ASSERT_SHOWN(reader, "Areafix");
-  EXPECT_SHOWN(reader, a.password + " -l");
+  // The subject carries the password for the robot, which the screen never shows.
+  EXPECT_SHOWN(reader, "******** -l");
   EXPECT_SHOWN(reader, "LINUX.ITA");
+  EXPECT_EQ(reader.screen().find(a.password), std::string::npos) << reader.screen();
   reader.sendText("s");
   EXPECT_SHOWN(reader, "FINISHED");
 }

@@ -68,6 +68,28 @@ class PointExchange : public ::testing::Test {
     EXPECT_TRUE(exchange::testing::listening(port)) << "the boss's binkd does not listen";
     return server;
   }
+  // crashmail at the boss, with `packetPassword` for the point, holds an
+  // echomail message of LINUX.ITA for it (and the netmail too, when given).
+  void bossWritesToThePoint(const std::string& packetPassword, bool netmail) {
+    exchange::testing::makeCrashmailSystem(boss, "2:332/100.0", "2:332/100.7", "ZIP", packetPassword, "MSG", 6,
+                                           "LINUX.ITA", "2:332/100.7");
+    writeHostFile(boss + "/net.txt", "Benvenuto sulla rete, Mario.\r");
+    writeHostFile(boss + "/echo.txt", "Ciao a tutti da parte del boss.\r");
+    if (netmail) {
+      ASSERT_EQ(runIn(boss, {"/usr/bin/crashwrite", "DIR", boss + "/w", "FROMNAME", "Boss Sysop", "FROMADDR",
+                             "2:332/100", "TONAME", "Mario Rossi", "TOADDR", "2:332/100.7", "SUBJECT", "Benvenuto",
+                             "TEXT", boss + "/net.txt"})
+                    .exitCode,
+                0);
+    }
+    ASSERT_EQ(runIn(boss, {"/usr/bin/crashwrite", "DIR", boss + "/w", "FROMNAME", "Boss Sysop", "FROMADDR", "2:332/100",
+                           "AREA", "LINUX.ITA", "ORIGIN", "Boss BBS", "SUBJECT", "Linux al boss", "TEXT",
+                           boss + "/echo.txt"})
+                  .exitCode,
+              0);
+    ASSERT_EQ(crashmail({"TOSSDIR", boss + "/w", "NOSECURITY"}), 0);
+  }
+
   // The text of a message of the point's base, as it is stored.
   std::string storedText(int area, int message) {
     const std::string back = fs::current_path().string();
@@ -99,21 +121,7 @@ TEST_F(PointExchange, MailComesInWithThePollAndTheReplyReachesTheBoss) {
   EXPECT_EQ(fs::status(point + "/binkd.cfg").permissions() & fs::perms::all, fs::perms::owner_read | fs::perms::owner_write);
 
   // The boss writes the point a netmail and an echomail message.
-  exchange::testing::makeCrashmailSystem(boss, "2:332/100.0", "2:332/100.7", "ZIP", kPassword, "MSG", 6, "LINUX.ITA",
-                                         "2:332/100.7");
-  writeHostFile(boss + "/net.txt", "Benvenuto sulla rete, Mario.\r");
-  writeHostFile(boss + "/echo.txt", "Ciao a tutti da parte del boss.\r");
-  ASSERT_EQ(runIn(boss, {"/usr/bin/crashwrite", "DIR", boss + "/w", "FROMNAME", "Boss Sysop", "FROMADDR", "2:332/100",
-                         "TONAME", "Mario Rossi", "TOADDR", "2:332/100.7", "SUBJECT", "Benvenuto", "TEXT",
-                         boss + "/net.txt"})
-                .exitCode,
-            0);
-  ASSERT_EQ(runIn(boss, {"/usr/bin/crashwrite", "DIR", boss + "/w", "FROMNAME", "Boss Sysop", "FROMADDR", "2:332/100",
-                         "AREA", "LINUX.ITA", "ORIGIN", "Boss BBS", "SUBJECT", "Linux al boss", "TEXT",
-                         boss + "/echo.txt"})
-                .exitCode,
-            0);
-  ASSERT_EQ(crashmail({"TOSSDIR", boss + "/w", "NOSECURITY"}), 0);
+  ASSERT_NO_FATAL_FAILURE(bossWritesToThePoint(kPassword, true));
 
   {
     auto server = startBoss(kPassword);
@@ -166,6 +174,46 @@ TEST_F(PointExchange, MailComesInWithThePollAndTheReplyReachesTheBoss) {
   for (const auto& e : fs::directory_iterator(boss + "/msg/itchat"))
     if (readHostFile(e.path().string()).find(ours) != std::string::npos) ++stored;
   EXPECT_EQ(stored, 1) << readHostFile(boss + "/crashmail.log");
+}
+
+TEST_F(PointExchange, ABossWithAPacketPasswordOfItsOwnExchangesMailBothWays) {
+  const std::string packetPassword = "PkTw0rd9";
+  {
+    TmuxSession session("cd package && ./vellumor-install; echo EXIT=$?; sleep 60");
+    Answers answers{false, "mario rossi", "Mario Rossi", "Mario's point in Milan", "Mario's point", kPassword,
+                    "127.0.0.1:" + std::to_string(port)};
+    answers.packetPassword = packetPassword;
+    ASSERT_NO_FATAL_FAILURE(install(session, answers));
+  }
+  // binkd at the boss knows the session password, crashmail the packet password.
+  ASSERT_NO_FATAL_FAILURE(bossWritesToThePoint(packetPassword, false));
+  {
+    auto server = startBoss(kPassword);
+    ASSERT_EQ(quorvex({"poll"}, "poll1.txt"), 0) << readHostFile(home + "/poll1.txt");
+  }
+  const std::string first = readHostFile(home + "/poll1.txt");
+  EXPECT_NE(first.find("quorvex poll: call OK; messages out 0, in 1, aside 0\n"), std::string::npos) << first;
+  EXPECT_NE(storedText(5, 0).find("Ciao a tutti da parte del boss."), std::string::npos);
+
+  // What the point sends carries the packet password: crashmail takes it, it renames nothing ".bad".
+  writeHostFile(point + "/reply.txt", "Grazie, boss.\n");
+  ASSERT_EQ(quorvex({"post", "5", "reply.txt", "0", "Boss Sysop", "Re: Linux al boss", "0", "0", "0", "0"}, "post.txt"),
+            0);
+  {
+    auto server = startBoss(kPassword);
+    ASSERT_EQ(quorvex({"poll"}, "poll2.txt"), 0) << readHostFile(home + "/poll2.txt");
+  }
+  ASSERT_EQ(crashmail({"TOSS"}), 0);
+  for (const auto& e : fs::recursive_directory_iterator(boss + "/in"))
+    EXPECT_FALSE(e.path().string().ends_with(".bad")) << e.path() << readHostFile(boss + "/crashmail.log");
+  int stored = 0;
+  for (const auto& e : fs::directory_iterator(boss + "/msg/itchat"))
+    if (readHostFile(e.path().string()).find("Grazie, boss.") != std::string::npos) ++stored;
+  EXPECT_EQ(stored, 1) << readHostFile(boss + "/crashmail.log");
+  for (const std::string& said : {first, readHostFile(home + "/poll2.txt"), readHostFile(point + "/point.log")}) {
+    EXPECT_EQ(said.find(packetPassword), std::string::npos) << said;
+    EXPECT_EQ(said.find(kPassword), std::string::npos) << said;
+  }
 }
 
 TEST_F(PointExchange, AFailedCallIsReportedAndTheOutboundWaitsForTheNext) {

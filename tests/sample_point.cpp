@@ -5,10 +5,10 @@
 #include <vector>
 
 #include "exchange/bundle.h"
-#include "exchange/control_lines.h"
 #include "exchange/packet.h"
 #include "exchange/testing/exchange_point.h"
 #include "msgbase/base.h"
+#include "msgbase/control_lines.h"
 #include "msgbase/message_index.h"
 #include "msgbase/testing/test_base.h"
 #include "platform/program_exit.h"
@@ -124,7 +124,7 @@ void readOutboundPacket(const std::string& path, std::multiset<std::string>& msg
   exchange::PacketHeader header;
   exchange::PackedMessage m;
   if (!reader.readHeader(header)) return;
-  while (reader.next(m)) msgids.insert(std::string(exchange::controlValue(m.text, "MSGID:").value_or("(none)")));
+  while (reader.next(m)) msgids.insert(std::string(msgbase::controlValue(m.text, "MSGID:").value_or("(none)")));
 }
 
 }  // namespace

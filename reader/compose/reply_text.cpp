@@ -1,5 +1,6 @@
 #include "reader/compose/reply_text.h"
 
+#include "msgbase/control_lines.h"
 #include "platform/format.h"
 #include "reader/session/session.h"
 
@@ -7,10 +8,7 @@ namespace reader {
 namespace {
 
 constexpr char kKludge = '\x01';
-constexpr char kSoftReturn = char(0x8D);
 constexpr int kQuotedLineWidth = 72;
-
-bool endsMsgid(char c) { return c == '\r' || c == '\n' || c == kSoftReturn; }
 
 // One line of the text to quote, from `at`: where its text ends and where the
 // next line starts.
@@ -42,23 +40,10 @@ QuotedLine nextLine(std::string_view text, size_t at, size_t width) {
 
 }  // namespace
 
-std::optional<std::string> msgidValue(std::string_view text) {
-  constexpr std::string_view kMsgid = "MSGID:";
-  const size_t at = text.find(kMsgid);
-  if (at == std::string_view::npos) return std::nullopt;
-  // The value starts after the blank that follows the keyword; a line that
-  // ends at the keyword has none.
-  size_t start = at + kMsgid.size();
-  if (start < text.size() && !endsMsgid(text[start])) ++start;
-  size_t end = start;
-  while (end < text.size() && !endsMsgid(text[end])) ++end;
-  return std::string(text.substr(start, end - start));
-}
-
 void writeReplyText(std::string_view text, std::string_view quoteString, std::string_view preamble,
                     const ReplyTextOptions& options, std::string& out) {
   if (options.replyLine) {
-    if (std::optional<std::string> value = msgidValue(text)) {
+    if (std::optional<std::string_view> value = msgbase::firstMsgidValue(text)) {
       out += "\x01REPLY: ";
       out += *value;
       out += "\r\n";

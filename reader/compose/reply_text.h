@@ -3,7 +3,6 @@
 // line, and the reader's closing line.
 #pragma once
 
-#include <optional>
 #include <string>
 #include <string_view>
 
@@ -25,9 +24,5 @@ struct ReplyTextOptions {
 //   more leaves no width: lines are then quoted whole.
 void writeReplyText(std::string_view text, std::string_view quoteString, std::string_view preamble,
                     const ReplyTextOptions& options, std::string& out);
-
-// The value of the first "MSGID:" of a text: what follows it and one blank, up
-// to the end of that line (CR, LF or soft CR); nothing without "MSGID:".
-std::optional<std::string> msgidValue(std::string_view text);
 
 }  // namespace reader

@@ -33,22 +33,6 @@ TEST(ReplyText, ReplyLinePreambleAndClosingLine) {
   EXPECT_EQ(reply("Hello\r"), "PRE\r\nAB> Hello\r\n");  // no MSGID, no reply line
 }
 
-TEST(ReplyText, MsgidValueEndsAtTheLine) {
-  struct Case {
-    const char* text;
-    std::optional<std::string> value;
-  } cases[] = {
-      {"\x01MSGID: 9:8/7 1a2b3c4d\rrest", "9:8/7 1a2b3c4d"},
-      {"\x01MSGID: 9:8/7 ab\x8Drest", "9:8/7 ab"},
-      {"\x01MSGID: 9:8/7 ab\nrest", "9:8/7 ab"},
-      {"\x01MSGID: 9:8/7 ab", "9:8/7 ab"},
-      {"text\x01MSGID:", ""},
-      {"\x01MSGID:\rHello", ""},
-      {"no id here", std::nullopt},
-  };
-  for (const Case& c : cases) EXPECT_EQ(msgidValue(c.text), c.value) << c.text;
-}
-
 TEST(ReplyText, QuotesLineByLineWithinTheWidth) {
   const std::string words100 = std::string(60, 'a') + " " + std::string(8, 'b') + " " + std::string(30, 'c');
   const std::string word100(100, 'w');

@@ -243,6 +243,17 @@ TEST_F(MessageListTest, RowsShowTheirFieldsInTheirColours) {
   EXPECT_EQ(screen.attributeAt(1, 6), colours(ColourEntry::M, ColourEntry::A));
 }
 
+TEST_F(MessageListTest, AnAreafixRequestShowsItsSubjectWithoutThePassword) {
+  TestMessage request;
+  request.to = "AreaFix";
+  request.subject = "Zq8Secret -l";
+  appendTestMessage(base, kChat, request);
+  session.state.messageCount = kMessages + 1;
+  EXPECT_EQ(list(40, {}), kStillWaiting);
+  EXPECT_EQ(screen.text(1, 19, 60), padded("   40 " + padded("Luca Bianchi", 21) + padded("AreaFix", 21) + "******** -l", 60));
+  for (int row = 1; row <= 25; ++row) EXPECT_EQ(screen.text(1, row, 80).find("Zq8Secret"), std::string::npos) << row;
+}
+
 TEST_F(MessageListTest, HostileHeaderTextsStayInTheirColumns) {
   TestMessage hostile;
   hostile.from = "\x1b[2J\x1b]0;owned\x07";
