@@ -185,8 +185,7 @@ void postFirstMessages(Run& run) {
              Output::captured, "");
   writeOrStop(run, kMessageFile, areafixRequest(s), true);
   runCommand(run,
-             {"post", "--cp437", "0", kMessageFile, "0", "Areafix", s.sessionPassword + " -l", format("%d", s.zone),
-              format("%d", s.net), format("%d", s.node), "0"},
+             {"areafix", "--cp437", "0", "0", kMessageFile, "-l"},
              Output::captured, "");
   platform::removeFile(kMessageFile);
   runCommand(run, {"export"}, Output::captured, "");

@@ -108,6 +108,8 @@ LinkRecord readLink(Base& base, int j) {
   return link;
 }
 
+DefinedLink definedLink(Base& base, int64_t j) { return {definedFriend(base, j), readLink(base, int(j))}; }
+
 std::string packetPasswordOf(const FriendRecord& f, const LinkRecord& link) {
   const std::string own = link.packetPassword.str();
   return (own.empty() ? f.sessionPassword.str() : own).substr(0, kMaxPacketPassword);

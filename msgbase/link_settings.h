@@ -57,6 +57,14 @@ std::string linkFileName(const Base& base);
 // missing. A file that is there but cannot be read is fatal.
 LinkRecord readLink(Base& base, int j);
 
+// Defined friend j with its settings; a number outside 0 to 255 and a friend
+// that is not defined are refused with exit code 2.
+struct DefinedLink {
+  FriendRecord friendRecord;
+  LinkRecord link;
+};
+DefinedLink definedLink(Base& base, int64_t j);
+
 // The passwords in use with a friend: its own, else its session password.
 std::string packetPasswordOf(const FriendRecord& friendRecord, const LinkRecord& link);
 std::string areafixPasswordOf(const FriendRecord& friendRecord, const LinkRecord& link);

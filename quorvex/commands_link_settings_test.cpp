@@ -7,6 +7,7 @@
 
 #include "exchange/testing/exchange_point.h"
 #include "msgbase/link_settings.h"
+#include "msgbase/message_fetch.h"
 #include "msgbase/testing/program_exit_of.h"
 #include "platform/le_bytes.h"
 #include "quorvex/command.h"
@@ -109,6 +110,37 @@ TEST_F(LinkSettingsTest, EachPasswordHasItsCommandAndFallsBackToTheSessionPasswo
   // The friend table the other programs read keeps its bytes.
   EXPECT_EQ(readHostFile("msg/FriendNd.Vyn"), friends);
   EXPECT_EQ(readHostFile("point.log").find("Pk7pass"), std::string::npos);
+}
+
+TEST_F(LinkSettingsTest, AnAreafixRequestCarriesTheAreafixPasswordAndNeverShowsIt) {
+  platform::testing::writeHostFile("request.txt", "+LINUX.ITA\n%LIST\n");
+  struct Case {
+    const char* password;  // nullptr: none set
+    const char* subject;
+  } cases[] = {{nullptr, "SeCrEt99x -l"}, {"Fix-it", "Fix-it -l"}};
+  int message = 0;
+  for (const Case& c : cases) {
+    if (c.password) {
+      ASSERT_EQ(run({"setareafixpass", "0", c.password}), 0);
+    }
+    ASSERT_EQ(run({"areafix", "0", "0", "request.txt", "-l"}), 0) << err.text();
+    msgbase::Base base;
+    msgbase::openBase(base, msgbase::kWholeBase);
+    const msgbase::FetchedMessage m = msgbase::fetchMessage(base, 0, message++);
+    msgbase::closeAreaTable(base);
+    EXPECT_EQ(m.toName, "Areafix");
+    EXPECT_EQ(m.subject, c.subject);
+    EXPECT_EQ(m.toAddress.address, (msgbase::NetAddress{2, 332, 100, 0}));
+    EXPECT_NE(m.text.find("+LINUX.ITA\r%LIST\r"), std::string::npos) << m.text;
+  }
+  EXPECT_EQ(msgbase::testing::programExitOf([&] { run({"areafix", "0", "4", "request.txt"}); }).first, 2);
+  const auto tooLong = msgbase::testing::programExitOf(
+      [&] { run({"areafix", "0", "0", "request.txt", std::string(70, 'x')}); });
+  EXPECT_EQ(tooLong.first, 1);
+  for (const std::string& said : {out.text(), err.text(), tooLong.second, readHostFile("point.log")}) {
+    EXPECT_EQ(said.find("Fix-it"), std::string::npos) << said;
+    EXPECT_EQ(said.find("SeCrEt99"), std::string::npos) << said;
+  }
 }
 
 }  // namespace

@@ -1,5 +1,6 @@
 // The commands that store messages, change their status and attribute flags,
 // and set and show the last-read pointers.
+#include "msgbase/link_settings.h"
 #include "msgbase/log.h"
 #include "msgbase/message_index.h"
 #include "msgbase/message_writer.h"
@@ -159,6 +160,28 @@ const Command kMessageCommands[] = {
      9, -1, true, [](Base& base, const Arguments& a) {
        FileArguments file = fileArguments("post", a);
        return storeMessage(base, file.words, 1, -1, "post", file.asCp437);
+     }},
+    {"areafix", "AREA FRIEND FILE [OPTION...]",
+     "Posts the text of FILE, one request a line (+TAG or TAG links an area, -TAG unlinks it, %LIST asks for the "
+     "list), as a netmail in area AREA from user 0 to the Areafix robot of defined friend FRIEND, at its address. "
+     "Its subject is the Areafix password of the friend (see setareafixpass; the session password when it has "
+     "none of its own) followed by the OPTION words, such as -l; it is never shown, and the lists show it "
+     "masked. FILE is read as post reads it, --cp437 before AREA included; a friend that is not defined ends with exit code 2, the other "
+     "refusals are those of post.",
+     3, -1, true, [](Base& base, const Arguments& arguments) {
+       FileArguments file = fileArguments("areafix", arguments);
+       const Arguments& a = file.words;
+       const msgbase::DefinedLink robot = msgbase::definedLink(base, platform::leadingNumber(a[1]));
+       std::string subject = msgbase::areafixPasswordOf(robot.friendRecord, robot.link);
+       for (size_t i = 3; i < a.size(); ++i) subject += " " + a[i];
+       // The refusal of post would show the subject, password and all.
+       if (subject.size() > 71)
+         throw ProgramExit(1, "quorvex areafix: the Areafix password with the options is longer than a subject's "
+                              "71 characters\n");
+       const msgbase::NetAddress& to = robot.friendRecord.address;
+       const Arguments words = {a[0], a[2], "0", "Areafix", subject, format("%d", to.zone), format("%d", to.net),
+                                format("%d", to.node), format("%d", to.point)};
+       return storeMessage(base, words, 1, -1, "areafix", file.asCp437);
      }},
     {"replace", "AREA MESSAGE FILE FROM TO SUBJECT ZONE NET NODE POINT [ATTRIBUTE...]",
      "Like post, with FROM and TO for its SENDER and RECIPIENT, but the message takes the place of message MESSAGE of the area: it keeps that number, its "

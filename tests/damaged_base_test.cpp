@@ -19,8 +19,8 @@
 #include "platform/headless.h"
 #include "platform/program_exit.h"
 #include "platform/testing/scratch_dir.h"
-#include "reader/session/screens.h"
 #include "reader/spine/main_loop.h"
+#include "reader/spine/screens.h"
 #include "reader/testing/toolkit_test_fixture.h"
 #include "tests/sample_point.h"
 

@@ -24,8 +24,8 @@
 #include "platform/terminal.h"
 #include "platform/testing/pseudo_terminal.h"
 #include "reader/config/reader_config.h"
-#include "reader/session/screens.h"
 #include "reader/spine/main_loop.h"
+#include "reader/spine/screens.h"
 #include "tests/sample_point.h"
 
 namespace {

@@ -26,12 +26,8 @@ constexpr int kSubjectBoxRow = 15;
 constexpr int kNoKey = -1;  // a click or key that only beeps
 constexpr int kResized = -2;  // the terminal changed size: the form is drawn anew
 
-// Click rows of the form: two rows a field, the flags two a row.
-constexpr int kFlagsSplitColumn = 30;
-constexpr int kLastFlagRow = 22;
-constexpr int kAbortButton = 60;
-constexpr int kOkButton = 67;
-constexpr int kHelpButton = 74;
+// Click rows of the form: two rows a field, the flags two a row from this one.
+constexpr int kFirstFlagRow = 14;
 
 // The origin of the form's area when the area was taken, and the origin table
 // then: an origin change the user does not keep is undone whole, including the
@@ -252,18 +248,20 @@ class HeaderForm {
 
 char formKeyForClick(int column, int row, int lastRow) {
   if (row == lastRow) {
-    if (column >= kHelpButton) return '?';
-    if (column >= kOkButton) return '\r';
-    if (column >= kAbortButton) return 'X';
-    return 0;
+    char key = 0;
+    for (const FormButton& button : formButtons())
+      if (column >= button.column) key = button.key;
+    return key;
   }
   static constexpr char kFieldKeys[] = {'F', 'T', 'A', 'S', 'O', 'B'};
   if (row >= 1 && row <= 12) return kFieldKeys[(row - 1) / 2];
-  static constexpr char kLeftFlags[] = {'P', 'H', 'E', 'U', 'I'};
-  static constexpr char kRightFlags[] = {'C', 'K', 'Q', 'R', 'N'};
-  if (row >= 14 && row <= kLastFlagRow) {
-    const int pair = (row - 14) / 2;
-    return column < kFlagsSplitColumn ? kLeftFlags[pair] : kRightFlags[pair];
+  // Two flags a row, each answering on its row and the row under it; the
+  // last two on their own row only.
+  const std::span<const FormFlag> flags = formFlags();
+  if (row >= kFirstFlagRow && row <= flags.back().row) {
+    const size_t pair = size_t(row - kFirstFlagRow) / 2;
+    const FormFlag& right = flags[2 * pair + 1];
+    return column < right.column ? flags[2 * pair].key : right.key;
   }
   return 0;
 }

@@ -11,9 +11,6 @@ constexpr int kValueColumn = 9;
 constexpr int kFlagsTitleRow = 13;
 constexpr int kHelpColumn = 60;
 constexpr int kHelpFirstRow = 11;
-constexpr int kAbortColumn = 60;
-constexpr int kOkColumn = 67;
-constexpr int kHelpButtonColumn = 74;
 
 void label(ScreenContext& ctx, int row, std::string_view text, bool changeable) {
   if (changeable)
@@ -51,9 +48,7 @@ void drawHelpAndButtons(ScreenContext& ctx) {
   for (std::string_view line : formHelpLines(ctx.italian())) writeGlyphs(ctx, kHelpColumn, row++, line);
   const int lastRow = ctx.console.screenLength();
   useColours(ctx, ColourEntry::O, ColourEntry::N);
-  writeGlyphs(ctx, kAbortColumn, lastRow, pick(ctx, texts::kFormAbortButton));
-  writeGlyphs(ctx, kOkColumn, lastRow, texts::kFormOkButton);
-  writeGlyphs(ctx, kHelpButtonColumn, lastRow, pick(ctx, texts::kFormHelpButton));
+  for (const FormButton& button : formButtons()) writeGlyphs(ctx, button.column, lastRow, pick(ctx, button.text));
 }
 
 }  // namespace

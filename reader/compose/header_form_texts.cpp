@@ -34,7 +34,15 @@ constexpr std::array kHelpItalian = {
 
 }  // namespace
 
+constexpr FormButton kButtons[] = {
+    {60, texts::kFormAbortButton, 'X'},
+    {67, texts::kFormOkButton, '\r'},
+    {74, texts::kFormHelpButton, '?'},
+};
+
 std::span<const FormFlag> formFlags() { return kFlags; }
+
+std::span<const FormButton> formButtons() { return kButtons; }
 
 std::span<const std::string_view> formHelpLines(bool italian) {
   if (italian) return kHelpItalian;

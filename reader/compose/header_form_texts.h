@@ -37,12 +37,21 @@ inline constexpr std::string_view kFormNoOrigin = " ---";
 inline constexpr std::string_view kFormOriginInBody = " see body";
 inline constexpr Bilingual kFormFlagsTitle{"---- Message flags ----", "---- Flags del messaggio ----"};
 inline constexpr Bilingual kFormAbortButton{"ABORT ", "ANNULL"};
-inline constexpr std::string_view kFormOkButton = "  OK  ";
+inline constexpr Bilingual kFormOkButton{"  OK  ", "  OK  "};
 inline constexpr Bilingual kFormHelpButton{"?:HELP", "?:AIUT"};
 
 }  // namespace reader::texts
 
 namespace reader {
+
+// The buttons of the last row, left to right: a click at or after a button's
+// column, up to the next one's, stands for its key.
+struct FormButton {
+  int column;
+  Bilingual text;
+  char key;
+};
+std::span<const FormButton> formButtons();
 
 // The help lines at column 60, rows 11 to 21.
 std::span<const std::string_view> formHelpLines(bool italian);

@@ -21,15 +21,6 @@ Command viewerKeyCode(uint8_t key, bool atEnd);
 // for a cell without a meaning.
 Command viewerClickCode(int column, int row, int width, int rows);
 
-// The button row of a screen of `width` columns. At 80 it is full; on a wider
-// screen the area field takes the extra columns, and from seven extra columns
-// on the search button " FIND " stands between SCAN and the help button, the
-// area field taking the rest.
-bool viewerShowsFindButton(int width);
-inline constexpr int kViewerFindButtonWidth = 7;  // six columns and a blank
-// The columns the area field gains, by which the buttons after it move right.
-int viewerAreaExtra(int width);
-
 // The strip of the line-scroll buttons, where a held button repeats: a click
 // there acts at once instead of waiting for the buttons to come up.
 bool inViewerScrollStrip(int column, int row, int width, int rows);

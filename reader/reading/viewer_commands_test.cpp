@@ -2,7 +2,10 @@
 
 #include <gtest/gtest.h>
 
+#include <vector>
+
 #include "platform/keys.h"
+#include "reader/reading/viewer_buttons.h"
 
 namespace reader {
 namespace {
@@ -54,6 +57,29 @@ TEST(ViewerCommands, ClicksBecomeCodesByTheCellUnderThePointer) {
   // A taller screen moves the scroll rows with its last row.
   EXPECT_EQ(int(viewerClickCode(40, 50 - 7, 80, 50)), 3);
   EXPECT_EQ(int(viewerClickCode(45, 50, 80, 50)), 'G');
+}
+
+// What is drawn is what answers: every cell of every button clicks as it, at
+// every width, and no button is drawn over another.
+TEST(ViewerCommands, EachButtonAnswersOnEveryCellItIsDrawnOn) {
+  constexpr int kHelpWidth = 6;  // "?:HELP"
+  for (int width : {80, 86, 87, 100, 132}) {
+    const std::vector<ViewerRowButton> row = viewerButtonRow(width);
+    int free = 1;
+    for (const ViewerRowButton& button : row) {
+      const int drawn = button.item == ViewerRowItem::help ? kHelpWidth : button.width;
+      EXPECT_GE(button.column, free) << width;
+      EXPECT_LE(button.column + drawn - 1, width) << width;
+      for (int column = button.column; column < button.column + drawn; ++column)
+        EXPECT_EQ(viewerClickCode(column, 25, width, 25), button.code) << width << ": " << column;
+      free = button.column + drawn;
+    }
+    EXPECT_EQ(row.back().item, ViewerRowItem::help);
+    EXPECT_EQ(row.end()[-2].item, width >= 87 ? ViewerRowItem::find : ViewerRowItem::scan) << width;
+    for (const ViewerEdgeButton& button : viewerEdgeButtons(width, 25))
+      for (int r = button.firstRow; r < button.firstRow + int(button.glyphs.size()); ++r)
+        EXPECT_EQ(viewerClickCode(width, r, width, 25), button.code) << width << ": " << r;
+  }
 }
 
 TEST(ViewerCommands, OnlyTheLineScrollStripActsWhileHeld) {

@@ -10,7 +10,7 @@
 #include "reader/toolkit/screen_size.h"
 #include "reader/reading/reading_texts.h"
 #include "reader/reading/search_texts.h"
-#include "reader/reading/viewer_commands.h"
+#include "reader/reading/viewer_buttons.h"
 
 namespace reader {
 namespace {
@@ -21,28 +21,8 @@ using platform::format;
 constexpr std::string_view kEmptyAreaNotice = "* No messages in this area! *";
 constexpr int kEmptyAreaRow = 2;
 
-// Reply links on the Date line, at these columns of an 80-column screen; a
-// wider screen keeps them as far from its right edge.
-constexpr int kLinkRow = 4;
-constexpr int kReplLabelColumn = 58;
-constexpr int kReplyToColumn = 63;
-constexpr int kNextReplyColumn = 72;
-
-// Button row, at these columns of an 80-column screen; on a wider one the area
-// field takes the extra columns and everything after it moves right.
-constexpr int kPageColumn = 1;
-constexpr int kPageWidth = 6;
-constexpr int kAreaColumn = 8;
-constexpr int kAreaWidth = 24;
-constexpr size_t kAreaTextMax = 23;
-constexpr int kFirstColumn = 33;
-constexpr int kPreviousColumn = 38;
-constexpr int kMessageColumn = 42;
-constexpr int kMessageWidth = 15;
-constexpr int kNextColumn = 58;
-constexpr int kLastColumn = 62;
-constexpr int kScanColumn = 67;
-constexpr int kHelpColumn = 74;
+// The area field shows its text with a blank to spare.
+constexpr int kAreaTextMargin = 1;
 
 constexpr int kTabWidth = 8;
 
@@ -50,8 +30,6 @@ constexpr int kTabWidth = 8;
 // above the button row.
 int textRight(const ScreenContext& ctx) { return ctx.console.screenWidth() - 1; }
 int lastTextRow(const ScreenContext& ctx) { return ctx.console.screenLength() - 1; }
-
-int extraColumnsOf(const ScreenContext& ctx) { return extraColumns(ctx.console.screenWidth()); }
 
 void writeClipped(ScreenContext& ctx, int column, int row, std::string_view text) {
   const int room = textRight(ctx) - column + 1;
@@ -63,12 +41,10 @@ ColourEntry headerColour(const ViewerPage& page) {
   return page.toUser ? ColourEntry::C : ColourEntry::B;
 }
 
-std::string addressText(const msgbase::NetAddress& a) { return msgbase::formatAddress(a); }
-
 std::string fromLine(const ScreenContext& ctx, const msgbase::FetchedMessage& m) {
   const std::string label(pick(ctx, texts::kFromLabel));
   if (!m.fromGateway.empty()) return label + format("%s (%s)", m.fromGateway.c_str(), m.fromName.c_str());
-  return label + format("%s (%s)", m.fromName.c_str(), addressText(m.fromAddress.address).c_str());
+  return label + format("%s (%s)", m.fromName.c_str(), msgbase::formatAddress(m.fromAddress.address).c_str());
 }
 
 std::string toLine(const ScreenContext& ctx, const ViewerPage& page) {
@@ -76,7 +52,7 @@ std::string toLine(const ScreenContext& ctx, const ViewerPage& page) {
   const std::string label(pick(ctx, texts::kToLabel));
   if (!page.netmail) return label + m.toName;
   if (!m.toGateway.empty()) return label + format("%s (%s)", m.toGateway.c_str(), m.toName.c_str());
-  return label + format("%s (%s)", m.toName.c_str(), addressText(m.toAddress.address).c_str());
+  return label + format("%s (%s)", m.toName.c_str(), msgbase::formatAddress(m.toAddress.address).c_str());
 }
 
 std::string fromToLine(const ScreenContext& ctx, const msgbase::FetchedMessage& m) {
@@ -85,10 +61,11 @@ std::string fromToLine(const ScreenContext& ctx, const msgbase::FetchedMessage& 
 
 void drawReplyLinks(ScreenContext& ctx, const ViewerPage& page) {
   if (page.replyTo == 0 && page.nextReply == 0) return;
-  const int extra = extraColumnsOf(ctx);
-  writeClipped(ctx, kReplLabelColumn + extra, kLinkRow, "Repl:");
-  if (page.replyTo != 0) writeClipped(ctx, kReplyToColumn + extra, kLinkRow, format("%6d<-", page.replyTo));
-  if (page.nextReply != 0) writeClipped(ctx, kNextReplyColumn + extra, kLinkRow, format("->%d", page.nextReply));
+  const ViewerReplyLinks links = viewerReplyLinks(ctx.console.screenWidth());
+  writeClipped(ctx, links.labelColumn, kViewerLinkRow, "Repl:");
+  if (page.replyTo != 0) writeClipped(ctx, links.replyTo.column, kViewerLinkRow, format("%6d<-", page.replyTo));
+  if (page.nextReply != 0)
+    writeClipped(ctx, links.nextReply.column, kViewerLinkRow, format("->%d", page.nextReply));
 }
 
 // "Stat: " and the words in the header colour, "Deleted " in its own colour
@@ -177,43 +154,39 @@ void drawTextLine(ScreenContext& ctx, ViewerPage& page, size_t index, int row) {
   useColours(ctx, ColourEntry::D, ColourEntry::A);
 }
 
-void writeEdgeCell(ScreenContext& ctx, int row, char glyph) {
-  writeGlyphs(ctx, ctx.console.screenWidth(), row, std::string_view(&glyph, 1));
+void drawEdgeButtons(ScreenContext& ctx, Command one, Command other) {
+  const int width = ctx.console.screenWidth();
+  for (const ViewerEdgeButton& button : viewerEdgeButtons(width, ctx.console.screenLength())) {
+    if (button.code != one && button.code != other) continue;
+    for (size_t i = 0; i < button.glyphs.size(); ++i)
+      writeGlyphs(ctx, width, button.firstRow + int(i), button.glyphs.substr(i, 1));
+  }
 }
 
 void drawOffButton(ScreenContext& ctx) {
   useColours(ctx, ColourEntry::O, ColourEntry::N);
-  writeEdgeCell(ctx, 1, 'O');
-  writeEdgeCell(ctx, 2, 'F');
-  writeEdgeCell(ctx, 3, 'F');
+  drawEdgeButtons(ctx, Command::stop, Command::stop);
 }
 
 void drawUpButtons(ScreenContext& ctx, const ViewerPage& page) {
-  const int rows = ctx.console.screenLength();
   useColours(ctx, page.p > kFullHeader ? ColourEntry::O : ColourEntry::Q,
              page.p > 0 ? ColourEntry::N : ColourEntry::P);
-  for (int row = rows - 16; row <= rows - 14; ++row) writeEdgeCell(ctx, row, '^');
-  writeEdgeCell(ctx, rows - 12, ' ');
-  writeEdgeCell(ctx, rows - 11, '^');
-  writeEdgeCell(ctx, rows - 10, ' ');
+  drawEdgeButtons(ctx, Command::pageUp, Command::lineUp);
 }
 
 void drawDownButtons(ScreenContext& ctx, const ViewerPage& page) {
-  const int rows = ctx.console.screenLength();
   if (page.atEnd)
     useColours(ctx, ColourEntry::Q, ColourEntry::P);
   else
     useColours(ctx, ColourEntry::O, ColourEntry::N);
-  writeEdgeCell(ctx, rows - 8, ' ');
-  writeEdgeCell(ctx, rows - 7, 'v');
-  writeEdgeCell(ctx, rows - 6, ' ');
-  for (int row = rows - 4; row <= rows - 2; ++row) writeEdgeCell(ctx, row, 'v');
+  drawEdgeButtons(ctx, Command::lineDown, Command::pageDown);
 }
 
 void drawPageField(ScreenContext& ctx, const ViewerPage& page, ColourEntry text, ColourEntry background) {
   const int rows = ctx.console.screenLength();
+  const ViewerRowButton field = viewerButtonRow(ctx.console.screenWidth()).front();
   useColours(ctx, text, background);
-  centredField(ctx, kPageColumn, rows, format("pg#%d", viewerPageNumber(page.p, rows)), kPageWidth);
+  centredField(ctx, field.column, rows, format("pg#%d", viewerPageNumber(page.p, rows)), field.width);
 }
 
 void useButtonColours(ScreenContext& ctx, bool usable) {
@@ -225,37 +198,36 @@ void useButtonColours(ScreenContext& ctx, bool usable) {
 
 void drawButtonRow(ScreenContext& ctx, const ViewerPage& page) {
   const int row = ctx.console.screenLength();
-  drawPageField(ctx, page, ColourEntry::A, ColourEntry::D);
-
-  const int width = ctx.console.screenWidth();
-  const int extra = viewerAreaExtra(width);
-  useButtonColours(ctx, true);
-  std::string area = format("Area#%d:%s", page.area, page.areaDescription.c_str());
-  area.resize(std::min(area.size(), kAreaTextMax + size_t(extra)));
-  centredField(ctx, kAreaColumn, row, area, kAreaWidth + extra);
-
   const bool first = page.messageNumber == 0;
-  useButtonColours(ctx, !first);
-  writeGlyphs(ctx, kFirstColumn + extra, row, "<<<<");
-  writeGlyphs(ctx, kPreviousColumn + extra, row, " < ");
-
-  useButtonColours(ctx, true);
-  centredField(ctx, kMessageColumn + extra, row, format("msg#%d/%d", page.messageNumber, page.messageCount),
-               kMessageWidth);
-
   const bool last = page.messageNumber == page.messageCount - 1;
-  useButtonColours(ctx, !last);
-  writeGlyphs(ctx, kNextColumn + extra, row, " > ");
-  writeGlyphs(ctx, kLastColumn + extra, row, ">>>>");
-
-  useButtonColours(ctx, true);
-  writeGlyphs(ctx, kScanColumn + extra, row, " SCAN ");
-  int helpColumn = kHelpColumn + extra;
-  if (viewerShowsFindButton(width)) {
-    writeGlyphs(ctx, helpColumn, row, pick(ctx, texts::kFindButton));
-    helpColumn += kViewerFindButtonWidth;
+  for (const ViewerRowButton& button : viewerButtonRow(ctx.console.screenWidth())) {
+    const auto put = [&](bool usable, std::string_view text) {
+      useButtonColours(ctx, usable);
+      writeGlyphs(ctx, button.column, row, text);
+    };
+    switch (button.item) {
+      case ViewerRowItem::page: drawPageField(ctx, page, ColourEntry::A, ColourEntry::D); break;
+      case ViewerRowItem::area: {
+        useButtonColours(ctx, true);
+        std::string area = format("Area#%d:%s", page.area, page.areaDescription.c_str());
+        area.resize(std::min(area.size(), size_t(button.width - kAreaTextMargin)));
+        centredField(ctx, button.column, row, area, button.width);
+        break;
+      }
+      case ViewerRowItem::first: put(!first, "<<<<"); break;
+      case ViewerRowItem::previous: put(!first, " < "); break;
+      case ViewerRowItem::message:
+        useButtonColours(ctx, true);
+        centredField(ctx, button.column, row, format("msg#%d/%d", page.messageNumber, page.messageCount),
+                     button.width);
+        break;
+      case ViewerRowItem::next: put(!last, " > "); break;
+      case ViewerRowItem::last: put(!last, ">>>>"); break;
+      case ViewerRowItem::scan: put(true, " SCAN "); break;
+      case ViewerRowItem::find: put(true, pick(ctx, texts::kFindButton)); break;
+      case ViewerRowItem::help: put(true, pick(ctx, texts::kHelpButton)); break;
+    }
   }
-  writeGlyphs(ctx, helpColumn, row, pick(ctx, texts::kHelpButton));
   useColours(ctx, ColourEntry::D, ColourEntry::A);
 }
 

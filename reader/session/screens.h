@@ -1,6 +1,7 @@
 // The screens that the start-up and the main loop hand their work to. The
-// reader runs with readerScreens(); the tests of the spine put scripted
-// stand-ins in their place, so that the loop can be driven code by code.
+// reader runs with the spine's table of them (reader/spine/screens.h); the
+// tests of the spine put scripted stand-ins in their place, so that the loop
+// can be driven code by code.
 #pragma once
 
 #include <functional>
@@ -34,8 +35,5 @@ struct Screens {
   // The setup menus, with the settings file closed before and reloaded after.
   std::function<void(Session&)> setup;
 };
-
-// The reader's own screens.
-Screens readerScreens();
 
 }  // namespace reader

@@ -8,11 +8,11 @@
 #include "platform/program_exit.h"
 #include "platform/program_help.h"
 #include "platform/terminal.h"
+#include "reader/session/session.h"
 #include "reader/spine/main_loop.h"
 #include "reader/spine/program_help.h"
+#include "reader/spine/screens.h"
 #include "reader/spine/start_checks.h"
-#include "reader/session/screens.h"
-#include "reader/session/session.h"
 
 int main(int argc, char** argv) {
   std::vector<std::string> arguments(argv + 1, argv + argc);

@@ -14,8 +14,8 @@
 #include "msgbase/testing/test_base.h"
 #include "platform/keys.h"
 #include "reader/compose/header_form.h"
-#include "reader/session/screens.h"
 #include "reader/spine/main_loop.h"
+#include "reader/spine/screens.h"
 #include "reader/testing/toolkit_test_fixture.h"
 
 namespace reader {

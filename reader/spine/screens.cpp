@@ -1,4 +1,4 @@
-#include "reader/session/screens.h"
+#include "reader/spine/screens.h"
 
 #include "reader/reading/area_selection.h"
 #include "reader/reading/find_messages.h"
