@@ -113,7 +113,7 @@ std::string readerConfig(Language language) {
   // (a DOS configuration always holds a real size there).
   putI16(r, 433, 0);                              // screenLength
   putI16(r, 435, 0);                              // screenWidth
-  putText(r, 437, 64, "LIST /W");                 // viewerCommand
+  putText(r, 437, 64, "less");                    // viewerCommand: a pager this platform has
   r[501] = 1;                                     // viewerUse: when invoked
   r[502] = char(-1);                              // beepMode: always
   r[503] = 0;                                     // initialUser

@@ -100,7 +100,7 @@ TEST(ReaderConfig, TheFirstConfigurationOfTheReader) {
   put(420, "%0>");
   // The screen size is 0 x 0: the reader's screen follows the terminal.
   put(430, std::string("\x01\x01\x01\x00\x00\x00\x00", 7));
-  put(437, "LIST /W");
+  put(437, "less");
   put(501, std::string("\x01\xff\x00\xff\xff\x01\x00", 7));
   put(652, std::string("\x81\x00\x00", 3));
   put(655, std::string("\x00\x0e\x0f\x07\x0c\x03\x02\x0a\x07\x07\x00\x04\x0e\x07\x00\x01\x00\x0a\x07\x03", 20));

@@ -122,9 +122,11 @@ bool TextMatcher::matchesAt(const uint8_t* at) const {
   return true;
 }
 
-// Built twice, and the processor's best taken when the program starts: with
-// wide vectors the scan takes its thirty-two places in one step.
+// Built twice on x86-64, and the processor's best taken when the program
+// starts: with wide vectors the scan takes its thirty-two places in one step.
+#if defined(__x86_64__)
 __attribute__((target_clones("avx2", "default")))
+#endif
 size_t TextMatcher::find(std::string_view text, size_t from) const {
   const size_t n = needle_.size();
   if (n == 0 || from > text.size() || text.size() - from < n) return std::string_view::npos;

@@ -17,7 +17,6 @@
 #include <iterator>
 #include <map>
 #include <optional>
-#include <regex>
 #include <set>
 #include <string>
 #include <vector>
@@ -44,11 +43,31 @@ std::vector<std::string> cells(const std::string& line) {
 
 // The backquoted folder names of a cell: `name/`.
 std::vector<std::string> folders(const std::string& cell) {
-  static const std::regex folder("`([a-z_]+)/`");
   std::vector<std::string> out;
-  for (auto m = std::sregex_iterator(cell.begin(), cell.end(), folder); m != std::sregex_iterator(); ++m)
-    out.push_back((*m)[1]);
+  for (size_t open = cell.find('`'); open != std::string::npos;) {
+    const size_t close = cell.find('`', open + 1);
+    if (close == std::string::npos) break;
+    const std::string quoted = cell.substr(open + 1, close - open - 1);
+    if (quoted.size() > 1 && quoted.back() == '/' &&
+        quoted.find_first_not_of("abcdefghijklmnopqrstuvwxyz_/") == std::string::npos &&
+        quoted.find('/') == quoted.size() - 1)
+      out.push_back(quoted.substr(0, quoted.size() - 1));
+    open = cell.find('`', close + 1);
+  }
   return out;
+}
+
+// The header of a line `#include "header"`, or nothing.
+std::optional<std::string> includedHeader(const std::string& line) {
+  size_t at = line.find_first_not_of(" \t");
+  if (at == std::string::npos || line[at] != '#') return std::nullopt;
+  at = line.find_first_not_of(" \t", at + 1);
+  if (at == std::string::npos || line.compare(at, 7, "include") != 0) return std::nullopt;
+  at = line.find_first_not_of(" \t", at + 7);
+  if (at == std::string::npos || line[at] != '"') return std::nullopt;
+  const size_t close = line.find('"', at + 1);
+  if (close == std::string::npos) return std::nullopt;
+  return line.substr(at + 1, close - at - 1);
 }
 
 Layers readLayers() {
@@ -155,7 +174,6 @@ TEST(Layering, TheRulesTellUpAndSidewaysFromDown) {
 
 TEST(Layering, EveryIncludeOfTheTreePointsDown) {
   const Layers layers = readLayers();
-  static const std::regex include(R"re(^\s*#\s*include\s*"([^"]+)")re");
   int files = 0;
   for (const auto& [folder, rule] : layers.mayUse) {
     if (!rule || !fs::is_directory(kSourceDir / folder)) continue;
@@ -168,10 +186,10 @@ TEST(Layering, EveryIncludeOfTheTreePointsDown) {
       int lineNumber = 0;
       for (std::string line; std::getline(in, line);) {
         ++lineNumber;
-        std::smatch m;
-        if (!std::regex_search(line, m, include)) continue;
-        const std::string why = refusal(layers, path, m[1]);
-        EXPECT_TRUE(why.empty()) << path << ":" << lineNumber << ": #include \"" << m[1] << "\": " << why;
+        const std::optional<std::string> header = includedHeader(line);
+        if (!header) continue;
+        const std::string why = refusal(layers, path, *header);
+        EXPECT_TRUE(why.empty()) << path << ":" << lineNumber << ": #include \"" << *header << "\": " << why;
       }
     }
   }

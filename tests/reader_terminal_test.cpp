@@ -62,7 +62,7 @@ std::vector<std::string> screenRows(TmuxSession& session) {
 void answerFirstRun(TmuxSession& session, const std::string& editor = "") {
   EXPECT_SHOWN(session, "(press E) speaking?");
   session.sendText("e");
-  EXPECT_SHOWN(session, "text editor:");
+  EXPECT_SHOWN(session, "Enter keeps the built-in one)?");
   if (!editor.empty()) session.sendText(editor);
   session.sendKeys({"Enter"});
   EXPECT_SHOWN(session, "Press any key to continue");

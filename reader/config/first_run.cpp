@@ -1,5 +1,11 @@
 #include "reader/config/first_run.h"
 
+#include <cstdlib>
+#include <string>
+
+#include "platform/charsets.h"
+#include "platform/format.h"
+#include "platform/locale_charset.h"
 #include "reader/config/first_run_texts.h"
 
 namespace reader {
@@ -10,6 +16,19 @@ constexpr int kEditorCommandLength = 59;
 
 void waitKey(platform::Console& console) {
   if (console.readKey() == 0) console.readKey();
+}
+
+// The editor that $VISUAL, else $EDITOR, names, offered in the question.
+std::string editorOffer(const ReaderConfig& config) {
+  for (const char* variable : {"VISUAL", "EDITOR"}) {
+    const char* value = std::getenv(variable);
+    if (value == nullptr || *value == '\0') continue;
+    // Shown on the console, which takes CP437.
+    const std::string command =
+        platform::toCp437(value, platform::localeCharset(), platform::TextUse::word).text.substr(0, kEditorCommandLength);
+    return platform::format(pick(config, texts::kOfferEditor).data(), command.c_str(), variable);
+  }
+  return {};
 }
 
 }  // namespace
@@ -23,8 +42,10 @@ ReaderConfig askFirstRunQuestions(platform::Console& console) {
   const int key = console.readKey();
   if (key == 0) console.readKey();
   config.language = (key == 'I' || key == 'i') ? 1 : 0;
+  // The outside viewer that this platform has.
+  config.viewerCommand.assign(kViewerMadeHere);
 
-  console.writeText(pick(config, texts::kAskEditor));
+  console.writeText(platform::format(pick(config, texts::kAskEditor).data(), editorOffer(config).c_str()));
   config.editorCommand[kMessageEditorSlot].assign(console.readLine(kEditorCommandLength));
   console.writeText("\n");
   return config;

@@ -25,8 +25,14 @@ ConfigStart loadReaderConfigAtStart(platform::Console& console, ReaderConfig& co
                                     platform::File& kept,
                                     std::string_view dosName = kReaderConfigName);
 
+// The outside viewer that a configuration made on this platform names (the
+// DOS programs' "LIST /W" does not run here).
+inline constexpr const char* kViewerMadeHere = "less";
+
 // The two questions of the first run on the plain console: the language and the
-// command of the message editor. Returns the defaults with both answers.
+// command of the message editor, where the editor that $VISUAL or else $EDITOR
+// names is offered and an empty answer keeps the built-in editor. Returns the
+// defaults with both answers and kViewerMadeHere as the viewer.
 ReaderConfig askFirstRunQuestions(platform::Console& console);
 
 }  // namespace reader

@@ -4,6 +4,7 @@
 
 #include "platform/headless.h"
 #include "platform/keys.h"
+#include "platform/testing/environment_variable.h"
 #include "platform/testing/scratch_dir.h"
 
 namespace reader {
@@ -20,7 +21,24 @@ struct Plain {
   std::vector<std::string> rows() const { return platform::screenRows(console); }
 };
 
-TEST(FirstRun, AnswersMakeTheFile) {
+// The editor the environment names is offered: none unless a test sets one.
+class FirstRun : public ::testing::Test {
+ protected:
+  platform::testing::EnvironmentVariable visual{"VISUAL", std::nullopt};
+  platform::testing::EnvironmentVariable editor{"EDITOR", std::nullopt};
+
+  // The first run on `plain` answered with `keys` (the language key, then the
+  // editor line), a key for its last notice; the configuration it made.
+  static ReaderConfig answered(Plain& plain, const std::string& keys) {
+    plain.backend.type(keys).type(" ");
+    ReaderConfig config;
+    platform::File kept;
+    loadReaderConfigAtStart(plain.console, config, kept);
+    return config;
+  }
+};
+
+TEST_F(FirstRun, AnswersMakeTheFile) {
   struct Case {
     const char* name;
     std::function<void(platform::HeadlessBackend&)> language;
@@ -51,6 +69,7 @@ TEST(FirstRun, AnswersMakeTheFile) {
 
     ReaderConfig expected = defaultReaderConfig();
     expected.setFollowTerminal();
+    expected.viewerCommand.assign("less");  // LIST /W does not run here
     expected.language = c.expectedLanguage;
     expected.editorCommand[kMessageEditorSlot].assign(c.editor);
     EXPECT_EQ(config, expected) << c.name;
@@ -65,19 +84,16 @@ TEST(FirstRun, AnswersMakeTheFile) {
   }
 }
 
-TEST(FirstRun, TellsWhatItDoesInTheChosenLanguage) {
+TEST_F(FirstRun, TellsWhatItDoesInTheChosenLanguage) {
   ScratchDir scratch;
   Plain plain;
-  plain.backend.type("i").type("ed\r").type(" ");
-  ReaderConfig config;
-  platform::File kept;
-  loadReaderConfigAtStart(plain.console, config, kept);
+  answered(plain, "ied\r");
   const std::vector<std::string> expected = {
       "I cannot find Vellumor.Cfg!",
       "",
       "Are you Italian- (press I) or English- (press E) speaking?",
       "Mi devi dire soltanto una cosa: che comando si usa per lanciare il tuo editor",
-      "di testi preferito: ed",
+      "di testi preferito (Invio tiene quello interno)? ed",
       "OK, ora Vellumor \x8A configurato;",
       "usa l'opzione di setup ([U]) per i ritocchi",
       "Premi un tasto per continuare",
@@ -88,7 +104,28 @@ TEST(FirstRun, TellsWhatItDoesInTheChosenLanguage) {
   ASSERT_GE(plain.backend.bellCount(), 1);
 }
 
-TEST(FirstRun, ExistingFileIsLoadedWithoutQuestions) {
+TEST_F(FirstRun, TheEditorOfTheEnvironmentIsOfferedAndEnterKeepsTheBuiltInOne) {
+  struct Case {
+    std::optional<std::string> visual, editor;
+    std::string question;
+  } cases[] = {
+      {std::nullopt, std::nullopt, "text editor (Enter keeps the built-in one)?"},
+      {std::nullopt, "nano", "text editor (\"nano\" as your $EDITOR says; Enter keeps the built-in one)?"},
+      {"vim", "nano", "text editor (\"vim\" as your $VISUAL says; Enter keeps the built-in one)?"},
+      {"", "ed", "text editor (\"ed\" as your $EDITOR says; Enter keeps the built-in one)?"},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.question);
+    platform::testing::EnvironmentVariable visual("VISUAL", c.visual), editor("EDITOR", c.editor);
+    ScratchDir scratch;
+    Plain plain;
+    const ReaderConfig config = answered(plain, "e\r");
+    EXPECT_EQ(plain.rows()[4], c.question);
+    EXPECT_EQ(config.editorCommand[kMessageEditorSlot].str(), "");  // the built-in editor
+  }
+}
+
+TEST_F(FirstRun, ExistingFileIsLoadedWithoutQuestions) {
   ScratchDir scratch;
   ReaderConfig stored = defaultReaderConfig();
   stored.language = 1;
@@ -106,7 +143,7 @@ TEST(FirstRun, ExistingFileIsLoadedWithoutQuestions) {
   EXPECT_EQ(plain.rows().front(), "");  // nothing was asked
 }
 
-TEST(FirstRun, FileThatCannotBeMadeLeavesTheAnswersForThisRun) {
+TEST_F(FirstRun, FileThatCannotBeMadeLeavesTheAnswersForThisRun) {
   ScratchDir scratch;
   makeHostDir("Vellumor.Cfg");  // neither opened nor created
   Plain plain;

@@ -6,11 +6,14 @@
 
 namespace reader::texts {
 
+// The question of the editor command; takes the offer below, or nothing.
 inline constexpr Bilingual kAskEditor{
     "You must give me only one thing: what is the command to invoke your favourite\n"
-    "text editor: ",
+    "text editor (%sEnter keeps the built-in one)? ",
     "Mi devi dire soltanto una cosa: che comando si usa per lanciare il tuo editor\n"
-    "di testi preferito: "};
+    "di testi preferito (%sInvio tiene quello interno)? "};
+// The editor the environment names; takes the command and the variable.
+inline constexpr Bilingual kOfferEditor{"\"%s\" as your $%s says; ", "\"%s\" come dice il tuo $%s; "};
 inline constexpr Bilingual kConfigured{
     "OK, now Vellumor is configured;\nuse setup option ([U] key) to fine tuning all settings\n",
     "OK, ora Vellumor \x8A configurato;\nusa l'opzione di setup ([U]) per i ritocchi\n"};
