@@ -14,24 +14,13 @@ constexpr const char* kKeptNodes = "NodeList.Txt";
 constexpr const char* kKeptPoints = "PointLst.Txt";
 
 std::optional<std::string> readKept(const Base& base, const char* name) {
-  platform::File file = platform::File::openHost(baseFile(base, name), platform::FileMode::read);
+  platform::File file = openNodelistFile(baseFile(base, name));
   if (!file) return std::nullopt;
   const int64_t size = file.size();
   if (size < 0) return std::nullopt;
   std::string text(size_t(size), '\0');
   if (!file.readExact(text.data(), text.size())) return std::nullopt;
   return text;
-}
-
-bool writeKept(const Base& base, const char* name, const std::string& text) {
-  const std::string target = baseFile(base, name);
-  const std::string partial = target + ".new";
-  platform::File file = platform::File::openHost(partial, platform::FileMode::create);
-  bool ok = file && file.write(text.data(), text.size()) && file.sync();
-  ok = file.close() && ok;
-  if (ok) ok = platform::renameHost(partial, target);
-  if (!ok) platform::removeHost(partial);
-  return ok;
 }
 
 // Says when a list's first line states a check value other than its own.
@@ -69,27 +58,31 @@ CompileReport compileNodelists(const Base& base, const std::vector<ListText>& li
     }
   }
 
-  std::string nodes;
+  // The nodelist of the run as given, or the one kept, or what the
+  // differences made of either.
+  std::string_view nodes;
+  std::string made;
   bool nodesChanged = false;
   if (nodelist) {
     checkValue(report, nodelist->name, readListHeader(nodelist->text));
     nodes = nodelist->text;
     nodesChanged = true;
   } else if (std::optional<std::string> kept = readKept(base, kKeptNodes)) {
-    nodes = std::move(*kept);
+    made = std::move(*kept);
+    nodes = made;
   }
 
   // Each difference edits the list of the week before its own.
   std::stable_sort(differences.begin(), differences.end(), [](const ListText* a, const ListText* b) {
-    return readListHeader(a->text).day < readListHeader(b->text).day;
+    return listDay(a->text) < listDay(b->text);
   });
   for (const ListText* difference : differences) {
     if (nodes.empty()) return refused(report, difference->name + ": there is no nodelist to apply it to");
     DiffOutcome applied = applyNodeDiff(nodes, difference->text);
     if (!applied.ok) {
-      const int listDay = readListHeader(nodes).day, diffDay = readListHeader(difference->text).day;
       return refused(report, platform::format("%s: it does not apply to the nodelist of day %d (it edits day %d): %s",
-                                              difference->name.c_str(), listDay, diffDay, applied.error.c_str()));
+                                              difference->name.c_str(), listDay(nodes), listDay(difference->text),
+                                              applied.error.c_str()));
     }
     const ListHeader header = readListHeader(applied.text);
     if (!header.matches())
@@ -99,7 +92,8 @@ CompileReport compileNodelists(const Base& base, const std::vector<ListText>& li
                                               unsigned(header.computed)));
     report.lines.push_back(
         platform::format("%s: the nodelist is now of day %d\n", difference->name.c_str(), header.day));
-    nodes = std::move(applied.text);
+    made = std::move(applied.text);
+    nodes = made;
     nodesChanged = true;
   }
 
@@ -121,11 +115,11 @@ CompileReport compileNodelists(const Base& base, const std::vector<ListText>& li
   std::vector<NodeEntry> entries = parseNodeList(nodes, &skipped);
   // Every point list counts its own lines: the first line of each is a comment.
   for (NodeEntry& e : parseNodeList(pointText, &skippedPoints)) entries.push_back(e);
-  report.day = nodes.empty() ? -1 : readListHeader(nodes).day;
+  report.day = nodes.empty() ? -1 : listDay(nodes);
   if (!writeNodelistIndex(base, entries, report.day))
     return refused(report, "the index " + nodelistIndexName(base) + " cannot be written");
-  if ((nodesChanged && !writeKept(base, kKeptNodes, nodes)) ||
-      (!points.empty() && !writeKept(base, kKeptPoints, pointText)))
+  if ((nodesChanged && !replaceNodelistFile(baseFile(base, kKeptNodes), {nodes})) ||
+      (!points.empty() && !replaceNodelistFile(baseFile(base, kKeptPoints), {pointText})))
     report.lines.push_back("the lists cannot be kept beside the index: the next difference needs its nodelist again\n");
   if (skipped + skippedPoints > 0)
     report.lines.push_back(platform::format("%d lines are no entries and were left out\n", skipped + skippedPoints));

@@ -6,6 +6,7 @@
 
 #include "msgbase/base.h"
 #include "platform/ascii_case.h"
+#include "platform/dos_path.h"
 #include "platform/le_bytes.h"
 
 namespace msgbase {
@@ -97,20 +98,36 @@ bool writeNodelistIndex(const Base& base, const std::vector<NodeEntry>& entries,
   platform::storeU32(header + 24, uint32_t(texts.size()));
   platform::storeU32(header + 28, uint32_t(keys.size()));
 
-  const std::string name = nodelistIndexName(base);
-  const std::string partial = name + ".new";
+  const auto bytes = [](const auto& v) { return std::string_view(reinterpret_cast<const char*>(v.data()), v.size()); };
+  return replaceNodelistFile(nodelistIndexName(base),
+                             {std::string_view(reinterpret_cast<const char*>(header), sizeof header), bytes(table),
+                              bytes(names), texts});
+}
+
+bool replaceNodelistFile(const std::string& dosName, std::initializer_list<std::string_view> parts) {
+  const std::string target = platform::hostPath(dosName);
+  const std::string partial = target + ".new";
   platform::File file = platform::File::openHost(partial, platform::FileMode::create);
-  bool ok = file && file.write(header, sizeof header) && file.write(table.data(), table.size()) &&
-            file.write(names.data(), names.size()) && file.write(texts.data(), texts.size()) && file.sync();
+  bool ok = bool(file);
+  for (std::string_view part : parts) ok = ok && file.write(part.data(), part.size());
   ok = file.close() && ok;
-  if (ok) ok = platform::renameHost(partial, name);
+  if (ok) {
+    platform::removeHost(target);
+    ok = platform::renameHost(partial, target);
+  }
   if (!ok) platform::removeHost(partial);
   return ok;
 }
 
+platform::File openNodelistFile(const std::string& dosName) {
+  platform::File file = platform::File::open(dosName, platform::FileMode::read);
+  if (!file) file = platform::File::openHost(platform::hostPath(dosName) + ".new", platform::FileMode::read);
+  return file;
+}
+
 std::optional<NodelistIndex> NodelistIndex::open(const Base& base) {
   NodelistIndex index;
-  index.file_ = platform::File::openHost(nodelistIndexName(base), platform::FileMode::read);
+  index.file_ = openNodelistFile(nodelistIndexName(base));
   uint8_t header[kNodeIndexHeaderSize];
   if (!index.file_ || !index.file_.readExact(header, sizeof header) || std::memcmp(header, kMagic, sizeof kMagic) != 0)
     return std::nullopt;

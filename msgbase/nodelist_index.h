@@ -23,6 +23,7 @@
 #pragma once
 
 #include <cstdint>
+#include <initializer_list>
 #include <optional>
 #include <string>
 #include <string_view>
@@ -53,9 +54,18 @@ struct NodeInfo {
   std::string keyword, system, place, sysop, phone, flags;
 };
 
-// Writes the index of `entries` anew (beside its name, then renamed into
-// place, so a reader never sees half of it). False when it cannot be written;
-// the index that was there stays then.
+// The nodelist's files are written whole beside their name ("NAME.new"),
+// then the old file is removed and the new one renamed into place: replacing
+// it by the rename alone makes the file system write the new one out at once,
+// which would take longer than the whole compile. Nothing is synced: the
+// files are made again from the lists at will, and one cut short by a crash
+// is found so (the index's parts do not fill it; a list's check value fails).
+// Readers take "NAME.new" while NAME is missing, the moment between the two.
+bool replaceNodelistFile(const std::string& dosName, std::initializer_list<std::string_view> parts);
+platform::File openNodelistFile(const std::string& dosName);
+
+// Writes the index of `entries` anew, as above. False when it cannot be
+// written; the index that was there stays then.
 bool writeNodelistIndex(const Base& base, const std::vector<NodeEntry>& entries, int day);
 
 class NodelistIndex {

@@ -5,6 +5,7 @@
 #include "msgbase/nodelist_text.h"
 #include "msgbase/testing/nodelists.h"
 #include "msgbase/testing/test_base.h"
+#include "platform/dos_path.h"
 #include "platform/testing/scratch_dir.h"
 
 namespace msgbase {
@@ -168,14 +169,16 @@ TEST_F(NodelistIndexTest, FindsEntriesByAddressAndBySysop) {
 
 TEST_F(NodelistIndexTest, ADamagedIndexIsNoIndex) {
   compile();
-  const std::string file = platform::testing::readHostFile(nodelistIndexName(base));
+  const std::string name = platform::hostPath(nodelistIndexName(base));
+  EXPECT_EQ(name, "msg/NodeIdx.Vyn");
+  const std::string file = platform::testing::readHostFile(name);
   for (size_t cut : {size_t(0), size_t(20), size_t(40), file.size() - 1}) {
-    platform::testing::writeHostFile(nodelistIndexName(base), file.substr(0, cut));
+    platform::testing::writeHostFile(name, file.substr(0, cut));
     EXPECT_FALSE(NodelistIndex::open(base)) << cut;
   }
   std::string bigCount = file;
   bigCount[15] = '\x7f';
-  platform::testing::writeHostFile(nodelistIndexName(base), bigCount);
+  platform::testing::writeHostFile(name, bigCount);
   EXPECT_FALSE(NodelistIndex::open(base));
 }
 

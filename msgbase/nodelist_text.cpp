@@ -8,19 +8,31 @@
 namespace msgbase {
 namespace {
 
-constexpr std::array<uint16_t, 256> makeCrcTable() {
-  std::array<uint16_t, 256> table{};
+// Tables of the check value by bytes, eight at a time: kCrcTables[k][x] is
+// the value of the byte x followed by k zero bytes.
+using CrcTables = std::array<std::array<uint16_t, 256>, 8>;
+constexpr CrcTables makeCrcTables() {
+  CrcTables tables{};
   for (unsigned i = 0; i < 256; ++i) {
     uint16_t crc = uint16_t(i << 8);
     for (int bit = 0; bit < 8; ++bit) crc = uint16_t(crc & 0x8000 ? (crc << 1) ^ 0x1021 : crc << 1);
-    table[i] = crc;
+    tables[0][i] = crc;
   }
-  return table;
+  for (size_t k = 1; k < tables.size(); ++k)
+    for (unsigned i = 0; i < 256; ++i)
+      tables[k][i] = uint16_t((tables[k - 1][i] << 8) ^ tables[0][tables[k - 1][i] >> 8]);
+  return tables;
 }
-constexpr std::array<uint16_t, 256> kCrcTable = makeCrcTable();
+constexpr CrcTables kCrcTables = makeCrcTables();
 
 uint16_t crcOf(uint16_t crc, std::string_view bytes) {
-  for (unsigned char c : bytes) crc = uint16_t((crc << 8) ^ kCrcTable[((crc >> 8) ^ c) & 0xFF]);
+  const auto* p = reinterpret_cast<const unsigned char*>(bytes.data());
+  size_t left = bytes.size();
+  const auto& t = kCrcTables;
+  for (; left >= 8; left -= 8, p += 8)
+    crc = uint16_t(t[7][(crc >> 8) ^ p[0]] ^ t[6][(crc & 0xFF) ^ p[1]] ^ t[5][p[2]] ^ t[4][p[3]] ^ t[3][p[4]] ^
+                   t[2][p[5]] ^ t[1][p[6]] ^ t[0][p[7]]);
+  for (; left > 0; --left, ++p) crc = uint16_t((crc << 8) ^ t[0][((crc >> 8) ^ *p) & 0xFF]);
   return crc;
 }
 
@@ -82,15 +94,38 @@ std::string_view trimmed(std::string_view text) {
 }  // namespace
 
 uint16_t nodelistCrc(std::string_view text) {
-  Lines lines(text);
-  std::string_view line;
+  text = text.substr(0, text.find(char(kNodelistEof)));
+  const size_t second = text.find('\n');
+  if (second == std::string_view::npos) return 0;
+  // Lines that end CR LF are taken as they stand, a bare LF as CR LF, and a
+  // last line without its end as if it had one.
   uint16_t crc = 0;
-  if (!lines.next(line)) return crc;
-  while (lines.next(line)) crc = crcOf(crcOf(crc, line), "\r\n");
+  size_t start = second + 1;
+  while (start < text.size()) {
+    size_t end = text.find('\n', start);
+    if (end == std::string_view::npos) end = text.size();
+    if (end > start && text[end - 1] == '\r' && end < text.size()) {
+      // A run of CR LF lines, up to the next bare LF or the end.
+      size_t run = end + 1;
+      for (size_t next; run < text.size() && (next = text.find('\n', run)) != std::string_view::npos &&
+                        next > run && text[next - 1] == '\r';)
+        run = next + 1;
+      crc = crcOf(crc, text.substr(start, run - start));
+      start = run;
+      continue;
+    }
+    std::string_view line = text.substr(start, end - start);
+    if (!line.empty() && line.back() == '\r') line.remove_suffix(1);
+    crc = crcOf(crcOf(crc, line), "\r\n");
+    start = end + 1;
+  }
   return crc;
 }
 
-ListHeader readListHeader(std::string_view text) {
+namespace {
+
+// The first line, its stated check value and its day.
+ListHeader firstLineOf(std::string_view text) {
   ListHeader header;
   Lines lines(text);
   std::string_view line;
@@ -107,9 +142,18 @@ ListHeader readListHeader(std::string_view text) {
     while (start > 0 && line[start - 1] >= '0' && line[start - 1] <= '9') --start;
     if (const auto day = numberOf(line.substr(start, end - start))) header.day = *day;
   }
+  return header;
+}
+
+}  // namespace
+
+ListHeader readListHeader(std::string_view text) {
+  ListHeader header = firstLineOf(text);
   header.computed = nodelistCrc(text);
   return header;
 }
+
+int listDay(std::string_view text) { return firstLineOf(text).day; }
 
 ListKind listKindOf(std::string_view text) {
   Lines lines(text);

@@ -41,6 +41,8 @@ struct ListHeader {
   bool matches() const { return stated && *stated == computed; }
 };
 ListHeader readListHeader(std::string_view text);
+// The day the first line names, -1 when none, without the check value's work.
+int listDay(std::string_view text);
 
 enum class ListKind { nodes, points, difference };
 // A difference when its second line is a command; points when a line begins "Boss,".

@@ -18,6 +18,7 @@
 #include "msgbase/area_table.h"
 #include "msgbase/base.h"
 #include "msgbase/message_fetch.h"
+#include "msgbase/testing/nodelists.h"
 #include "platform/dos_path.h"
 #include "platform/testing/scratch_dir.h"
 #include "reader/config/reader_config.h"
@@ -414,6 +415,68 @@ TEST_F(ReaderTerminal, ANewNetmailFindsItsAddressInTheUserList) {
   ASSERT_SHOWN(session, "msg#3/4");
   EXPECT_SHOWN(session, "Marco Neri (2:332/200.0)");
   EXPECT_SHOWN(session, "Ci vediamo al raduno.");
+  stopReading(session);
+}
+
+TEST_F(ReaderTerminal, ANetmailFindsASysopInTheNodelistAndAnUnlistedAddressIsAskedAbout) {
+  platform::testing::writeHostFile(
+      "point/NODELIST.275",
+      msgbase::testing::makeNodelist("Nodelist for Friday, October 2, 2026", 275,
+                                     {"Zone,2,Europe,Somewhere,Zone_Coordinator,000-0-0-0,300,CM",
+                                      "Host,332,Milano_Net,Milano,Anna_Verdi,-Unpublished-,300,CM",
+                                      ",504,Dragon_BBS,Milano,Mario_Rossi,39-2-123456,9600,CM,XA",
+                                      ",505,Rossi_Due,Lodi,Paola_Rossi,-Unpublished-,300,CM"}));
+  const std::string compile = std::string("cd point && '") + QUORVEX_PROGRAM + "' nodelist NODELIST.275 >/dev/null";
+  ASSERT_EQ(std::system(compile.c_str()), 0);
+  reader::ReaderConfig config = reader::defaultReaderConfig();
+  config.initialArea = 0;
+  writePointConfig(config);
+
+  TmuxSession session(readerThenCheck("point"));
+  ASSERT_SHOWN(session, "msg#0/3");
+  // Two sysops of the surname: a list to choose from, and the name as listed.
+  session.sendText("i");
+  ASSERT_SHOWN(session, "Message to:");
+  session.sendText("rossi");
+  session.sendKeys({"Enter"});
+  ASSERT_SHOWN(session, "Sysops of that name: choose with cursor keys and Enter (Esc: none)");
+  EXPECT_SHOWN(session, "2:332/504       Mario Rossi                  Milano");
+  session.sendKeys({"Down", "Enter"});
+  ASSERT_SHOWN(session, "Address: 2:332/505");
+  session.sendKeys({"Enter"});
+  ASSERT_SHOWN(session, "Subject:");
+  session.sendText("Ciao");
+  session.sendKeys({"Enter"});
+  ASSERT_SHOWN(session, "Paola Rossi");  // the editor's status row
+  session.sendText("Ciao Paola.");
+  session.sendKeys({"C-z"});
+  ASSERT_SHOWN(session, "To     : Paola Rossi (2:332/505.0)");
+  session.sendKeys({"Enter"});
+  ASSERT_SHOWN(session, "msg#0/4");
+
+  // An address the nodelist does not hold is asked about before posting.
+  session.sendText("i");
+  ASSERT_SHOWN(session, "Message to:");
+  session.sendText("nessuno");
+  session.sendKeys({"Enter"});
+  ASSERT_SHOWN(session, ">>>>>Not found!");
+  session.sendText("2:332/999");
+  session.sendKeys({"Enter"});
+  ASSERT_SHOWN(session, "Subject:");
+  session.sendText("Prova");
+  session.sendKeys({"Enter"});
+  ASSERT_SHOWN(session, "Nessuno");
+  session.sendText("Chi sei?");
+  session.sendKeys({"C-z"});
+  ASSERT_SHOWN(session, "To     : Nessuno (2:332/999.0)");
+  session.sendKeys({"Enter"});
+  ASSERT_SHOWN(session, "2:332/999 is not in the nodelist of day 275; post anyway? [y/N]");
+  session.sendText("n");
+  ASSERT_SHOWN(session, "To     : Nessuno (2:332/999.0)");
+  session.sendKeys({"Enter"});
+  ASSERT_SHOWN(session, "post anyway? [y/N]");
+  session.sendText("y");
+  ASSERT_SHOWN(session, "msg#0/5");
   stopReading(session);
 }
 

@@ -125,9 +125,10 @@ TEST_F(HeaderFormTest, TheRecipientIsFoundInTheNodelistAndAnUnlistedAddressIsAsk
     std::string recipient;
     msgbase::NetAddress destination;
   } cases[] = {
-      {"one sysop of the name", {{"t"}, {"\x19" "Paola Rossi\r"}, {"\r"}, {"\r"}}, 0, "Paola Rossi", {2, 332, 505, 0}},
+      {"one sysop of the name, its first letters typed", {{"t"}, {"\x19" "p rossi\r"}, {"\r"}, {"\r"}}, 0,
+       "Paola Rossi", {2, 332, 505, 0}},
       {"several: a pick list", {{"t"}, {"\x19" "Rossi\r"}, extendedInput(scan::down), {"\r"}, {"\r"}, {"\r"}}, 0,
-       "Rossi", {2, 332, 505, 0}},
+       "Paola Rossi", {2, 332, 505, 0}},
       {"several, none picked", {{"t"}, {"\x19" "Rossi\r"}, {"\x1b"}, {"2:332/101\r"}, {"\r"}}, 0, "Rossi",
        {2, 332, 101, 0}},
       {"an unlisted address asked, no, then yes", {{"t"}, {"Luca Bianchi\r"}, {"\x19" "2:332/999\r"}, {"\r"}, {"n"}, {"\r"}, {"y"}},

@@ -21,10 +21,12 @@ constexpr int kAddressBoxRow = 14;
 constexpr int kBoxTextLength = 72;
 // More sysops of one name than a user would look through.
 constexpr size_t kMostSysops = 500;
+constexpr size_t kRecipientLength = 35;
 
+// Address, sysop and place, left of the clock.
 std::string pickedRow(const msgbase::NodeInfo& node) {
-  return platform::format("%-18s %-28.28s %-20.20s %.9s", msgbase::listedAddress(node.address).c_str(),
-                          node.sysop.c_str(), node.system.c_str(), node.place.c_str());
+  return platform::format("%-15s %-28.28s %.24s", msgbase::listedAddress(node.address).c_str(), node.sysop.c_str(),
+                          node.place.c_str());
 }
 
 // The sysop the user picks of several: the entry, or nothing on Esc.
@@ -50,17 +52,15 @@ std::optional<msgbase::NodeInfo> pickSysop(ScreenContext& ctx, const std::vector
 
 }  // namespace
 
-std::optional<std::string> nodelistAddress(Session& session, const std::string& name, bool& listShown) {
+std::optional<msgbase::NodeInfo> nodelistSysop(Session& session, const std::string& name, bool& listShown) {
   listShown = false;
   std::optional<msgbase::NodelistIndex> index = msgbase::NodelistIndex::open(session.base);
   if (!index) return std::nullopt;
   const std::vector<msgbase::NodeInfo> found = index->findSysop(name, kMostSysops);
   if (found.empty()) return std::nullopt;
-  if (found.size() == 1) return msgbase::listedAddress(found.front().address);
+  if (found.size() == 1) return found.front();
   listShown = true;
-  const std::optional<msgbase::NodeInfo> chosen = pickSysop(session.screen, found);
-  if (!chosen) return std::nullopt;
-  return msgbase::listedAddress(chosen->address);
+  return pickSysop(session.screen, found);
 }
 
 bool confirmUnlistedAddress(Session& session, const ComposedMessage& message) {
@@ -97,7 +97,14 @@ bool lookUpRecipientAddress(Session& session, AddressPrompt prompt, ComposedMess
   platform::Console& console = ctx.console;
   std::string address = userListAddress(session.config, message.recipient);
   bool listShown = false;
-  if (address.empty()) address = nodelistAddress(session, message.recipient, listShown).value_or("");
+  if (address.empty()) {
+    // The sysop's name as the nodelist writes it: the typed one may be a
+    // surname alone, or the first letters of a name.
+    if (const std::optional<msgbase::NodeInfo> sysop = nodelistSysop(session, message.recipient, listShown)) {
+      address = msgbase::listedAddress(sysop->address);
+      message.recipient = sysop->sysop.substr(0, kRecipientLength);
+    }
+  }
   // The pick list took the screen: the form comes back under the box.
   if (listShown && prompt == AddressPrompt::box) drawHeaderForm(session, message);
   if (address.empty()) console.write(pick(ctx, texts::kNotFound));

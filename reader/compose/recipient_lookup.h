@@ -5,6 +5,7 @@
 #include <optional>
 #include <string>
 
+#include "msgbase/nodelist_index.h"
 #include "reader/compose/composed_message.h"
 #include "reader/session/session.h"
 
@@ -27,11 +28,12 @@ bool lookUpRecipientAddress(Session& session, AddressPrompt prompt, ComposedMess
 // The address found for `name` in the configured user lists, empty when none.
 std::string userListAddress(const ReaderConfig& config, const std::string& name);
 
-// The address of the sysop `name` in the compiled nodelist, as the user lists
-// take names ("Surname, First names"); when several match, the one the user
-// picks from a list (`listShown` is then set, and the screen was cleared).
-// Nothing when there is no nodelist, no such sysop, or the user picked none.
-std::optional<std::string> nodelistAddress(Session& session, const std::string& name, bool& listShown);
+// The sysop `name` in the compiled nodelist, as the user lists take names
+// ("Surname, First names"; a surname alone finds every sysop of it); when
+// several match, the one the user picks from a list (`listShown` is then set,
+// and the screen was cleared). Nothing when there is no nodelist, no such
+// sysop, or the user picked none. The recipient then takes the sysop's name.
+std::optional<msgbase::NodeInfo> nodelistSysop(Session& session, const std::string& name, bool& listShown);
 
 // Before a netmail is posted to a FidoNet address that the compiled nodelist
 // does not hold: asks whether to post anyway (default no). True without a
