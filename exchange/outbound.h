@@ -50,7 +50,7 @@ std::string flowExtension(Flavour flavour);
 // taken there. Nothing when all 36 are taken.
 std::optional<std::string> newBundleName(const std::string& directory, uint32_t stamp, const std::tm& now);
 
-// The busy flag "STEM.bsy" that a mailer and a tosser each hold while they
+// The busy flag "STEM.bsy" that a mailer and a mail processor each hold while they
 // work on a destination's files: made when free, removed when it goes away.
 // It holds the holder's process number; a flag whose process no longer runs
 // on this machine (or that names this process, which does not hold it) was

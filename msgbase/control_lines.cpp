@@ -2,23 +2,14 @@
 
 #include <algorithm>
 
-#include "msgbase/byte_words.h"
 #include "platform/ascii_case.h"
 #include "platform/numbers.h"
 
 namespace msgbase {
 
-using namespace byte_words;
-
 namespace {
 
 constexpr auto npos = std::string_view::npos;
-
-std::string_view trimmed(std::string_view value) {
-  while (!value.empty() && (value.back() == ' ' || value.back() == '\t')) value.remove_suffix(1);
-  while (!value.empty() && value.front() == ' ') value.remove_prefix(1);
-  return value;
-}
 
 int16_t numberAt(std::string_view text, size_t at) {
   return at < text.size() ? platform::leadingInt16(text.substr(at)) : 0;
@@ -31,23 +22,6 @@ size_t closingParenthesis(std::string_view text, size_t from) {
 }
 
 }  // namespace
-
-// Eight bytes at a time: the thread links look for line ends in every text of
-// an area.
-size_t lineEnd(std::string_view text, size_t at) {
-  const auto* bytes = reinterpret_cast<const uint8_t*>(text.data());
-  const auto ends = [](uint64_t word) { return bytesOf(word, '\r') | bytesOf(word, '\n') | bytesOf(word, 0x8D); };
-  for (; at + 8 <= text.size(); at += 8)
-    if (const uint64_t found = ends(wordAt(bytes + at))) return at + firstMarkedByte(found);
-  if (at >= text.size()) return text.size();
-  const uint64_t found = ends(lastWordAt(bytes + at, text.size() - at, 0));
-  return found ? at + firstMarkedByte(found) : text.size();
-}
-
-std::optional<std::string_view> controlLineValue(std::string_view line, std::string_view keyword) {
-  if (line.empty() || line[0] != '\x01' || line.substr(1, keyword.size()) != keyword) return std::nullopt;
-  return trimmed(line.substr(1 + keyword.size()));
-}
 
 std::optional<ControlLine> findControlLine(std::string_view text, std::string_view keyword) {
   for (size_t at = text.find('\x01'); at != npos; at = text.find('\x01', at + 1)) {

@@ -22,6 +22,7 @@
 #include <string>
 #include <string_view>
 
+#include "msgbase/byte_words.h"
 #include "msgbase/net_address.h"
 
 namespace msgbase {
@@ -29,12 +30,28 @@ namespace msgbase {
 inline bool isLineEnd(char c) { return c == '\r' || c == '\n' || c == '\x8D'; }
 
 // The end of the line that goes on at `from`: its CR, LF or soft line break, or
-// the end of the text.
-size_t lineEnd(std::string_view text, size_t from);
+// the end of the text. Eight bytes at a time, and inline: the thread links look
+// for line ends in every text of an area.
+inline size_t lineEnd(std::string_view text, size_t at) {
+  using namespace byte_words;
+  const auto* bytes = reinterpret_cast<const uint8_t*>(text.data());
+  const auto ends = [](uint64_t word) { return bytesOf(word, '\r') | bytesOf(word, '\n') | bytesOf(word, 0x8D); };
+  for (; at + 8 <= text.size(); at += 8)
+    if (const uint64_t found = ends(wordAt(bytes + at))) return at + firstMarkedByte(found);
+  if (at >= text.size()) return text.size();
+  const uint64_t found = ends(lastWordAt(bytes + at, text.size() - at, 0));
+  return found ? at + firstMarkedByte(found) : text.size();
+}
 
 // The value of one line when it is a control line with `keyword`: what follows
 // the keyword, without the blanks around it and the tabs after it.
-std::optional<std::string_view> controlLineValue(std::string_view line, std::string_view keyword);
+inline std::optional<std::string_view> controlLineValue(std::string_view line, std::string_view keyword) {
+  if (line.empty() || line[0] != '\x01' || line.substr(1, keyword.size()) != keyword) return std::nullopt;
+  std::string_view value = line.substr(1 + keyword.size());
+  while (!value.empty() && (value.back() == ' ' || value.back() == '\t')) value.remove_suffix(1);
+  while (!value.empty() && value.front() == ' ') value.remove_prefix(1);
+  return value;
+}
 
 // The first control line with `keyword` that starts a line of the text: where
 // it starts (its 0x01) and ends (its line end, or the end of the text), and its

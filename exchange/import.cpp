@@ -1,4 +1,4 @@
-#include "exchange/toss.h"
+#include "exchange/import.h"
 
 #include <sys/file.h>
 
@@ -17,8 +17,8 @@
 #include "exchange/packet.h"
 #include "exchange/packet_address.h"
 #include "exchange/peers.h"
-#include "exchange/toss_journal.h"
-#include "exchange/toss_message.h"
+#include "exchange/import_journal.h"
+#include "exchange/import_message.h"
 #include "msgbase/base.h"
 #include "msgbase/control_lines.h"
 #include "msgbase/log.h"
@@ -90,9 +90,9 @@ struct AreaThreads {
   bool incomplete = false;  // a message of the area could not be read: a MSGID not found may be there
 };
 
-class Tosser {
+class Importer {
  public:
-  Tosser(Base& base, const ImportSettings& settings)
+  Importer(Base& base, const ImportSettings& settings)
       : base_(base), settings_(settings), peers_(loadPeers(base)), areas_(loadAreaDirectory(base)) {}
 
   ImportSummary run() {
@@ -169,16 +169,16 @@ class Tosser {
       if (endsWith(name, ".d")) {
         removeTree(path);  // an unpacking that was stopped: it starts again from the bundle
       } else if (endsWith(name, ".x")) {
-        // The bundle goes before its packets are tossed: left beside them, it would be tossed again.
+        // The bundle goes before its packets are imported: left beside them, it would be imported again.
         if (removeTree(path.substr(0, path.size() - 2)))
-          tossUnpacked(path + "/", name.substr(0, name.size() - 2));
+          importUnpacked(path + "/", name.substr(0, name.size() - 2));
         else
           leftForNextRun("cannot remove " + displayName(name.substr(0, name.size() - 2)) +
                          " once unpacked; its packets wait for the next run");
       } else if (endsWith(name, ".progress")) {
         if (!fs::exists(path.substr(0, path.size() - 9), error)) removeTree(path);
       } else if (isPacketName(name)) {
-        tossPacket(path, displayName(name));
+        importPacket(path, displayName(name));
       } else if (fs::is_regular_file(path, error) && isBundleName(displayName(name))) {
         // One whose packets took its place already goes with them (the ".x" entry after it).
         if (!fs::exists(path + ".x", error)) unpackBundle(path, name);
@@ -208,7 +208,7 @@ class Tosser {
       return;
     }
     if (extracted.packets.empty()) {
-      // Nothing of it would be tossed: removed, it would be lost.
+      // Nothing of it would be imported: removed, it would be lost.
       removeTree(partial);
       setAside(path, displayName(name), "it holds no packet");
       return;
@@ -226,13 +226,13 @@ class Tosser {
       leftForNextRun("cannot remove " + displayName(name) + " once unpacked; its packets wait for the next run");
       return;
     }
-    tossUnpacked(path + ".x/", name);
+    importUnpacked(path + ".x/", name);
   }
 
-  void tossUnpacked(const std::string& directory, const std::string& bundleName) {
+  void importUnpacked(const std::string& directory, const std::string& bundleName) {
     for (const std::string& name : sortedEntries(directory)) {
       if (!isPacketName(name)) continue;
-      tossPacket(directory + name, displayName(bundleName) + "/" + name);
+      importPacket(directory + name, displayName(bundleName) + "/" + name);
     }
     // Progress files of packets already removed go with the directory.
     bool packetsLeft = false;
@@ -249,7 +249,7 @@ class Tosser {
       leftForNextRun(shownName + " cannot be set aside (" + reason + "); it stays for the next run");
       return;
     }
-    removeTree(TossJournal::pathOf(path));
+    removeTree(ImportJournal::pathOf(path));
     ++summary_.aside;
     std::string text = format("%s set aside as %s: %s", shownName.c_str(), fs::path(target).filename().c_str(),
                               reason.c_str());
@@ -333,7 +333,7 @@ class Tosser {
     return t;
   }
 
-  void tossPacket(const std::string& path, const std::string& shownName) {
+  void importPacket(const std::string& path, const std::string& shownName) {
     PacketHeader header;
     const Peer* sender = nullptr;
     bool unreadable = false;
@@ -346,7 +346,7 @@ class Tosser {
       setAside(path, shownName, why);
       return;
     }
-    TossJournal journal(path);
+    ImportJournal journal(path);
     if (!journal.isOpen()) {
       leftForNextRun("cannot write the journal of " + shownName + "; it stays for the next run");
       return;
@@ -394,7 +394,7 @@ class Tosser {
 
   // Stores the parts of a message unless its journal says they are done; false when one cannot be stored.
   bool storeMessage(PreparedMessage& p, uint32_t ordinal, const std::optional<JournalRecord>& resume,
-                    TossJournal& journal, int& stored) {
+                    ImportJournal& journal, int& stored) {
     if (p.area < 0) return false;  // ruled out by the check of the whole packet
     for (uint16_t part = 0; part < p.parts.size(); ++part) {
       bool resumingHere = resume && resume->message == ordinal;
@@ -545,7 +545,7 @@ class Tosser {
   msgbase::OpenArea* heldArea(int area) {
     auto found = held_.find(area);
     if (found != held_.end()) return &found->second;
-    // Few areas are open at once; a toss into very many areas closes some.
+    // Few areas are open at once; an import into very many areas closes some.
     if (held_.size() >= 64) flushHeld(false);
     msgbase::Result<msgbase::OpenArea> opened = msgbase::OpenArea::open(base_, area);
     if (!opened) return nullptr;
@@ -605,7 +605,7 @@ class Tosser {
 }  // namespace
 
 ImportSummary importMail(Base& base, const ImportSettings& settings) {
-  ImportSummary summary = Tosser(base, settings).run();
+  ImportSummary summary = Importer(base, settings).run();
   if (settings.progress && summary.messages >= 500) std::fprintf(base.err, "\r");
   return summary;
 }
