@@ -8,11 +8,11 @@
 #include <fstream>
 #include <thread>
 
-#include "exchange/scan.h"
+#include "exchange/export.h"
 #include "exchange/testing/child_run.h"
 #include "exchange/testing/exchange_point.h"
 #include "exchange/testing/loopback_server.h"
-#include "exchange/toss.h"
+#include "exchange/import.h"
 #include "msgbase/message_fetch.h"
 
 namespace exchange {

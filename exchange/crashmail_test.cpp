@@ -6,10 +6,10 @@
 #include <filesystem>
 #include <fstream>
 
-#include "exchange/scan.h"
+#include "exchange/export.h"
 #include "exchange/testing/child_run.h"
 #include "exchange/testing/exchange_point.h"
-#include "exchange/toss.h"
+#include "exchange/import.h"
 #include "msgbase/message_fetch.h"
 #include "msgbase/message_writer.h"
 #include "platform/le_bytes.h"

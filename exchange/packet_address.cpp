@@ -1,6 +1,6 @@
 #include "exchange/packet_address.h"
 
-#include "exchange/toss_message.h"
+#include "exchange/import_message.h"
 #include "msgbase/base.h"
 #include "platform/ascii_case.h"
 

@@ -6,7 +6,7 @@
 #include <cstring>
 
 #include "exchange/testing/exchange_point.h"
-#include "exchange/toss.h"
+#include "exchange/import.h"
 #include "platform/le_bytes.h"
 
 namespace exchange {

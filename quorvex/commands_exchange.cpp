@@ -2,8 +2,8 @@
 // from the inbound, out to the outbound.
 #include <unistd.h>
 
-#include "exchange/scan.h"
-#include "exchange/toss.h"
+#include "exchange/export.h"
+#include "exchange/import.h"
 #include "msgbase/log.h"
 #include "quorvex/command.h"
 

@@ -1,5 +1,5 @@
 // The maintenance of the base: old mail out, the files compacted.
-#include "exchange/toss.h"
+#include "exchange/import.h"
 #include "msgbase/log.h"
 #include "msgbase/purge.h"
 #include "quorvex/command.h"

@@ -1,7 +1,7 @@
 #include <gtest/gtest.h>
 
 #include "exchange/testing/exchange_point.h"
-#include "exchange/toss.h"
+#include "exchange/import.h"
 #include "msgbase/testing/program_exit_of.h"
 #include "msgbase/testing/purge_base.h"
 #include "platform/dos_path.h"

@@ -10,7 +10,7 @@
 #include <string>
 
 #include "exchange/testing/exchange_point.h"
-#include "exchange/toss.h"
+#include "exchange/import.h"
 #include "msgbase/base_lock.h"
 #include "msgbase/log.h"
 #include "msgbase/open_area.h"

@@ -1,4 +1,4 @@
-// The import: every packet and bundle of the inbound, oldest first, tossed
+// The import: every packet and bundle of the inbound, oldest first, stored
 // into the base.
 //
 // Each file is first moved into the work directory ".toss" inside the
@@ -15,7 +15,7 @@
 // appended message would be read as part of another takes nothing ("Quorvex
 // corrupted!"): its packet stays for the run after the repair. A packet is removed only
 // after every message of it is stored and flushed to the disk; the journal
-// beside it (toss_journal.h) makes a run stopped or failed at any point
+// beside it (import_journal.h) makes a run stopped or failed at any point
 // resume without losing or doubling a message: the part it names last counts
 // as stored only when its number holds that very record.
 //
@@ -36,7 +36,7 @@ struct Base;
 namespace exchange {
 
 struct ImportSummary {
-  int packets = 0;   // packets tossed
+  int packets = 0;   // packets imported
   int areas = 0;     // areas that received mail
   int messages = 0;  // messages stored (bad mail included)
   int dupes = 0;

@@ -1,4 +1,4 @@
-// The journal of a packet being tossed, beside it as "NAME.progress": one
+// The journal of a packet being imported, beside it as "NAME.progress": one
 // 14-byte record per message part, written and flushed before the part is
 // stored:
 //    0 uint32 message     its position in the packet, from 0
@@ -31,10 +31,10 @@ struct JournalRecord {
   int32_t textOffset = 0;
 };
 
-class TossJournal {
+class ImportJournal {
  public:
   // Opens (creating when missing) the journal of the packet at `packetPath`.
-  explicit TossJournal(const std::string& packetPath);
+  explicit ImportJournal(const std::string& packetPath);
   bool isOpen() const { return file_.isOpen(); }
   // The last record of an earlier run, if any.
   const std::optional<JournalRecord>& last() const { return last_; }

@@ -1,4 +1,4 @@
-#include "exchange/scan.h"
+#include "exchange/export.h"
 
 #include <gtest/gtest.h>
 
@@ -145,16 +145,16 @@ TEST_F(ExportTest, MailWaitingInARawPacketGetsTheNewMailAtItsEnd) {
   EXPECT_NE(mail[1].text.find("two\r"), std::string::npos);
 }
 
-TEST_F(ExportTest, KillSentMessagesAreDeletedUnlessLockedAndTossedMailNeverLeaves) {
+TEST_F(ExportTest, KillSentMessagesAreDeletedUnlessLockedAndImportedMailNeverLeaves) {
   make();
   post(0, "kill me\n", msgbase::kAttrKillSent, kBoss);
   post(0, "keep me\n", msgbase::kAttrKillSent, kBoss);
   msgbase::lockMessage(base, 0, 1, true);
   // A message without the local flag came in from the network.
-  msgbase::CompleteMessage tossed = stored(0, 0);
-  tossed.header.attributes = 0;
-  tossed.status = msgbase::kStatusStored;
-  ASSERT_TRUE(msgbase::appendRecord(base, 0, msgbase::encodeRecord(tossed)));
+  msgbase::CompleteMessage imported = stored(0, 0);
+  imported.header.attributes = 0;
+  imported.status = msgbase::kStatusStored;
+  ASSERT_TRUE(msgbase::appendRecord(base, 0, msgbase::encodeRecord(imported)));
   EXPECT_EQ(exportMail(base, {}).messages, 2);
   EXPECT_TRUE(stored(0, 0).status & msgbase::kStatusDeleted);
   EXPECT_FALSE(stored(0, 1).status & msgbase::kStatusDeleted);

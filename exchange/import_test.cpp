@@ -1,4 +1,4 @@
-#include "exchange/toss.h"
+#include "exchange/import.h"
 
 #include <archive.h>
 #include <archive_entry.h>
@@ -30,11 +30,11 @@ using platform::testing::readHostFile;
 using platform::testing::writeHostFile;
 namespace fs = std::filesystem;
 
-class TossTest : public ::testing::Test {
+class ImportTest : public ::testing::Test {
  protected:
   void SetUp() override { makePoint(base); }
 
-  ImportSummary toss() {
+  ImportSummary runImport() {
     msgbase::Base run;
     run.err = err.stream();
     run.out = err.stream();
@@ -46,9 +46,9 @@ class TossTest : public ::testing::Test {
     return summary;
   }
   std::vector<msgbase::CompleteMessage> messagesOf(int area) { return storedMessages(base, area); }
-  // Tosses one echomail to IT.CHAT for each pair of a CHRS value (empty: no
+  // Imports one echomail to IT.CHAT for each pair of a CHRS value (empty: no
   // CHRS line) and a body, which is its subject too; what area 1 then holds.
-  std::vector<msgbase::CompleteMessage> tossMarked(const std::vector<std::pair<std::string, std::string>>& marked) {
+  std::vector<msgbase::CompleteMessage> importMarked(const std::vector<std::pair<std::string, std::string>>& marked) {
     std::vector<PackedMessage> mail;
     for (const auto& [chrs, body] : marked) {
       PackedMessage m = echomailFrom("IT.CHAT", body + "\r");
@@ -57,7 +57,7 @@ class TossTest : public ::testing::Test {
       mail.push_back(m);
     }
     writeHostFile("in/00000001.pkt", packetBytes(mail));
-    EXPECT_EQ(toss().messages, int(marked.size())) << err.text();
+    EXPECT_EQ(runImport().messages, int(marked.size())) << err.text();
     return messagesOf(1);
   }
   std::vector<msgbase::DestPtrRecord> personalJournal() {
@@ -81,11 +81,11 @@ class TossTest : public ::testing::Test {
   ImportSettings settings;
 };
 
-TEST_F(TossTest, EchomailGoesToTheAreaOfItsTagAndNetmailForUsToNetmail) {
+TEST_F(ImportTest, EchomailGoesToTheAreaOfItsTagAndNetmailForUsToNetmail) {
   writeHostFile("in/0000abcd.pkt",
                 packetBytes({echomailFrom("it.chat", "Ciao a tutti\r"),
                              netmailTo("mario rossi", kPoint, "Per te\r")}));
-  ImportSummary s = toss();
+  ImportSummary s = runImport();
   EXPECT_EQ(importSummaryText(s), "areas 2, messages in 2, dupes 0, bad 0, packets 1, aside 0");
   EXPECT_TRUE(inbound().empty());
 
@@ -109,7 +109,7 @@ TEST_F(TossTest, EchomailGoesToTheAreaOfItsTagAndNetmailForUsToNetmail) {
   EXPECT_NE(readHostFile("point.log").find("Tossed 0000abcd.pkt from 2:332/100: 2 messages"), std::string::npos);
 }
 
-TEST_F(TossTest, PacketsThatFailACheckAreSetAsideWholeAndTheRunGoesOn) {
+TEST_F(ImportTest, PacketsThatFailACheckAreSetAsideWholeAndTheRunGoesOn) {
   const std::vector<PackedMessage> mail = {echomailFrom("IT.CHAT", "uno\r")};
   std::string truncated = packetBytes(mail);
   truncated.resize(truncated.size() - 5);
@@ -128,7 +128,7 @@ TEST_F(TossTest, PacketsThatFailACheckAreSetAsideWholeAndTheRunGoesOn) {
   };
   for (const Case& c : cases) writeHostFile("in/" + std::string(c.name), c.bytes);
   writeHostFile("in/00000007.pkt", packetBytes({echomailFrom("IT.CHAT", "buono\r")}, "secret99"));
-  ImportSummary s = toss();
+  ImportSummary s = runImport();
   EXPECT_EQ(s.aside, int(cases.size()));
   EXPECT_EQ(s.messages, 1);  // the good packet, password in another case
   ASSERT_EQ(messagesOf(1).size(), 1u);
@@ -144,10 +144,10 @@ TEST_F(TossTest, PacketsThatFailACheckAreSetAsideWholeAndTheRunGoesOn) {
   EXPECT_NE(readHostFile("point.log").find("set aside"), std::string::npos);
 }
 
-TEST_F(TossTest, MailNoAreaTakesGoesToTheBadAreaAsItCame) {
+TEST_F(ImportTest, MailNoAreaTakesGoesToTheBadAreaAsItCame) {
   writeHostFile("in/00000001.pkt", packetBytes({echomailFrom("NO.SUCH.AREA", "a\r"), echomailFrom("UNLINKED", "b\r"),
                                                 netmailTo("Someone", {2, 332, 100, 9}, "c\r")}));
-  ImportSummary s = toss();
+  ImportSummary s = runImport();
   EXPECT_EQ(s.bad, 3);
   auto bad = messagesOf(63);
   ASSERT_EQ(bad.size(), 3u);
@@ -156,7 +156,7 @@ TEST_F(TossTest, MailNoAreaTakesGoesToTheBadAreaAsItCame) {
   EXPECT_TRUE(messagesOf(3).empty());
 }
 
-TEST(TossWithoutBadArea, PacketWithMailForNoAreaIsKeptAside) {
+TEST(ImportWithoutBadArea, PacketWithMailForNoAreaIsKeptAside) {
   platform::testing::ScratchDir scratch;
   msgbase::Base base;
   PointOptions withoutBadArea;
@@ -168,27 +168,27 @@ TEST(TossWithoutBadArea, PacketWithMailForNoAreaIsKeptAside) {
   base.err = err.stream();
   ImportSummary s = importMail(base, {});
   EXPECT_EQ(s.aside, 1);
-  EXPECT_EQ(s.messages, 0);  // nothing of it is stored, so tossing it again later doubles nothing
+  EXPECT_EQ(s.messages, 0);  // nothing of it is stored, so importing it again later doubles nothing
   EXPECT_EQ(readHostFile("in/00000001.pkt.bad"), bytes);
   EXPECT_EQ(msgbase::messageCountOf(base, 1), 0);
 }
 
-TEST_F(TossTest, SameMsgidInTheSameAreaIsADupe) {
+TEST_F(ImportTest, SameMsgidInTheSameAreaIsADupe) {
   writeHostFile("in/00000001.pkt", packetBytes({echomailFrom("IT.CHAT", "a\r", "2:332/100 00000001"),
                                                 echomailFrom("IT.CHAT", "a again\r", "2:332/100 00000001"),
                                                 echomailFrom("LINUX.ITA", "elsewhere\r", "2:332/100 00000001"),
                                                 echomailFrom("IT.CHAT", "no msgid\r"),
                                                 echomailFrom("IT.CHAT", "no msgid\r")}));
-  EXPECT_EQ(toss().dupes, 1);
+  EXPECT_EQ(runImport().dupes, 1);
   writeHostFile("in/00000002.pkt", packetBytes({echomailFrom("IT.CHAT", "later\r", "2:332/100 00000001")}));
-  ImportSummary again = toss();
+  ImportSummary again = runImport();
   EXPECT_EQ(again.dupes, 1);
   EXPECT_EQ(again.messages, 0);
   EXPECT_EQ(messagesOf(1).size(), 3u);
   EXPECT_EQ(messagesOf(2).size(), 1u);
 }
 
-TEST_F(TossTest, ReplyLinksFollowMsgidAndReplyWhicheverArrivesFirst) {
+TEST_F(ImportTest, ReplyLinksFollowMsgidAndReplyWhicheverArrivesFirst) {
   auto reply = [](const std::string& msgid, const std::string& to) {
     PackedMessage m = echomailFrom("IT.CHAT", "\x01REPLY: " + to + "\rRe\r", msgid);
     return m;
@@ -197,10 +197,10 @@ TEST_F(TossTest, ReplyLinksFollowMsgidAndReplyWhicheverArrivesFirst) {
                                                 echomailFrom("IT.CHAT", "parent\r", "1:1/1 a"),
                                                 reply("1:1/1 b", "1:1/1 a"),
                                                 reply("1:1/1 d", "1:1/1 c")}));
-  toss();
+  runImport();
   // The parent of message 3 comes in a later run.
   writeHostFile("in/00000002.pkt", packetBytes({echomailFrom("IT.CHAT", "late parent\r", "1:1/1 c")}));
-  toss();
+  runImport();
   auto m = messagesOf(1);
   ASSERT_EQ(m.size(), 5u);
   EXPECT_EQ(m[1].nextReply, 2);
@@ -211,7 +211,7 @@ TEST_F(TossTest, ReplyLinksFollowMsgidAndReplyWhicheverArrivesFirst) {
   EXPECT_EQ(m[0].nextReply, 0);
 }
 
-TEST_F(TossTest, CharsetsAreConvertedToTheBaseCodePage) {
+TEST_F(ImportTest, CharsetsAreConvertedToTheBaseCodePage) {
   struct Case {
     std::string chrs;
     std::string body;
@@ -229,7 +229,7 @@ TEST_F(TossTest, CharsetsAreConvertedToTheBaseCodePage) {
   };
   std::vector<std::pair<std::string, std::string>> marked;
   for (const Case& c : cases) marked.emplace_back(c.chrs, c.body);
-  auto stored = tossMarked(marked);
+  auto stored = importMarked(marked);
   ASSERT_EQ(stored.size(), cases.size());
   for (size_t i = 0; i < cases.size(); ++i) {
     const std::string& text = stored[i].text;
@@ -244,7 +244,7 @@ TEST_F(TossTest, CharsetsAreConvertedToTheBaseCodePage) {
 // "i" with a grave accent is 0x8D in code page 437, the soft line break that
 // packing drops: in a body it is stored as "i'", in the header as it is. A
 // 0x8D that comes as such (CP437, CP850, unmarked) is the soft line break.
-TEST_F(TossTest, TheLetterOfTheSoftLineBreakIsNeverLostFromABody) {
+TEST_F(ImportTest, TheLetterOfTheSoftLineBreakIsNeverLostFromABody) {
   struct Case {
     std::string chrs;  // empty: no CHRS line
     std::string word;  // in the subject and in the body
@@ -259,7 +259,7 @@ TEST_F(TossTest, TheLetterOfTheSoftLineBreakIsNeverLostFromABody) {
   };
   std::vector<std::pair<std::string, std::string>> marked;
   for (const Case& c : cases) marked.emplace_back(c.chrs, c.word);
-  auto stored = tossMarked(marked);
+  auto stored = importMarked(marked);
   ASSERT_EQ(stored.size(), cases.size());
   for (size_t i = 0; i < cases.size(); ++i) {
     SCOPED_TRACE(cases[i].chrs);
@@ -270,10 +270,10 @@ TEST_F(TossTest, TheLetterOfTheSoftLineBreakIsNeverLostFromABody) {
   }
 }
 
-// Tosses the same inbound once in one go, and once killed before its k-th
+// Imports the same inbound once in one go, and once killed before its k-th
 // file operation and started again, for every k: the base must end byte for
 // byte the same.
-TEST_F(TossTest, RunKilledAtAnyFileOperationAndStartedAgainStoresEverythingOnce) {
+TEST_F(ImportTest, RunKilledAtAnyFileOperationAndStartedAgainStoresEverythingOnce) {
   std::string bundleMember = packetBytes({echomailFrom("LINUX.ITA", "from the bundle\r", "1:1/1 z")});
   writeHostFile("member.pkt", bundleMember);
   std::vector<PackedMessage> mail;
@@ -302,7 +302,7 @@ TEST_F(TossTest, RunKilledAtAnyFileOperationAndStartedAgainStoresEverythingOnce)
     fillInbound();
   };
   fillInbound();
-  ASSERT_EQ(toss().messages, 7);
+  ASSERT_EQ(runImport().messages, 7);
   const std::string expected = baseFiles();
   ASSERT_EQ(messagesOf(1).size(), 6u);
   // The operations of a run like those below, which find the log there.
@@ -310,7 +310,7 @@ TEST_F(TossTest, RunKilledAtAnyFileOperationAndStartedAgainStoresEverythingOnce)
   int steps = 0;
   {
     platform::testing::FileFaults count(platform::testing::FaultPlan::never());
-    toss();
+    runImport();
     steps = count.total();
   }
 
@@ -321,24 +321,24 @@ TEST_F(TossTest, RunKilledAtAnyFileOperationAndStartedAgainStoresEverythingOnce)
     pid_t child = fork();
     if (child == 0) {
       platform::testing::FileFaults kill(platform::testing::FaultPlan::killAt(stop));
-      toss();
+      runImport();
       _exit(1);
     }
     int status = 0;
     waitpid(child, &status, 0);
     ASSERT_TRUE(WIFSIGNALED(status) && WTERMSIG(status) == SIGKILL) << "stop " << stop;
-    toss();
+    runImport();
     EXPECT_TRUE(baseFiles() == expected) << "killed before operation " << stop << " of " << steps << ": area 1 holds "
                                          << messagesOf(1).size() << " messages";
     EXPECT_TRUE(inbound().empty()) << "stop " << stop;
   }
 }
 
-// The reader may store a message while a toss runs: neither overwrites the other.
-TEST_F(TossTest, MessageWrittenByAnotherProgramDuringATossIsKept) {
+// The reader may store a message while an import runs: neither overwrites the other.
+TEST_F(ImportTest, MessageWrittenByAnotherProgramDuringAnImportIsKept) {
   writeHostFile("in/00000001.pkt", packetBytes({echomailFrom("IT.CHAT", "first\r"), echomailFrom("IT.CHAT", "second\r")}));
-  // The other program posts while the toss holds the area: its append waits
-  // for the lock and goes in between two of the toss's, or after them.
+  // The other program posts while the import holds the area: its append waits
+  // for the lock and goes in between two of the import's, or after them.
   std::thread reader;
   std::atomic<bool> started = false;
   {
@@ -348,7 +348,7 @@ TEST_F(TossTest, MessageWrittenByAnotherProgramDuringATossIsKept) {
       started = true;
       reader = std::thread([&] { postAtPoint(base, 1, "from the reader\n"); });
     });
-    EXPECT_EQ(toss().messages, 2);
+    EXPECT_EQ(runImport().messages, 2);
     ASSERT_TRUE(reader.joinable());
     reader.join();
   }
@@ -361,16 +361,16 @@ TEST_F(TossTest, MessageWrittenByAnotherProgramDuringATossIsKept) {
   EXPECT_EQ(starts, (std::vector<std::string>{"first", "from the reader", "second"}));
 }
 
-TEST_F(TossTest, SecondImportOnTheSameInboundRefusesWhileTheFirstRuns) {
+TEST_F(ImportTest, SecondImportOnTheSameInboundRefusesWhileTheFirstRuns) {
   writeHostFile("in/00000001.pkt", packetBytes({echomailFrom("IT.CHAT", "a\r")}));
   int lock = ::open("in/.toss.lock", O_WRONLY | O_CREAT, 0644);
   ASSERT_EQ(::flock(lock, LOCK_EX), 0);
-  auto refusal = msgbase::testing::refusalOf([&] { toss(); });
+  auto refusal = msgbase::testing::refusalOf([&] { runImport(); });
   ASSERT_TRUE(refusal);
   EXPECT_NE(refusal->text.find("another import"), std::string::npos);
   EXPECT_EQ(inbound(), std::vector<std::string>{"00000001.pkt"});
   ::close(lock);
-  EXPECT_EQ(toss().messages, 1);
+  EXPECT_EQ(runImport().messages, 1);
 }
 
 struct BundleMember {
@@ -408,9 +408,9 @@ void writeHostileBundle(const std::string& path, const std::string& packet) {
                        {"good.pkt", packet}});
 }
 
-TEST_F(TossTest, OnlyPlainPacketMembersAreTakenFromABundle) {
+TEST_F(ImportTest, OnlyPlainPacketMembersAreTakenFromABundle) {
   writeHostileBundle("in/12345678.tu1", packetBytes({echomailFrom("IT.CHAT", "zipped\r")}));
-  ImportSummary s = toss();
+  ImportSummary s = runImport();
   EXPECT_EQ(s.messages, 1);
   EXPECT_EQ(s.aside, 0);
   EXPECT_TRUE(inbound().empty());
@@ -421,20 +421,20 @@ TEST_F(TossTest, OnlyPlainPacketMembersAreTakenFromABundle) {
 
 // Members of one name, the longest a packet name may be among them, are each
 // written under a name of their own that is still a packet's.
-TEST_F(TossTest, EveryPacketOfABundleIsTossedWhateverItsName) {
+TEST_F(ImportTest, EveryPacketOfABundleIsImportedWhateverItsName) {
   const std::string longest = std::string(60, 'a') + ".pkt";
   std::vector<BundleMember> members;
   for (const std::string& name : {longest, longest, std::string("good.pkt"), std::string("GOOD.PKT")})
     members.push_back({name, packetBytes({echomailFrom("IT.CHAT", "from " + name + "\r", "1:1/1 " + std::to_string(members.size()))})});
   writeBundleOf("in/12345678.tu2", members);
-  ImportSummary s = toss();
+  ImportSummary s = runImport();
   EXPECT_EQ(s.messages, 4) << err.text();
   EXPECT_TRUE(inbound().empty());
 }
 
-TEST_F(TossTest, DamagedBundleIsSetAside) {
+TEST_F(ImportTest, DamagedBundleIsSetAside) {
   writeHostFile("in/12345678.we0", "PK\x03\x04 damaged beyond repair");
-  ImportSummary s = toss();
+  ImportSummary s = runImport();
   EXPECT_EQ(s.aside, 1);
   EXPECT_EQ(inbound(), std::vector<std::string>{"12345678.we0.bad"});
 }

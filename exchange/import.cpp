@@ -1,4 +1,4 @@
-#include "exchange/toss.h"
+#include "exchange/import.h"
 
 #include <sys/file.h>
 
@@ -9,7 +9,6 @@
 #include <filesystem>
 #include <map>
 #include <set>
-#include <unordered_map>
 
 #include "exchange/bundle.h"
 #include "exchange/charset.h"
@@ -17,8 +16,9 @@
 #include "exchange/packet.h"
 #include "exchange/packet_address.h"
 #include "exchange/peers.h"
-#include "exchange/toss_journal.h"
-#include "exchange/toss_message.h"
+#include "exchange/import_journal.h"
+#include "exchange/import_replies.h"
+#include "exchange/import_message.h"
 #include "msgbase/base.h"
 #include "msgbase/control_lines.h"
 #include "msgbase/log.h"
@@ -83,16 +83,9 @@ PacketReader fileReader(platform::File& file) {
   return PacketReader([&file](uint8_t* data, size_t size) { return file.read(data, size); });
 }
 
-// The MSGIDs and unanswered REPLYs of one area, for dupes and reply links.
-struct AreaThreads {
-  std::unordered_map<std::string, int> byMsgid;
-  std::unordered_multimap<std::string, int> waitingForParent;  // REPLY value -> message without a replyTo link
-  bool incomplete = false;  // a message of the area could not be read: a MSGID not found may be there
-};
-
-class Tosser {
+class Importer {
  public:
-  Tosser(Base& base, const ImportSettings& settings)
+  Importer(Base& base, const ImportSettings& settings)
       : base_(base), settings_(settings), peers_(loadPeers(base)), areas_(loadAreaDirectory(base)) {}
 
   ImportSummary run() {
@@ -169,16 +162,16 @@ class Tosser {
       if (endsWith(name, ".d")) {
         removeTree(path);  // an unpacking that was stopped: it starts again from the bundle
       } else if (endsWith(name, ".x")) {
-        // The bundle goes before its packets are tossed: left beside them, it would be tossed again.
+        // The bundle goes before its packets are imported: left beside them, it would be imported again.
         if (removeTree(path.substr(0, path.size() - 2)))
-          tossUnpacked(path + "/", name.substr(0, name.size() - 2));
+          importUnpacked(path + "/", name.substr(0, name.size() - 2));
         else
           leftForNextRun("cannot remove " + displayName(name.substr(0, name.size() - 2)) +
                          " once unpacked; its packets wait for the next run");
       } else if (endsWith(name, ".progress")) {
         if (!fs::exists(path.substr(0, path.size() - 9), error)) removeTree(path);
       } else if (isPacketName(name)) {
-        tossPacket(path, displayName(name));
+        importPacket(path, displayName(name));
       } else if (fs::is_regular_file(path, error) && isBundleName(displayName(name))) {
         // One whose packets took its place already goes with them (the ".x" entry after it).
         if (!fs::exists(path + ".x", error)) unpackBundle(path, name);
@@ -208,7 +201,7 @@ class Tosser {
       return;
     }
     if (extracted.packets.empty()) {
-      // Nothing of it would be tossed: removed, it would be lost.
+      // Nothing of it would be imported: removed, it would be lost.
       removeTree(partial);
       setAside(path, displayName(name), "it holds no packet");
       return;
@@ -226,13 +219,13 @@ class Tosser {
       leftForNextRun("cannot remove " + displayName(name) + " once unpacked; its packets wait for the next run");
       return;
     }
-    tossUnpacked(path + ".x/", name);
+    importUnpacked(path + ".x/", name);
   }
 
-  void tossUnpacked(const std::string& directory, const std::string& bundleName) {
+  void importUnpacked(const std::string& directory, const std::string& bundleName) {
     for (const std::string& name : sortedEntries(directory)) {
       if (!isPacketName(name)) continue;
-      tossPacket(directory + name, displayName(bundleName) + "/" + name);
+      importPacket(directory + name, displayName(bundleName) + "/" + name);
     }
     // Progress files of packets already removed go with the directory.
     bool packetsLeft = false;
@@ -249,7 +242,7 @@ class Tosser {
       leftForNextRun(shownName + " cannot be set aside (" + reason + "); it stays for the next run");
       return;
     }
-    removeTree(TossJournal::pathOf(path));
+    removeTree(ImportJournal::pathOf(path));
     ++summary_.aside;
     std::string text = format("%s set aside as %s: %s", shownName.c_str(), fs::path(target).filename().c_str(),
                               reason.c_str());
@@ -310,30 +303,13 @@ class Tosser {
     return "";
   }
 
-  AreaThreads& threadsOf(int area) {
-    auto found = threads_.find(area);
-    if (found != threads_.end()) return found->second;
-    AreaThreads& t = threads_[area];
-    msgbase::Result<msgbase::OpenArea> reader = msgbase::OpenArea::open(base_, area);
-    // Fewer messages than the index holds: the area's files could not all be read.
-    const int64_t indexed = platform::fileSize(msgbase::indexFileName(base_, area)).value_or(0) /
-                            int64_t(msgbase::kIndexRecordSize);
-    const int count = reader && reader->openFiles() ? reader->messageCount() : 0;
-    t.incomplete = count < indexed;
-    for (int n = 0; n < count; ++n) {
-      msgbase::Result<msgbase::CompleteMessage> m = reader->storedMessage(n);
-      if (!m) {
-        t.incomplete = true;
-        continue;
-      }
-      if (auto msgid = msgbase::controlValue(m->text, "MSGID:")) t.byMsgid.emplace(std::string(*msgid), n);
-      if (auto reply = msgbase::controlValue(m->text, "REPLY:"))
-        if (m->replyTo == 0) t.waitingForParent.emplace(std::string(*reply), n);
-    }
-    return t;
+  AreaReplies& repliesOf(int area) {
+    auto found = replies_.find(area);
+    if (found != replies_.end()) return found->second;
+    return replies_.emplace(area, AreaReplies::read(base_, area)).first->second;
   }
 
-  void tossPacket(const std::string& path, const std::string& shownName) {
+  void importPacket(const std::string& path, const std::string& shownName) {
     PacketHeader header;
     const Peer* sender = nullptr;
     bool unreadable = false;
@@ -346,7 +322,7 @@ class Tosser {
       setAside(path, shownName, why);
       return;
     }
-    TossJournal journal(path);
+    ImportJournal journal(path);
     if (!journal.isOpen()) {
       leftForNextRun("cannot write the journal of " + shownName + "; it stays for the next run");
       return;
@@ -394,7 +370,7 @@ class Tosser {
 
   // Stores the parts of a message unless its journal says they are done; false when one cannot be stored.
   bool storeMessage(PreparedMessage& p, uint32_t ordinal, const std::optional<JournalRecord>& resume,
-                    TossJournal& journal, int& stored) {
+                    ImportJournal& journal, int& stored) {
     if (p.area < 0) return false;  // ruled out by the check of the whole packet
     for (uint16_t part = 0; part < p.parts.size(); ++part) {
       bool resumingHere = resume && resume->message == ordinal;
@@ -427,13 +403,13 @@ class Tosser {
         }
         if (held->count == resume->number) lockedFiles->rewindText(resume->textOffset);
       }
-      AreaThreads& threads = threadsOf(p.area);
-      if (part == 0 && !p.msgid.empty() && threads.byMsgid.count(p.msgid)) {
+      AreaReplies& replies = repliesOf(p.area);
+      if (part == 0 && !p.msgid.empty() && replies.holdsMsgid(p.msgid)) {
         if (!journal.record({ordinal, 0, -1, 0})) return false;
         ++summary_.dupes;
         return true;
       }
-      if (part == 0 && !p.msgid.empty() && threads.incomplete) {
+      if (part == 0 && !p.msgid.empty() && replies.incomplete()) {
         // Stored now, it might be stored twice.
         tellRefusal(format("area %d: a message of it cannot be read, so a dupe cannot be told", p.area));
         return false;
@@ -448,7 +424,7 @@ class Tosser {
         tellRefusal(format("area %d: %s", p.area, place.refusal().text.c_str()));
         return false;
       }
-      if (part == 0) linkBeforeStore(threads, p, message);
+      if (part == 0) replies.linkNew(p.msgid, p.reply, message);
       if (!journal.record({ordinal, part, int16_t(p.area), int16_t(place->count), int32_t(place->nextTextOffset)}))
         return false;
       msgbase::AppendPlace at;
@@ -465,48 +441,13 @@ class Tosser {
     return true;
   }
 
-  // The links a new message gets from messages already there.
-  void linkBeforeStore(AreaThreads& threads, const PreparedMessage& p, msgbase::CompleteMessage& message) {
-    if (!p.reply.empty()) {
-      auto parent = threads.byMsgid.find(p.reply);
-      if (parent != threads.byMsgid.end() && parent->second > 0) message.replyTo = int16_t(parent->second);
-    }
-    if (!p.msgid.empty()) {
-      auto child = threads.waitingForParent.find(p.msgid);
-      if (child != threads.waitingForParent.end() && child->second > 0) message.nextReply = int16_t(child->second);
-    }
-  }
-
   // What follows a store: the links of the messages around it, the personal-mail
   // journal, the counts. Run again for the last message of a stopped run, so
   // every step here leaves things as they are when it was done already; false
   // when the personal-mail journal could not be written then.
   bool afterStore(const PreparedMessage& p, uint16_t part, int area, int number, bool again) {
     if (part == 0) {
-      AreaThreads& threads = threadsOf(area);
-      if (!p.msgid.empty()) {
-        threads.byMsgid.emplace(p.msgid, number);
-        auto [first, last] = threads.waitingForParent.equal_range(p.msgid);
-        for (auto it = first; it != last; ++it)
-          if (number > 0) linkIndexRecord(area, it->second, [&](msgbase::IndexRecord& child) {
-            if (child.replyTo != 0) return false;
-            child.replyTo = int16_t(number);
-            return true;
-          });
-        threads.waitingForParent.erase(p.msgid);
-      }
-      if (!p.reply.empty()) {
-        auto parent = threads.byMsgid.find(p.reply);
-        if (parent != threads.byMsgid.end() && parent->second > 0 && parent->second != number) {
-          if (number > 0) linkIndexRecord(area, parent->second, [&](msgbase::IndexRecord& record) {
-            if (record.nextReply != 0) return false;
-            record.nextReply = int16_t(number);
-            return true;
-          });
-        } else {
-          threads.waitingForParent.emplace(p.reply, number);
-        }
-      }
+      if (msgbase::OpenArea* files = heldArea(area)) repliesOf(area).noteStored(base_, *files, p.msgid, p.reply, number);
       // The store notes mail for our users in the personal-mail journal last;
       // a run stopped just before that notes it now.
       if (again && p.personal && !lastJournalEntryIs(area, number)) {
@@ -528,24 +469,12 @@ class Tosser {
     return true;
   }
 
-  // Changes the links of an index record as it is on the disk now, under the
-  // area's lock; `change` says whether it changed anything. A link that
-  // cannot be written is left out: the thread still reads by its MSGIDs.
-  template <class Change>
-  void linkIndexRecord(int area, int message, Change change) {
-    msgbase::Result<msgbase::BaseLock> lock = msgbase::lockArea(base_, area);
-    msgbase::OpenArea* held = lock ? heldArea(area) : nullptr;
-    if (!held) return;
-    msgbase::Result<msgbase::IndexRecord> record = held->currentIndexRecord(message);
-    if (record && change(*record)) (void)held->rewriteIndexRecord(message, *record);
-  }
-
   // The area's handle, its files held open for appends until flushHeld();
   // nothing for an area that does not exist.
   msgbase::OpenArea* heldArea(int area) {
     auto found = held_.find(area);
     if (found != held_.end()) return &found->second;
-    // Few areas are open at once; a toss into very many areas closes some.
+    // Few areas are open at once; an import into very many areas closes some.
     if (held_.size() >= 64) flushHeld(false);
     msgbase::Result<msgbase::OpenArea> opened = msgbase::OpenArea::open(base_, area);
     if (!opened) return nullptr;
@@ -596,7 +525,7 @@ class Tosser {
   std::vector<Peer> peers_;
   AreaDirectory areas_;
   std::map<int, msgbase::OpenArea> held_;
-  std::map<int, AreaThreads> threads_;
+  std::map<int, AreaReplies> replies_;
   std::set<int> touched_;
   ImportSummary summary_;
   std::string inbound_, work_;
@@ -605,7 +534,7 @@ class Tosser {
 }  // namespace
 
 ImportSummary importMail(Base& base, const ImportSettings& settings) {
-  ImportSummary summary = Tosser(base, settings).run();
+  ImportSummary summary = Importer(base, settings).run();
   if (settings.progress && summary.messages >= 500) std::fprintf(base.err, "\r");
   return summary;
 }

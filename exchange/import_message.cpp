@@ -1,4 +1,4 @@
-#include "exchange/toss_message.h"
+#include "exchange/import_message.h"
 
 #include "exchange/charset.h"
 #include "msgbase/area_table.h"

@@ -1,4 +1,4 @@
-#include "exchange/toss_journal.h"
+#include "exchange/import_journal.h"
 
 #include "platform/le_bytes.h"
 #include "platform/record_file.h"
@@ -9,7 +9,7 @@ namespace {
 constexpr size_t kRecordSize = 14;
 }
 
-TossJournal::TossJournal(const std::string& packetPath) : path_(pathOf(packetPath)) {
+ImportJournal::ImportJournal(const std::string& packetPath) : path_(pathOf(packetPath)) {
   file_ = platform::File::openHost(path_, platform::FileMode::update);
   if (!file_) {
     // Only a journal that is not there yet is made; one that cannot be opened is not emptied.
@@ -30,7 +30,7 @@ TossJournal::TossJournal(const std::string& packetPath) : path_(pathOf(packetPat
   last_ = r;
 }
 
-bool TossJournal::record(const JournalRecord& r) {
+bool ImportJournal::record(const JournalRecord& r) {
   uint8_t bytes[kRecordSize] = {};
   platform::storeU32(bytes, r.message);
   platform::storeU16(bytes + 4, r.part);
@@ -42,7 +42,7 @@ bool TossJournal::record(const JournalRecord& r) {
   return file_ && platform::appendRecords(file_, kRecordSize, bytes);
 }
 
-bool TossJournal::remove() {
+bool ImportJournal::remove() {
   file_.close();
   return platform::removeHost(path_);
 }

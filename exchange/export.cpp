@@ -1,18 +1,16 @@
-#include "exchange/scan.h"
+#include "exchange/export.h"
 
 #include <algorithm>
 #include <cstdio>
-#include <filesystem>
 #include <map>
 #include <memory>
 #include <optional>
 #include <set>
 
-#include "exchange/bundle.h"
-#include "exchange/busy_flag.h"
 #include "exchange/charset.h"
 #include "exchange/msgid.h"
 #include "exchange/outbound.h"
+#include "exchange/packet_placing.h"
 #include "exchange/peers.h"
 #include "exchange/sent_marks.h"
 #include "msgbase/area_address.h"
@@ -91,10 +89,15 @@ std::string seenByLine(const std::vector<const Peer*>& linked) {
 class Exporter {
  public:
   Exporter(Base& base, const ExportSettings& settings)
-      : base_(base), settings_(settings), peers_(loadPeers(base)), serials_(base) {}
+      : base_(base),
+        settings_(settings),
+        peers_(loadPeers(base)),
+        serials_(base),
+        placing_{base, settings.busyPatienceSeconds, [this](const std::string& text) { tell(text); },
+                 [this] { return packetStamp(); }} {}
 
   ExportSummary run() {
-    finishStopped();
+    summary_.failed += finishStoppedExports(placing_, peers_);
     for (int area = 0; area < base_.node.areaCount; ++area) exportArea(area);
     finishAll();
     return summary_;
@@ -301,210 +304,27 @@ class Exporter {
     }
   }
 
-  // A busy flag taken over from a holder that is gone, said as a warning.
-  void sayTakeOver(const BusyFlag& busy) {
-    if (!busy.takeOverNote().empty()) tell(busy.takeOverNote());
-  }
-
   // A failure that leaves mail for the next run: logged and said.
   void tell(const std::string& text) {
     msgbase::logLine(base_, '!', text, 3);
     std::fprintf(base_.err, "quorvex export: %s\n", text.c_str());
   }
 
-  // Places one finished packet and marks its messages (the steps of
-  // sent_marks.h); true when all of it was done.
+  // Ends the packet and hands it to the placing (packet_placing.h); true
+  // when it was placed and its messages marked.
   bool finish(Outgoing& out) {
-    const std::string part = out.partial + ".part";
-    const std::string marksPath = sentMarksPath(out.partial);
-    const std::string friendText = msgbase::formatCompactAddress(out.peer->record.address);
     std::string end;
     appendPacketEnd(end);
     bool ok = out.ok && out.file.write(end.data(), end.size()) && out.file.sync();
     ok = out.file.close() && ok;
     if (!ok) {
-      platform::removeHost(part);
-      tell("cannot write the packet for " + friendText + "; its mail stays for the next run");
+      platform::removeHost(out.partial + ".part");
+      tell("cannot write the packet for " + msgbase::formatCompactAddress(out.peer->record.address) + "; its mail stays for the next run");
       return false;
     }
-    // The mailer may be sending this destination's files: they are changed only under its busy flag.
-    BusyFlag busy(out.place, settings_.busyPatienceSeconds);
-    sayTakeOver(busy);
-    SentMarks marks;
-    for (const MessageRef& r : out.messages) marks.messages.push_back({r.area, r.message, r.kill});
-    const bool bundled = !out.peer->record.packer.empty();
-    std::optional<std::string> bundleName;
-    if (bundled && busy.held()) bundleName = newBundleName(out.place.directory, packetStamp(), base_.now());
-    if (bundleName) {
-      marks.bundle = out.place.directory + *bundleName;
-      marks.flow = out.place.directory + out.place.stem + "." + flowExtension(out.flavour);
-    }
-    if (!busy.held() || (bundled && !bundleName) || !writeSentMarks(marksPath, marks)) {
-      platform::removeHost(part);
-      tell(!busy.held() ? friendText + " is busy; its mail stays for the next run"
-                        : "cannot place the packet for " + friendText + "; its mail stays for the next run");
-      return false;
-    }
-    const bool placed = bundled ? placeBundle(out, marks, part) : placeRawPacket(out, part);
-    if (!placed) {
-      // Nothing was placed: the note goes once the packet has.
-      if (platform::removeHost(part) || !platform::fileExists(part)) platform::removeHost(marksPath);
-      tell("cannot place the packet for " + friendText + "; its mail stays for the next run");
-      return false;
-    }
-    if (bundled && !appendFlowLine(marks.flow, marks.bundle)) {
-      tell("cannot list the bundle for " + friendText + " in its flow file; the next export lists it");
-      return false;
-    }
-    if (!applyMarks(marks)) return false;
-    platform::removeHost(marksPath);  // else the next run sets the marks again, which changes nothing
-    msgbase::logLine(base_, ' ', format("%zu messages for %s", out.messages.size(), friendText.c_str()), 3);
-    return true;
-  }
-
-  // Marks the messages of a placed packet Sent, and deletes those with Kill/sent.
-  bool applyMarks(const SentMarks& marks) {
-    std::map<int, std::vector<int>> sent, killed;
-    for (const SentMark& m : marks.messages) {
-      sent[m.area].push_back(m.message);
-      if (m.kill) killed[m.area].push_back(m.message);
-    }
-    bool ok = true;
-    for (auto& [area, messages] : sent) {
-      // The status bit is the base's own mark of an exported message; the headers stay as written.
-      if (!setStatusBits(area, messages, msgbase::kStatusSent)) {
-        tell(format("cannot mark the messages of area %d as sent; the next export marks them", area));
-        ok = false;
-      }
-    }
-    for (auto& [area, messages] : killed)
-      if (!setStatusBits(area, messages, msgbase::kStatusDeleted)) {
-        tell(format("cannot delete the sent messages of area %d; the next export deletes them", area));
-        ok = false;
-      }
-    return ok;
-  }
-
-  bool setStatusBits(int area, const std::vector<int>& messages, uint16_t bits) {
-    msgbase::Result<msgbase::OpenArea> files = msgbase::OpenArea::open(base_, area);
-    if (!files) return false;
-    // The marks are on the disk once set: the files go without a second sync.
-    const bool set = bool(files->setStatusBits(messages, bits));
-    return files->flush(false) && set;
-  }
-
-  // Finishes what a stopped export left in the outbound of each friend: see sent_marks.h.
-  void finishStopped() {
-    for (const Peer& peer : peers_) {
-      std::optional<OutboundPlace> place = outboundPlace(base_, peer.record.address, false);
-      if (!place) continue;
-      // A busy flag that a stopped run left is taken over, and so goes.
-      if (platform::fileExists(place->directory + place->stem + ".bsy")) sayTakeOver(BusyFlag(*place, 0));
-      std::vector<std::string> notes, partial;
-      std::error_code error;
-      for (const std::filesystem::directory_entry& e : std::filesystem::directory_iterator(place->directory, error)) {
-        const std::string name = e.path().filename().string();
-        if (name.size() > 9 && name.ends_with(".pkt.sent")) notes.push_back(e.path().string());
-        if (name.ends_with(".part") || name.ends_with(".part.m")) partial.push_back(e.path().string());
-      }
-      std::sort(notes.begin(), notes.end());
-      for (const std::string& note : notes) finishStopped(*place, note);
-      // What a stopped run was writing and never placed: packets without a
-      // note, merged copies, bundles not renamed into place.
-      for (const std::string& path : partial) {
-        const std::string packet = path.substr(0, path.find(".part"));
-        if (!platform::fileExists(sentMarksPath(packet))) platform::removeHost(path);
-      }
-    }
-  }
-
-  void finishStopped(const OutboundPlace& place, const std::string& note) {
-    const std::string packet = note.substr(0, note.size() - 5);
-    const std::string part = packet + ".part";
-    const std::optional<SentMarks> marks = readSentMarks(note);
-    if (platform::fileExists(part)) {
-      // Nothing was placed: a bundle made of it is not listed yet.
-      if (marks && !marks->bundle.empty() && platform::fileExists(marks->bundle) &&
-          !flowLists(marks->flow, marks->bundle))
-        platform::removeHost(marks->bundle);
-      if (platform::removeHost(part)) platform::removeHost(note);
-      return;
-    }
-    if (!marks) {
-      // A note is whole before its packet goes: this one could not be read now.
-      tell("cannot read " + note + "; the next export finishes it");
-      ++summary_.failed;
-      return;
-    }
-    if (!marks->bundle.empty() && platform::fileExists(marks->bundle) && !flowLists(marks->flow, marks->bundle)) {
-      BusyFlag busy(place, settings_.busyPatienceSeconds);
-      sayTakeOver(busy);
-      if (!busy.held() || !appendFlowLine(marks->flow, marks->bundle)) {
-        tell("cannot list " + marks->bundle + " in its flow file; the next export lists it");
-        ++summary_.failed;
-        return;
-      }
-    }
-    if (!applyMarks(*marks)) {
-      ++summary_.failed;
-      return;
-    }
-    platform::removeHost(note);
-  }
-
-  // Renames the packet into place; one still waiting there takes these
-  // messages at its end, through a merged copy that is renamed over it.
-  bool placeRawPacket(Outgoing& out, const std::string& part) {
-    std::string target = out.place.directory + out.place.stem + "." + rawPacketExtension(out.flavour);
-    if (!platform::fileExists(target)) return platform::renameHost(part, target);
-    const std::string merged = part + ".m";
-    if (!writeMerged(target, part, merged)) {
-      platform::removeHost(merged);
-      return false;
-    }
-    // The merged copy takes the packet's name first, so that the packet and
-    // the waiting one are replaced by one rename.
-    if (!platform::renameHost(merged, part)) {
-      platform::removeHost(merged);
-      return false;
-    }
-    return platform::renameHost(part, target);
-  }
-
-  // The waiting packet without its closing zeros, then the messages of ours and its end.
-  static bool writeMerged(const std::string& waitingPath, const std::string& oursPath, const std::string& mergedPath) {
-    platform::File waiting = platform::File::openHost(waitingPath, platform::FileMode::read);
-    platform::File ours = platform::File::openHost(oursPath, platform::FileMode::read);
-    if (!waiting || !ours) return false;
-    const int64_t size = waiting.size();
-    uint8_t tail[2] = {1, 1};
-    if (size < int64_t(kPacketHeaderSize) + 2 || !waiting.seek(size - 2) || !waiting.readExact(tail, 2) ||
-        tail[0] || tail[1] || !waiting.seek(0) || !ours.seek(int64_t(kPacketHeaderSize)))
-      return false;
-    platform::File merged = platform::File::openHost(mergedPath, platform::FileMode::create);
-    if (!merged) return false;
-    merged.restrictToOwner();
-    std::vector<char> block(64 * 1024);
-    for (int64_t left = size - 2; left > 0;) {
-      size_t got = waiting.read(block.data(), size_t(std::min<int64_t>(left, int64_t(block.size()))));
-      if (got == 0 || !merged.write(block.data(), got)) return false;
-      left -= int64_t(got);
-    }
-    while (size_t got = ours.read(block.data(), block.size()))
-      if (!merged.write(block.data(), got)) return false;
-    if (ours.readFailed()) return false;
-    bool ok = merged.sync();
-    return merged.close() && ok;
-  }
-
-  // Writes the bundle, then removes the packet it holds: from then on the
-  // bundle is placed, and its flow line follows.
-  bool placeBundle(Outgoing& out, const SentMarks& marks, const std::string& part) {
-    const std::string member = std::filesystem::path(out.partial).filename().string();
-    if (!writeZipBundle(marks.bundle, member, part)) return false;
-    if (platform::removeHost(part)) return true;
-    platform::removeHost(marks.bundle);
-    return false;
+    FinishedPacket packet{out.peer, out.flavour, out.place, out.partial, {}};
+    for (const MessageRef& r : out.messages) packet.messages.push_back({r.area, r.message, r.kill});
+    return placePacket(placing_, packet);
   }
 
   void showProgress() {
@@ -515,6 +335,7 @@ class Exporter {
   ExportSettings settings_;
   std::vector<Peer> peers_;
   MsgIdSerials serials_;
+  PacketPlacing placing_;
   std::vector<std::pair<int, msgbase::EncodedRecord>> newMsgids_;  // of the area being read
   std::map<std::pair<int, int>, std::unique_ptr<Outgoing>> outgoing_;
   ExportSummary summary_;

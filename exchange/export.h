@@ -3,7 +3,7 @@
 // packet for that friend, in the outbound.
 //
 // A message goes out when it carries the Local attribute (it was written
-// here, not tossed in), is neither deleted nor marked Sent, and lies in
+// here, not imported), is neither deleted nor marked Sent, and lies in
 // "#NETMAIL" or in an echomail area with friend links; local areas never
 // leave. Echomail goes to every friend linked to its area, netmail to the
 // friend that netmailRoute() names. The packet takes the friend's packet
