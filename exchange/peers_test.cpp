@@ -5,9 +5,9 @@
 #include <filesystem>
 #include <map>
 
-#include "exchange/scan.h"
+#include "exchange/export.h"
+#include "exchange/import.h"
 #include "exchange/testing/exchange_point.h"
-#include "exchange/toss.h"
 #include "msgbase/link_settings.h"
 #include "msgbase/routes.h"
 #include "msgbase/testing/program_exit_of.h"
