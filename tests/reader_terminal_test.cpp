@@ -212,14 +212,11 @@ TEST_F(ReaderTerminal, FindsAWordOpensTheResultAndGoesBack) {
 // Waits until the screen is `width` x `rows` with its last row ending in
 // `lastRowEnd` at column `endColumn`: the screen laid out at that size.
 bool waitForLayout(TmuxSession& session, size_t rows, const std::string& lastRowEnd, size_t endColumn) {
-  for (int tries = 0; tries < 200; ++tries) {
+  return waitUntilTrue([&] {
     const std::vector<std::string> lines = screenRows(session);
-    if (lines.size() == rows && lines.back().size() == endColumn &&
-        lines.back().compare(endColumn - lastRowEnd.size(), lastRowEnd.size(), lastRowEnd) == 0)
-      return true;
-    usleep(50 * 1000);
-  }
-  return false;
+    return lines.size() == rows && lines.back().size() == endColumn &&
+           lines.back().compare(endColumn - lastRowEnd.size(), lastRowEnd.size(), lastRowEnd) == 0;
+  });
 }
 
 // The terminal column (0-based) where `text` starts on a row of UTF-8 text,
@@ -481,7 +478,12 @@ TEST_F(ReaderTerminal, ANetmailFindsASysopInTheNodelistAndAnUnlistedAddressIsAsk
 }
 
 TEST_F(ReaderTerminal, AChangeThroughAnOutsideEditorReplacesTheMessage) {
-  platform::testing::writeHostFile("point/addline.sh", "#!/bin/sh\nprintf 'Changed by a script.\\n' >> \"$1\"\n");
+  // The editor says on the shell's screen that it has changed the file, and
+  // ends only when the test lets it: keys typed while it runs would reach
+  // the terminal in the shell's modes, not the reader's.
+  platform::testing::writeHostFile("point/addline.sh",
+                                   "#!/bin/sh\nprintf 'Changed by a script.\\n' >> \"$1\"\necho EDITOR-DONE\n"
+                                   "while [ ! -e editor.go ]; do sleep 0.05; done\n");
   ASSERT_EQ(std::system("chmod +x point/addline.sh"), 0);
   TmuxSession session(readerThenCheck("point"));
   answerFirstRun(session, "./addline.sh");
@@ -493,6 +495,10 @@ TEST_F(ReaderTerminal, AChangeThroughAnOutsideEditorReplacesTheMessage) {
   session.sendText("m");
   ASSERT_SHOWN(session, "Origin : see body");
   session.sendText("b");
+  ASSERT_SHOWN(session, "EDITOR-DONE");
+  platform::testing::writeHostFile("point/editor.go", "");
+  // The reader has the terminal again once its own screen is back.
+  ASSERT_TRUE(session.waitForGone("EDITOR-DONE")) << session.screen();
   ASSERT_SHOWN(session, "Origin : see body");
   session.sendKeys({"Enter"});
   ASSERT_SHOWN(session, "Changed by a script.");

@@ -9,13 +9,11 @@
 #include <signal.h>
 #include <unistd.h>
 
-#include <chrono>
 #include <cstdlib>
 #include <filesystem>
 #include <functional>
 #include <sstream>
 #include <string>
-#include <thread>
 #include <vector>
 
 #include "platform/testing/scratch_dir.h"
@@ -64,22 +62,15 @@ std::string driverScript() {
 }
 
 int pidIn(const std::string& file) {
-  for (int tries = 0; tries < 400; ++tries) {
-    if (std::filesystem::exists(file)) {
-      const std::string text = readHostFile(file);
-      if (!text.empty() && text.back() == '\n') return std::atoi(text.c_str());
-    }
-    std::this_thread::sleep_for(std::chrono::milliseconds(25));
-  }
-  return 0;
-}
-
-bool waitForPane(TmuxSession& session, const std::string& format, const std::string& value) {
-  for (int tries = 0; tries < 400; ++tries) {
-    if (session.paneFormat(format) == value) return true;
-    std::this_thread::sleep_for(std::chrono::milliseconds(25));
-  }
-  return false;
+  int pid = 0;
+  waitUntilTrue([&] {
+    if (!std::filesystem::exists(file)) return false;
+    const std::string text = readHostFile(file);
+    if (text.empty() || text.back() != '\n') return false;
+    pid = std::atoi(text.c_str());
+    return true;
+  });
+  return pid;
 }
 
 #define ASSERT_SHOWN(session, text) ASSERT_TRUE((session).waitFor(text)) << (session).screen()
@@ -102,7 +93,7 @@ void stopThenContinue(const ReaderRun& run) {
   EXPECT_EQ(run.session.paneFormat("#{cursor_flag}"), "1");
   writeHostFile("continue", "");
   // Continued: the reader takes the terminal again and paints the screen anew.
-  ASSERT_TRUE(waitForPane(run.session, "#{alternate_on}", "1"));
+  ASSERT_TRUE(run.session.waitForPane("#{alternate_on}", "1"));
   ASSERT_SHOWN(run.session, kViewerShown);
   ASSERT_SHOWN(run.session, "?:HELP");
   run.session.sendText("s");
@@ -111,15 +102,12 @@ void stopThenContinue(const ReaderRun& run) {
 // True once the viewer is laid out at `width` x `rows`: its button row, the
 // last, ends with the help button at the right edge.
 bool viewerLaidOut(TmuxSession& session, int width, int rows) {
-  for (int tries = 0; tries < 400; ++tries) {
+  return waitUntilTrue([&] {
     std::vector<std::string> lines;
     std::istringstream text(session.screen());
     for (std::string line; std::getline(text, line);) lines.push_back(line);
-    if (int(lines.size()) == rows && int(lines.back().size()) == width - 1 && lines.back().ends_with("?:HELP"))
-      return true;
-    std::this_thread::sleep_for(std::chrono::milliseconds(25));
-  }
-  return false;
+    return int(lines.size()) == rows && int(lines.back().size()) == width - 1 && lines.back().ends_with("?:HELP");
+  });
 }
 
 void resizeStorm(const ReaderRun& run) {
@@ -155,7 +143,7 @@ void childKilled(const ReaderRun& run, const std::string& key, bool failureShown
         << failure;
     run.session.sendText(" ");
   }
-  ASSERT_TRUE(waitForPane(run.session, "#{alternate_on}", "1"));
+  ASSERT_TRUE(run.session.waitForPane("#{alternate_on}", "1"));
   ASSERT_SHOWN(run.session, "?:HELP");
   run.session.sendText("s");
 }
@@ -216,7 +204,7 @@ TEST_F(TerminalRestore, EveryWayOutGivesTheTerminalBackAsItWas) {
       const int reader = pidIn("point/reader.pid");
       ASSERT_GT(reader, 1);
       ASSERT_SHOWN(session, kViewerShown);
-      ASSERT_TRUE(waitForPane(session, "#{mouse_any_flag}", "1"));
+      ASSERT_TRUE(session.waitForPane("#{mouse_any_flag}", "1"));
       c.act(ReaderRun{session, reader});
       ASSERT_SHOWN(session, "FINISHED");
       EXPECT_EQ(std::atoi(readHostFile("exit.txt").c_str()), c.exitStatus) << session.screen();

@@ -57,6 +57,15 @@ std::string runProgram(const std::vector<std::string>& args, int* status = nullp
 
 }  // namespace
 
+bool waitUntilTrue(const std::function<bool()>& ready, int timeoutMs) {
+  const auto deadline = std::chrono::steady_clock::now() + std::chrono::milliseconds(timeoutMs);
+  for (;;) {
+    if (ready()) return true;
+    if (std::chrono::steady_clock::now() >= deadline) return false;
+    std::this_thread::sleep_for(std::chrono::milliseconds(25));
+  }
+}
+
 bool TmuxSession::available() {
   int status = -1;
   runProgram({"tmux", "-V"}, &status);
@@ -113,17 +122,16 @@ std::string TmuxSession::screen(bool attributes) {
   return run({"capture-pane", "-p", "-t", "0"});
 }
 
-bool TmuxSession::waitFor(std::string_view text, int timeoutMs) { return waitUntil(text, true, timeoutMs); }
+bool TmuxSession::waitFor(std::string_view text, int timeoutMs) {
+  return waitUntilTrue([&] { return screen().find(text) != std::string::npos; }, timeoutMs);
+}
 
-bool TmuxSession::waitForGone(std::string_view text, int timeoutMs) { return waitUntil(text, false, timeoutMs); }
+bool TmuxSession::waitForGone(std::string_view text, int timeoutMs) {
+  return waitUntilTrue([&] { return screen().find(text) == std::string::npos; }, timeoutMs);
+}
 
-bool TmuxSession::waitUntil(std::string_view text, bool shown, int timeoutMs) {
-  auto deadline = std::chrono::steady_clock::now() + std::chrono::milliseconds(timeoutMs);
-  while (std::chrono::steady_clock::now() < deadline) {
-    if ((screen().find(text) != std::string::npos) == shown) return true;
-    std::this_thread::sleep_for(std::chrono::milliseconds(50));
-  }
-  return false;
+bool TmuxSession::waitForPane(const std::string& format, const std::string& value, int timeoutMs) {
+  return waitUntilTrue([&] { return paneFormat(format) == value; }, timeoutMs);
 }
 
 std::string TmuxSession::paneFormat(const std::string& format) {

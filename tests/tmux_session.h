@@ -2,6 +2,7 @@
 // server socket, that a test types into and reads the screen of.
 #pragma once
 
+#include <functional>
 #include <string>
 #include <string_view>
 #include <vector>
@@ -14,6 +15,20 @@ namespace vellumor_tests {
 inline constexpr const char* kCrashPlainly =
     "ulimit -c 0; export ASAN_OPTIONS=\"$ASAN_OPTIONS:handle_segv=0:handle_sigbus=0:handle_sigfpe=0:"
     "handle_sigill=0:handle_abort=0\"; ";
+
+// How long a test waits for a screen, a file or a pane mode that a step needs
+// before it gives up: generous, since the whole suite runs in parallel on a
+// busy machine, and longer still in the sanitizer build, which runs the
+// programs several times slower. A wait that succeeds ends at once; only a
+// failing one costs the whole of it.
+#if defined(__SANITIZE_ADDRESS__)
+inline constexpr int kWaitMs = 90000;
+#else
+inline constexpr int kWaitMs = 30000;
+#endif
+
+// Polls `ready` until it holds (true) or `timeoutMs` has passed (false).
+bool waitUntilTrue(const std::function<bool()>& ready, int timeoutMs = kWaitMs);
 
 class TmuxSession {
  public:
@@ -41,15 +56,16 @@ class TmuxSession {
   // the colours are in it as SGR sequences.
   std::string screen(bool attributes = false);
   // Waits until `text` shows on the screen; false after `timeoutMs`.
-  bool waitFor(std::string_view text, int timeoutMs = 10000);
+  bool waitFor(std::string_view text, int timeoutMs = kWaitMs);
   // Waits until `text` is no longer on the screen; false after `timeoutMs`.
-  bool waitForGone(std::string_view text, int timeoutMs = 10000);
+  bool waitForGone(std::string_view text, int timeoutMs = kWaitMs);
   // A tmux format of the pane, such as "#{alternate_on}".
   std::string paneFormat(const std::string& format);
+  // Waits until the pane's `format` reads `value`; false after `timeoutMs`.
+  bool waitForPane(const std::string& format, const std::string& value, int timeoutMs = kWaitMs);
 
  private:
   std::string run(std::vector<std::string> args);
-  bool waitUntil(std::string_view text, bool shown, int timeoutMs);
   std::string socket_;
 };
 
