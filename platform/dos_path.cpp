@@ -103,8 +103,11 @@ class ListingCache {
   Listing scratch_;
 };
 
+// One cache per thread: the programs are single-threaded, but tests play another
+// program with a second thread, and a listing handed out by one thread must not
+// be replaced under it by another.
 ListingCache& listingCache() {
-  static ListingCache cache;
+  static thread_local ListingCache cache;
   return cache;
 }
 
