@@ -22,6 +22,9 @@
 // Messages with a MSGID already in their area are dupes: counted, not stored.
 // The reply links of the index follow MSGID and REPLY within an area, and mail
 // for the station's users is noted in the personal-mail journal.
+//
+// The work directory's steps are here; the check and store of each packet in
+// import_packet.h, the reply links in import_replies.h.
 #pragma once
 
 #include <optional>

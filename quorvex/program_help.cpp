@@ -57,13 +57,15 @@ platform::ProgramHelp quorvexHelp() {
       "fatal error of the base (a damaged or unwritable file, exhausted memory); a lock that another program "
       "held too long; an import while another one works on the inbound; a purge while an import runs or was "
       "stopped half-way, or one that fails; an interrupted purge that cannot be finished; poll without "
-      "binkd.cfg or without binkd; binkdconfig or poll that cannot write their files.\n\n"
+      "binkd.cfg or without binkd; binkdconfig or poll that cannot write their files; nodelist given a file it "
+      "cannot read or a difference that does not fit its list (nothing is compiled then).\n\n"
       "2: no point or no base: NodeInfo.Cfg or the base files missing or unreadable, or the --point directory "
       "unusable; an argument the base refuses: a text too long for its field, a friend number out of range "
       "or not defined; binkdconfig or poll refusing the base's settings (no main address, no boss, an "
       "unusable session password or host).\n\n"
       "3: import, export or poll set mail aside or left some for the next run; check found problems (with "
-      "--repair: problems it could not repair).\n\n"
+      "--repair: problems it could not repair); nodelist compiled a list whose first line states another check "
+      "value than its text has.\n\n"
       "4: poll could not call the boss; what was exported waits in the outbound for the next poll.\n\n"
       "15 and 16: the area table could not be managed or read.";
   help.environment = {{"TMP, TEMP", "the default temporary directory of a new base"},
