@@ -84,6 +84,23 @@ TEST_F(ExportTest, NewLocalMailOfLinkedAreasAndNetmailBecomesAPacketForTheBoss) 
   EXPECT_EQ(exportMail(base, {}).messages, 0);
 }
 
+TEST_F(ExportTest, StoringTheMsgidKeepsTheStoredHeaderOfEchomail) {
+  make();
+  post(1, "Ciao\n");
+  const msgbase::MessageHeader before = stored(1, 0).header;
+  ASSERT_EQ(before.destNet, 0);
+  ASSERT_EQ(before.destNode, 0);
+  exportMail(base, {});
+  const msgbase::CompleteMessage after = stored(1, 0);
+  ASSERT_TRUE(msgbase::controlValue(after.text, "MSGID:"));
+  EXPECT_EQ(after.header.destNet, 0);  // echomail has no destination; the packet names the boss
+  EXPECT_EQ(after.header.destNode, 0);
+  EXPECT_EQ(after.header.destPoint, 0);
+  EXPECT_EQ(after.header.origNet, before.origNet);
+  EXPECT_EQ(after.header.origNode, before.origNode);
+  EXPECT_EQ(after.header.attributes, before.attributes);
+}
+
 TEST_F(ExportTest, AGraveIWrittenAsTheSoftLineBreakLeavesWhole) {
   make();
   postAtPoint(base, 1, "cos\x8D, luned\x8D\n", "s\x8D");
