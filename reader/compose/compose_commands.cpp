@@ -55,9 +55,7 @@ ComposedMessage messageInCurrentArea(Session& session, const std::string& recipi
 // The text file could not be written: nothing to edit or post.
 void tellTextFileFailure(ScreenContext& ctx) {
   const std::string_view text = pick(ctx, texts::kTextFileFailed);
-  messageBoxCentre(ctx, text, int(text.size()));
-  waitKeyOrClick(ctx);
-  useColours(ctx, ColourEntry::D, ColourEntry::A);
+  noticeAndWait(ctx, text, int(text.size()));
 }
 
 // The form, then the count of the current area when a new message went there.

@@ -78,9 +78,7 @@ void tellRefusal(ScreenContext& ctx, StoreResult result) {
                           : result == StoreResult::unreadableText ? texts::kTextUnreadable
                                                                   : texts::kWriteFailed;
   const std::string_view shown = pick(ctx, text);
-  messageBoxCentre(ctx, shown, int(shown.size()));
-  waitKeyOrClick(ctx);
-  useColours(ctx, ColourEntry::D, ColourEntry::A);
+  noticeAndWait(ctx, shown, int(shown.size()));
 }
 
 class HeaderForm {

@@ -34,10 +34,7 @@ void exportCommand(Session& session, const Screens& screens) {
   // on this file system: taken as typed, letter case included.
   platform::File out = platform::File::openHost(state.exportName, platform::FileMode::append);
   if (!out) {
-    messageBoxCentre(ctx, pick(ctx, texts::kCannotOpenOutputFile),
-                     40);
-    waitKeyOrClick(ctx);
-    useColours(ctx, ColourEntry::D, ColourEntry::A);
+    noticeAndWait(ctx, pick(ctx, texts::kCannotOpenOutputFile), 40);
     return;
   }
   screens.exportMessage(session, out, false);

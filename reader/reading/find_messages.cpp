@@ -39,9 +39,7 @@ void showProgress(Session& session, const msgbase::SearchProgress& progress) {
 }
 
 void pressAnyKey(ScreenContext& ctx, const Bilingual& text) {
-  messageBoxCentre(ctx, pick(ctx, text), int(pick(ctx, text).size()));
-  waitKeyOrClick(ctx);
-  useColours(ctx, ColourEntry::D, ColourEntry::A);
+  noticeAndWait(ctx, pick(ctx, text), int(pick(ctx, text).size()));
 }
 
 // Asks for a search and runs it. True when it found something: the memory

@@ -92,10 +92,7 @@ void scanPersonalMail(Session& session) {
     session.state.currentIndex = found->index;
     return;
   }
-  messageBoxCentre(ctx, pick(ctx, texts::kNoMoreMessagesForYou),
-                   48);
-  waitKeyOrClick(ctx);
-  useColours(ctx, ColourEntry::D, ColourEntry::A);
+  noticeAndWait(ctx, pick(ctx, texts::kNoMoreMessagesForYou), 48);
 }
 
 }  // namespace reader

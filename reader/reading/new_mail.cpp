@@ -19,9 +19,7 @@ bool userKeepsPointers(const Session& session) {
 bool requirePointerUser(Session& session) {
   if (userKeepsPointers(session)) return true;
   ScreenContext& ctx = session.screen;
-  messageBoxCentre(ctx, pick(ctx, texts::kUserNotEnabled), texts::kUserNotEnabledLength);
-  waitKeyOrClick(ctx);
-  useColours(ctx, ColourEntry::D, ColourEntry::A);
+  noticeAndWait(ctx, pick(ctx, texts::kUserNotEnabled), texts::kUserNotEnabledLength);
   return false;
 }
 

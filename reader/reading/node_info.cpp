@@ -16,9 +16,7 @@ constexpr size_t kTextWidth = 73;
 constexpr int kNoticeLength = 70;
 
 void notice(ScreenContext& ctx, const std::string& text) {
-  messageBoxCentre(ctx, text, std::min(int(text.size()), kNoticeLength));
-  waitKeyOrClick(ctx);
-  useColours(ctx, ColourEntry::D, ColourEntry::A);
+  noticeAndWait(ctx, text, std::min(int(text.size()), kNoticeLength));
 }
 
 std::string dayText(const msgbase::NodelistIndex& index) {

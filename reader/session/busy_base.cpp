@@ -19,9 +19,7 @@ std::optional<msgbase::BaseLock> holdForChange(Session& session, msgbase::Result
   if (lock) return std::move(lock).value();
   ScreenContext& ctx = session.screen;
   const std::string_view text = pick(ctx, lock.status() == msgbase::Status::busy ? kBaseBusy : kBaseUnlockable);
-  messageBoxCentre(ctx, text, int(text.size()));
-  waitKeyOrClick(ctx);
-  useColours(ctx, ColourEntry::D, ColourEntry::A);
+  noticeAndWait(ctx, text, int(text.size()));
   return std::nullopt;
 }
 

@@ -25,9 +25,7 @@ constexpr int kMessageNumberLength = 6;
 
 void pressAnyKey(Session& session, const Bilingual& text, int length) {
   ScreenContext& ctx = session.screen;
-  messageBoxCentre(ctx, pick(ctx, text), length);
-  waitKeyOrClick(ctx);
-  useColours(ctx, ColourEntry::D, ColourEntry::A);
+  noticeAndWait(ctx, pick(ctx, text), length);
 }
 
 // Keeps the user's place in the area being left.

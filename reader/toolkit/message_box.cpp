@@ -98,6 +98,12 @@ void messageBoxCentre(ScreenContext& ctx, std::string_view text, int length) {
   messageBox(ctx, text, length, kCentreBoxRow);
 }
 
+void noticeAndWait(ScreenContext& ctx, std::string_view text, int length) {
+  messageBoxCentre(ctx, text, length);
+  waitKeyOrClick(ctx);
+  useColours(ctx, ColourEntry::D, ColourEntry::A);
+}
+
 void centredField(ScreenContext& ctx, int column, int row, std::string_view text, int width) {
   const int length = int(text.size());
   const int split = (length + width) / 2;

@@ -21,6 +21,9 @@ void drawDialogBox(ScreenContext& ctx, int top, int middleLines);
 
 // The same at row 12.
 void messageBoxCentre(ScreenContext& ctx, std::string_view text, int length);
+// A notice: the box at row 12, a wait for any key or click, and the screen's
+// colours again.
+void noticeAndWait(ScreenContext& ctx, std::string_view text, int length);
 
 // `text` centred in a field of `width` columns at (column, row) in the current
 // colours: right-aligned in the first (length + width) / 2 columns, blanks in
