@@ -21,6 +21,7 @@
 #include <string>
 #include <vector>
 
+#include "bench/run_process.h"
 #include "msgbase/base.h"
 #include "msgbase/message_index.h"
 #include "msgbase/pointers.h"
@@ -28,29 +29,9 @@
 #include "platform/dos_path.h"
 #include "platform/testing/scratch_dir.h"
 
-extern char** environ;
-
 namespace {
 
 constexpr int kAreaMessages = 25'000;
-
-// Runs a program to its end, its output going to `output`; its exit code, or -1.
-int runProcess(const std::vector<std::string>& argv, const char* output = "/dev/null") {
-  std::vector<char*> args;
-  for (const std::string& a : argv) args.push_back(const_cast<char*>(a.c_str()));
-  args.push_back(nullptr);
-  posix_spawn_file_actions_t actions;
-  ::posix_spawn_file_actions_init(&actions);
-  ::posix_spawn_file_actions_addopen(&actions, 1, output, O_WRONLY | O_CREAT | O_TRUNC, 0644);
-  ::posix_spawn_file_actions_adddup2(&actions, 1, 2);
-  pid_t child;
-  const int failed = ::posix_spawnp(&child, args[0], &actions, nullptr, args.data(), environ);
-  ::posix_spawn_file_actions_destroy(&actions);
-  if (failed) return -1;
-  int status = 0;
-  ::waitpid(child, &status, 0);
-  return WIFEXITED(status) ? WEXITSTATUS(status) : -1;
-}
 
 std::string textOf(int n) {
   static const char* const kWords[] = {"ciao", "messaggio", "area", "posta", "nodo", "punto", "citt\x85",
@@ -92,11 +73,11 @@ struct MaintenanceBase {
       });
       files.push_back(platform::hostPath(msgbase::indexFileName(base, a)));
       files.push_back(platform::hostPath(msgbase::textFileName(base, a)));
-      if (runProcess({QUORVEX_PROGRAM, "--point", scratch.path(), "setlimits", std::to_string(a), "0", "0"}) != 0)
+      if (runToEnd({QUORVEX_PROGRAM, "--point", scratch.path(), "setlimits", std::to_string(a), "0", "0"}, "/dev/null", true) != 0)
         ok = false;
     }
     // The pointers and the journal a sample base lacks, as the repair makes them.
-    runProcess({QUORVEX_PROGRAM, "--point", scratch.path(), "check", "--repair"});
+    runToEnd({QUORVEX_PROGRAM, "--point", scratch.path(), "check", "--repair"}, "/dev/null", true);
     for (const std::string& table : {std::string("NodeInfo.Cfg"), std::string("msg/BaseDesc.Vyn"),
                                      std::string("msg/Origins.Vyn"), platform::hostPath(msgbase::lastReadFileName(base)),
                                      platform::hostPath(msgbase::destPtrFileName(base))})
@@ -125,9 +106,9 @@ void timeProcess(benchmark::State& state, const std::vector<std::string>& argv, 
   std::vector<std::string> command = argv;
   if (command.front() == "cat") command.insert(command.end(), b.files.begin(), b.files.end());
   for (auto _ : state)
-    if (runProcess(command) != 0) {
+    if (runToEnd(command, "/dev/null", true) != 0) {
       // Once more, to say why.
-      runProcess(command, "failed.out");
+      runToEnd(command, "failed.out", true);
       std::ifstream out("failed.out");
       std::string first, second;
       std::getline(out, first);

@@ -23,6 +23,7 @@
 #include <string>
 #include <vector>
 
+#include "bench/run_process.h"
 #include "msgbase/area_table.h"
 #include "msgbase/base.h"
 #include "msgbase/message_fetch.h"
@@ -32,8 +33,6 @@
 #include "platform/dos_file.h"
 #include "platform/dos_path.h"
 #include "platform/testing/scratch_dir.h"
-
-extern char** environ;
 
 namespace {
 
@@ -216,23 +215,6 @@ void BM_ReadFullAreaBytes(benchmark::State& state) {
   state.SetItemsProcessed(int64_t(state.iterations()) * kFullAreaMessages);
 }
 
-// Runs a program to its end, its output going nowhere; false when it failed.
-bool runProcess(const std::vector<const char*>& argv) {
-  pid_t child;
-  std::vector<char*> args;
-  for (const char* a : argv) args.push_back(const_cast<char*>(a));
-  args.push_back(nullptr);
-  posix_spawn_file_actions_t actions;
-  ::posix_spawn_file_actions_init(&actions);
-  ::posix_spawn_file_actions_addopen(&actions, 1, "/dev/null", O_WRONLY, 0);
-  int failed = ::posix_spawn(&child, args[0], &actions, nullptr, args.data(), environ);
-  ::posix_spawn_file_actions_destroy(&actions);
-  if (failed) return false;
-  int status = 0;
-  ::waitpid(child, &status, 0);
-  return WIFEXITED(status) && WEXITSTATUS(status) == 0;
-}
-
 void BM_QuorvexPostProcess(benchmark::State& state) {
   Fixture& f = fixture();
   f.emptyArea();
@@ -244,7 +226,7 @@ void BM_QuorvexPostProcess(benchmark::State& state) {
       posted = 1;
       state.ResumeTiming();
     }
-    if (!runProcess({QUORVEX_PROGRAM, "post", "1", "bodies/0.txt", "0", "All", "Prova", "0", "0", "0", "0"})) {
+    if (runToEnd({QUORVEX_PROGRAM, "post", "1", "bodies/0.txt", "0", "All", "Prova", "0", "0", "0", "0"}) != 0) {
       state.SkipWithError("quorvex post failed");
       break;
     }
@@ -253,7 +235,7 @@ void BM_QuorvexPostProcess(benchmark::State& state) {
 
 void BM_TrueProcess(benchmark::State& state) {
   for (auto _ : state)
-    if (!runProcess({"/bin/true"})) {
+    if (runToEnd({"/bin/true"}) != 0) {
       state.SkipWithError("true failed");
       break;
     }

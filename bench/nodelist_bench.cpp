@@ -15,6 +15,7 @@
 #include <string>
 #include <vector>
 
+#include "bench/run_process.h"
 #include "msgbase/base.h"
 #include "msgbase/nodelist_index.h"
 #include "msgbase/testing/nodelists.h"
@@ -53,42 +54,27 @@ NodelistPoint& point() {
   return instance;
 }
 
-// Runs a program to its end, its standard output into a file (grep stops at
-// its first match when the output is /dev/null); false when it failed.
-bool runProcess(const std::vector<const char*>& argv, int okUpTo = 0) {
-  pid_t child;
-  std::vector<char*> args;
-  for (const char* a : argv) args.push_back(const_cast<char*>(a));
-  args.push_back(nullptr);
-  posix_spawn_file_actions_t actions;
-  ::posix_spawn_file_actions_init(&actions);
-  ::posix_spawn_file_actions_addopen(&actions, 1, "program.out", O_WRONLY | O_CREAT | O_TRUNC, 0644);
-  const int failed = ::posix_spawnp(&child, args[0], &actions, nullptr, args.data(), environ);
-  ::posix_spawn_file_actions_destroy(&actions);
-  if (failed) return false;
-  int status = 0;
-  ::waitpid(child, &status, 0);
-  return WIFEXITED(status) && WEXITSTATUS(status) <= okUpTo;
-}
+// grep ends with 1 when no line matched: it ran all the same.
+bool grepRan(int exitCode) { return exitCode == 0 || exitCode == 1; }
 
 void BM_QuorvexNodelistCompile(benchmark::State& state) {
   NodelistPoint& p = point();
   for (auto _ : state)
-    if (!runProcess({QUORVEX_PROGRAM, "nodelist", "NODELIST.275"})) state.SkipWithError("quorvex nodelist failed");
+    if (runToEnd({QUORVEX_PROGRAM, "nodelist", "NODELIST.275"}, "program.out") != 0) state.SkipWithError("quorvex nodelist failed");
   state.SetBytesProcessed(int64_t(state.iterations()) * int64_t(p.bytes));
 }
 
 void BM_GrepCount(benchmark::State& state) {
   NodelistPoint& p = point();
   for (auto _ : state)
-    if (!runProcess({"grep", "-c", ",", "NODELIST.275"}, 1)) state.SkipWithError("grep did not run");
+    if (!grepRan(runToEnd({"grep", "-c", ",", "NODELIST.275"}, "program.out"))) state.SkipWithError("grep did not run");
   state.SetBytesProcessed(int64_t(state.iterations()) * int64_t(p.bytes));
 }
 
 void BM_GrepStartOnly(benchmark::State& state) {
   point();
   for (auto _ : state)
-    if (!runProcess({"grep", "-c", ",", "empty"}, 1)) state.SkipWithError("grep did not run");
+    if (!grepRan(runToEnd({"grep", "-c", ",", "empty"}, "program.out"))) state.SkipWithError("grep did not run");
 }
 
 msgbase::Base& compiledBase() {
@@ -96,7 +82,7 @@ msgbase::Base& compiledBase() {
   static bool opened = false;
   if (!opened) {
     point();
-    runProcess({QUORVEX_PROGRAM, "nodelist", "NODELIST.275"});
+    runToEnd({QUORVEX_PROGRAM, "nodelist", "NODELIST.275"}, "program.out");
     msgbase::openBase(base, msgbase::kWholeBase);
     opened = true;
   }
