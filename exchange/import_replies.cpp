@@ -1,5 +1,6 @@
 #include "exchange/import_replies.h"
 
+#include "exchange/text_parts.h"
 #include "msgbase/area_msgids.h"
 #include "msgbase/base_lock.h"
 
@@ -23,7 +24,7 @@ AreaReplies AreaReplies::read(msgbase::Base& base, int area) {
   AreaReplies t;
   const msgbase::Outcome read = msgbase::forEachMessageIds(base, area, [&t](int n, const msgbase::MessageIds& ids) {
     t.incomplete_ = t.incomplete_ || ids.unreadable;
-    if (!ids.msgid.empty()) t.byMsgid_.emplace(std::string(ids.msgid), n);
+    if (!ids.msgid.empty()) t.byMsgid_.emplace(msgidKey(ids.msgid, ids.splitLine), n);
     if (!ids.reply.empty() && ids.replyTo == 0) t.waitingForParent_.emplace(std::string(ids.reply), n);
   });
   if (!read) t.incomplete_ = true;

@@ -34,6 +34,7 @@ constexpr int kHeaderTexts = 4;  // date, addressee, sender, subject
 
 constexpr std::string_view kMsgid = "MSGID:";
 constexpr std::string_view kReply = "REPLY:";
+constexpr std::string_view kSplit = "SPLIT:";
 
 using namespace byte_words;
 
@@ -58,9 +59,17 @@ std::optional<size_t> afterZeros(std::span<const uint8_t> bytes, int count) {
 // of each. False when the text ends inside those lines, so that more of it
 // could hold more; true when a line that is not a control line follows them.
 bool readControlLines(std::string_view text, MessageIds& ids) {
-  ids.msgid = ids.reply = {};
+  ids.msgid = ids.reply = ids.splitLine = {};
+  // Echomail kept with its AREA line (bad mail) has its control lines after it.
+  if (text.starts_with("AREA:") || text.starts_with("\x01AREA:")) {
+    const size_t end = lineEnd(text, 0);
+    if (end == text.size()) return false;
+    text.remove_prefix(end + 1);
+    if (text.starts_with('\n')) text.remove_prefix(1);
+  }
   bool msgid = false, reply = false;
   return leadingControlLines(text, [&](std::string_view line) {
+    if (ids.splitLine.empty() && controlLineValue(line, kSplit)) ids.splitLine = line.substr(1);
     if (!msgid)
       if (std::optional<std::string_view> value = controlLineValue(line, kMsgid)) ids.msgid = *value, msgid = true;
     if (!reply)
@@ -167,7 +176,7 @@ Outcome forEachMessageIds(Base& base, int area, const std::function<void(int, co
         ids.replyTo = record.replyTo;
         ids.nextReply = record.nextReply;
         ids.unreadable = !readRecordIds(ahead, text, record.textOffset, unpacked, ids);
-        if (ids.unreadable) ids.msgid = ids.reply = {};
+        if (ids.unreadable) ids.msgid = ids.reply = ids.splitLine = {};
       } else {
         ids.unreadable = true;
       }

@@ -4,10 +4,12 @@
 //
 // The index is read whole, the text file ahead in large blocks, and each
 // record decoded from those blocks in place; a packed text is unpacked only as
-// far as the control lines that start it go (however long that block is). A
+// far as the control lines that start it go (however long that block is;
+// after an AREA line that opens the text, as bad mail keeps it). A
 // MSGID or REPLY counts when it is a control line of that leading block ("\x01"
 // and the keyword at a line start; the first of each keyword), its value as
-// controlLineValue gives it. A message whose record cannot be decoded (its
+// controlLineValue gives it; so does the SPLIT line that marks a part of a
+// long text, whole. A message whose record cannot be decoded (its
 // offset past the file, the file ending inside its header texts, a text
 // stored in an unknown way, an index record the file no longer holds) is
 // marked unreadable: what it holds is not known.
@@ -29,6 +31,7 @@ struct MessageIds {
   bool unreadable = false;
   std::string_view msgid;  // empty for none
   std::string_view reply;  // empty for none
+  std::string_view splitLine;  // the first SPLIT control line without its 0x01; empty for none
 };
 
 // Calls `each(message, ids)` for every message of `area` in number order, up to
