@@ -5,7 +5,6 @@
 
 #include <cerrno>
 #include <cstring>
-#include <filesystem>
 
 #include "exchange/import_message.h"
 #include "exchange/inbound_names.h"
@@ -19,19 +18,6 @@
 #include "platform/locale_charset.h"
 
 namespace exchange {
-
-std::string attachDirectoryOf(msgbase::Base& base) {
-  const std::string dos = base.node.attachDir.str();
-  if (dos.empty()) return "";
-  std::string host = platform::hostPath(dos);
-  if (host.empty()) return "";
-  // Said to the user, who may look for it from anywhere.
-  std::error_code error;
-  const std::filesystem::path absolute = std::filesystem::absolute(host, error);
-  if (!error) host = absolute.lexically_normal().string();
-  if (host.back() != '/') host += '/';
-  return host;
-}
 
 std::string plainArrivedName(const std::string& name) {
   std::string plain = tailOf(name, kMaxArrivedName);

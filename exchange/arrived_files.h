@@ -1,5 +1,6 @@
 // Files that arrive in the inbound and are no mail (the answers to requests,
-// attaches, nodelist differences) go to the attach directory (`setattaches`),
+// attaches, nodelist differences) go to the attach directory
+// (msgbase/attached_files.h),
 // and a short local message in the netmail area says what came and where it
 // is kept.
 //
@@ -27,9 +28,6 @@ struct ArrivedFile {
   std::string name;    // as it arrived (the peer's bytes)
   std::string keptAs;  // host path in the attach directory
 };
-
-// The attach directory as a host path ending in "/"; empty when none is set.
-std::string attachDirectoryOf(msgbase::Base& base);
 
 // The plain form of an arrived name, and its n-th numbered form (n from 1).
 std::string plainArrivedName(const std::string& name);

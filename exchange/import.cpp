@@ -15,6 +15,7 @@
 #include "exchange/import_packet.h"
 #include "exchange/inbound_names.h"
 #include "exchange/packet.h"
+#include "msgbase/attached_files.h"
 #include "msgbase/base.h"
 #include "msgbase/log.h"
 #include "platform/dos_path.h"
@@ -160,7 +161,7 @@ class Importer {
     }
     if (delivered_.empty()) return;
     summary_.arrived += int(delivered_.size());
-    summary_.attachDirectory = attachDirectoryOf(base_);
+    summary_.attachDirectory = msgbase::attachDirectory(base_);
     if (const std::string refused = postArrivalNotice(base_, delivered_); !refused.empty())
       tellImportRefusal(base_, "the message about the files that arrived is not written: " + refused);
   }
@@ -168,12 +169,8 @@ class Importer {
   // Moves the file at `path` that arrived as `name` to the attach directory;
   // the path it is kept under, or empty with the reason.
   std::string deliver(const std::string& path, const std::string& name, std::string& why) {
-    const std::string directory = attachDirectoryOf(base_);
+    const std::string directory = msgbase::attachDirectory(base_) + "/";
     std::error_code error;
-    if (directory.empty()) {
-      why = "no attach directory is set (quorvex setattaches)";
-      return "";
-    }
     if (!fs::is_directory(directory, error) && !fs::create_directories(directory, error)) {
       why = "the attach directory " + shownFileName(directory) + " cannot be made";
       return "";

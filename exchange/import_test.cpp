@@ -423,7 +423,8 @@ TEST_F(ImportTest, PacketsUnderAPathAreImportedAndABundleWithMoreIsKept) {
   EXPECT_FALSE(fs::exists("/abs"));
 
   // A link and a text beside the packets: the packets go in, the bundle is
-  // kept, in the inbound while there is no attach directory.
+  // kept, in the inbound while the attach directory cannot be made.
+  writeHostFile("attach", "in the way");
   members.resize(1);
   members.push_back({"link.pkt", "", AE_IFLNK, "/etc/passwd"});
   members.push_back({"readme.txt", "hello"});
@@ -436,11 +437,11 @@ TEST_F(ImportTest, PacketsUnderAPathAreImportedAndABundleWithMoreIsKept) {
       << importSummaryText(s);
   EXPECT_EQ(inbound(), std::vector<std::string>{"12345678.tu2.kept"});
   EXPECT_EQ(runImport().messages, 0);
-  useAttachDirectory();
+  fs::remove("attach");
   s = runImport();
   EXPECT_EQ(s.messages, 0);
   EXPECT_EQ(s.arrived, 1);
-  EXPECT_EQ(readHostFile("files/12345678.tu2.kept"), bundle);
+  EXPECT_EQ(readHostFile("attach/12345678.tu2.kept"), bundle);
   EXPECT_EQ(messagesOf(1).size(), 8u);
 }
 
@@ -484,23 +485,18 @@ TEST_F(ImportTest, EveryFileOfTheInboundIsImportedSetAsideMovedOrLeftWithItsReas
   EXPECT_EQ(s.packets, 5) << err.text();
   EXPECT_EQ(s.messages, 5);
   EXPECT_EQ(s.aside, 1);
-  EXPECT_EQ(s.failed, 2);  // the link, and the diff with no attach directory to go to
-  const std::string summary = importSummaryText(s);
-  for (const char* said : {"; 1 bundle set aside: it is no ZIP bundle", "link.pkt: it is no plain file",
-                           "NODEDIFF.A75: it is no mail, and no attach directory is set"})
-    EXPECT_NE(summary.find(said), std::string::npos) << said << " in " << summary;
-  EXPECT_EQ(inbound(), (std::vector<std::string>{"0000abcd.we0.bad", "1a2b3c4d.dt", "1a2b3c4d.hr", "NODEDIFF.A75",
-                                                 "link.pkt"}));
-  const std::string log = readHostFile("point.log");
-  EXPECT_NE(log.find("0000abcd.we0 set aside as 0000abcd.we0.bad: it is no ZIP bundle"), std::string::npos);
-  EXPECT_NE(log.find("NODEDIFF.A75: it is no mail"), std::string::npos);
-  EXPECT_NE(log.find("Tossed perch??.pkt"), std::string::npos);
-
-  useAttachDirectory();
-  s = runImport();
   EXPECT_EQ(s.arrived, 1);
-  EXPECT_EQ(s.failed, 1);
-  EXPECT_EQ(readHostFile("files/NODEDIFF.A75"), "diff");
+  EXPECT_EQ(s.failed, 1);  // the link
+  const std::string summary = importSummaryText(s);
+  for (const char* said : {"; 1 bundle set aside: it is no ZIP bundle", "; 1 file arrived, kept in /",
+                           "; link.pkt: it is no plain file"})
+    EXPECT_NE(summary.find(said), std::string::npos) << said << " in " << summary;
+  EXPECT_EQ(inbound(), (std::vector<std::string>{"0000abcd.we0.bad", "1a2b3c4d.dt", "1a2b3c4d.hr", "link.pkt"}));
+  EXPECT_EQ(readHostFile("attach/NODEDIFF.A75"), "diff");
+  const std::string log = readHostFile("point.log");
+  for (const char* logged : {"0000abcd.we0 set aside as 0000abcd.we0.bad: it is no ZIP bundle",
+                             "NODEDIFF.A75 arrived: kept as /", "link.pkt: it is no plain file", "Tossed perch??.pkt"})
+    EXPECT_NE(log.find(logged), std::string::npos) << logged;
 }
 
 // Names from the peer are data: every file lands inside the attach directory
