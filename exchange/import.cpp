@@ -54,10 +54,14 @@ bool endsWith(const std::string& s, const std::string& end) {
   return s.size() >= end.size() && s.compare(s.size() - end.size(), end.size(), end) == 0;
 }
 
-bool startsWithZipSignature(const std::string& path) {
+// Whether the file begins as a ZIP archive does; nothing when it cannot be read now.
+std::optional<bool> startsWithZipSignature(const std::string& path) {
   platform::File file = platform::File::openHost(path, platform::FileMode::read);
+  if (!file) return std::nullopt;
   char head[2] = {};
-  return file && file.readExact(head, 2) && head[0] == 'P' && head[1] == 'K';
+  const size_t got = file.read(head, 2);
+  if (file.readFailed()) return std::nullopt;
+  return got == 2 && head[0] == 'P' && head[1] == 'K';
 }
 
 // Room for the sequence number and the endings the work directory adds, within
@@ -133,9 +137,16 @@ class Importer {
         arrived_.push_back(name);
         continue;
       }
-      if (mail == InboundKind::bundle && !startsWithZipSignature(inbound_ + name)) {
-        setAside(inbound_ + name, shownFileName(original), "it is no ZIP bundle");
-        continue;
+      if (mail == InboundKind::bundle) {
+        const std::optional<bool> zip = startsWithZipSignature(inbound_ + name);
+        if (!zip) {
+          leftForNextRun(shownFileName(name) + ": it cannot be read; it stays in the inbound for the next run");
+          continue;
+        }
+        if (!*zip) {
+          setAside(inbound_ + name, shownFileName(original), "it is no ZIP bundle");
+          continue;
+        }
       }
       items.push_back({entries->last_write_time(error), name, original});
     }
