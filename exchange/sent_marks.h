@@ -18,7 +18,9 @@
 // placed, so a bundle not listed yet gets its flow line and the marks are set.
 //
 // Text lines: "packet", or "bundle" and the host paths of the bundle and of
-// its flow file on a line each; then "AREA MESSAGE KILL" per message; "end".
+// its flow file on a line each; then "AREA MESSAGE KILL" per run of
+// consecutive messages, followed by " COUNT" when the run holds more than one;
+// "end".
 #pragma once
 
 #include <optional>
@@ -27,9 +29,11 @@
 
 namespace exchange {
 
+// A run of consecutive messages of an area: `message` and the `count - 1` after it.
 struct SentMark {
   int area = 0, message = 0;
   bool kill = false;  // deleted once sent
+  int count = 1;
 };
 
 struct SentMarks {
