@@ -8,6 +8,7 @@
 #include <set>
 
 #include "exchange/charset.h"
+#include "exchange/file_attach.h"
 #include "exchange/msgid.h"
 #include "exchange/outbound.h"
 #include "exchange/packet_placing.h"
@@ -56,6 +57,7 @@ struct Outgoing {
   std::vector<SentMark> messages;  // runs of consecutive messages
   int messageCount = 0;
   bool ok = true;
+  std::vector<std::string> fileLines;  // of the files attached to its messages
 
   void write(const std::string& bytes) {
     if (ok) ok = file.write(bytes.data(), bytes.size());
@@ -231,7 +233,18 @@ class Exporter {
     p.attributes = uint16_t(m.header.attributes & kTransitAttributes);
     fillTexts(p, m);
     p.text = withChrs(m.text);
-    add(*via, flavourOf(m.header.attributes, via->record.flags), p, {area, n, kill});
+    OutgoingAttach attach;
+    if (m.header.attributes & msgbase::kAttrFileAttached) {
+      attach = outgoingAttach(base_, m.subject);
+      if (!attach.problem.empty()) {
+        summary_.held.push_back(format("message %d of area %d: %s", n, area, attach.problem.c_str()));
+        --summary_.messages;
+        msgbase::logLine(base_, '!', "file attach not sent, " + summary_.held.back(), 3);
+        return false;
+      }
+      p.subject = attach.subject;
+    }
+    add(*via, flavourOf(m.header.attributes, via->record.flags), p, {area, n, kill}, attach.flowLines);
     return true;
   }
 
@@ -258,7 +271,8 @@ class Exporter {
     p.subject = m.subject;
   }
 
-  void add(const Peer& peer, Flavour flavour, const PackedMessage& message, SentMark ref) {
+  void add(const Peer& peer, Flavour flavour, const PackedMessage& message, SentMark ref,
+           const std::vector<std::string>& fileLines = {}) {
     Outgoing* out = outgoingFor(peer, flavour);
     if (!out) {
       ++summary_.failed;
@@ -268,6 +282,7 @@ class Exporter {
     appendPackedMessage(message, out->pending);
     if (out->pending.size() >= kPacketBlockBytes) out->writePending();
     out->note(ref.area, ref.message, ref.kill);
+    out->fileLines.insert(out->fileLines.end(), fileLines.begin(), fileLines.end());
   }
 
   Outgoing* outgoingFor(const Peer& peer, Flavour flavour) {
@@ -279,7 +294,7 @@ class Exporter {
       tell("no outbound directory for " + msgbase::formatCompactAddress(peer.record.address));
       return nullptr;
     }
-    auto out = std::make_unique<Outgoing>(Outgoing{&peer, flavour, *place, "", {}, {}, {}, 0, true});
+    auto out = std::make_unique<Outgoing>(Outgoing{&peer, flavour, *place, "", {}, {}, {}, 0, true, {}});
     // Never the name of a packet a stopped run left unfinished.
     do out->partial = place->directory + format("%08x.pkt", packetStamp());
     while (platform::fileExists(out->partial + ".part") || platform::fileExists(sentMarksPath(out->partial)));
@@ -350,7 +365,7 @@ class Exporter {
       tell("cannot write the packet for " + msgbase::formatCompactAddress(out.peer->record.address) + "; its mail stays for the next run");
       return false;
     }
-    FinishedPacket packet{out.peer, out.flavour, out.place, out.partial, std::move(out.messages)};
+    FinishedPacket packet{out.peer, out.flavour, out.place, out.partial, std::move(out.messages), out.fileLines};
     return placePacket(placing_, packet);
   }
 
@@ -381,8 +396,14 @@ ExportSummary exportMail(Base& base, const ExportSettings& settings) {
 }
 
 std::string exportSummaryText(const ExportSummary& s) {
-  return format("areas %d, messages out %d, packets %d, unrouted %d, failed %d", s.areas, s.messages, s.packets,
-                s.unrouted, s.failed);
+  std::string text = format("areas %d, messages out %d, packets %d, unrouted %d, failed %d", s.areas, s.messages,
+                            s.packets, s.unrouted, s.failed);
+  if (!s.held.empty()) {
+    text += format(", held %zu (", s.held.size());
+    for (size_t i = 0; i < s.held.size(); ++i) text += (i ? "; " : "") + s.held[i];
+    text += ")";
+  }
+  return text;
 }
 
 }  // namespace exchange

@@ -76,7 +76,8 @@ std::vector<AttachedFile> attachedFiles(const Base& base, std::string_view subje
     const std::string onHost = platform::toUserText(name, locale);
     const bool bare = name.find_first_of("/\\") == std::string_view::npos;
     file.hostPath = absoluteNormal(platform::hostPath(bare ? attachDirectory(base) + "/" + onHost : onHost));
-    file.problem = problemOf(file.hostPath);
+    // The attach directory itself may hold one: the path goes onto a line of its own.
+    file.problem = hasControlCharacter(file.hostPath) ? "control characters in the name" : problemOf(file.hostPath);
     files.push_back(std::move(file));
   }
   return files;

@@ -35,7 +35,7 @@ int runExport(Base& base, const Arguments&) {
   settings.progress = progressWanted(base);
   exchange::ExportSummary s = exchange::exportMail(base, settings);
   report(base, "export", exchange::exportSummaryText(s));
-  return s.unrouted || s.failed ? kExitPartly : 0;
+  return s.unrouted || s.failed || !s.held.empty() ? kExitPartly : 0;
 }
 
 #define IMPORT_EFFECT                                                                                              \
@@ -61,9 +61,13 @@ int runExport(Base& base, const Arguments&) {
   "file, one without a raw packet (.out); a destination's files are changed only while its busy flag (.bsy) is "    \
   "free. Crash or Hold on the message, else the friend's crash or hold flag, "      \
   "chooses the flavour (.clo/.cut, .hlo/.hut). Local areas and mail that came in by import never leave. Sent "       \
-  "messages are marked Sent; those with the kill attribute are deleted unless locked. Prints one line: areas, "      \
-  "messages out, packets, unrouted, failed. Exit code 0, or 3 when some mail could not be sent and stays for the "   \
-  "next run."
+  "messages are marked Sent; those with the kill attribute are deleted unless locked. A netmail flagged file "      \
+  "attach sends the files its subject names (separated by blanks; a bare name is a file of the attach directory, "   \
+  "see setattaches; a path is taken as typed) in the same call: each is listed in the flow file, and stays where "  \
+  "it is unless its name in the subject begins with ^ (deleted once sent) or # (cut to nothing once sent); the "     \
+  "subject goes out with the files' own names. An attach whose file is missing, or is no file, is not sent: it "    \
+  "waits for the next run. Prints one line: areas, messages out, packets, unrouted, failed, and the attaches held " \
+  "with the file each lacks. Exit code 0, or 3 when some mail could not be sent and stays for the next run."
 
 const Command kExchangeCommands[] = {
     {"import", "", IMPORT_EFFECT, 0, 0, true, runImport},
