@@ -2,23 +2,9 @@
 
 #include "exchange/text_parts.h"
 #include "msgbase/area_msgids.h"
-#include "msgbase/base_lock.h"
+#include "msgbase/reply_links.h"
 
 namespace exchange {
-
-namespace {
-
-// Changes an index record as it is on the disk now, under the area's lock;
-// `change` says whether it changed anything.
-template <class Change>
-void changeIndexRecord(msgbase::Base& base, msgbase::OpenArea& area, int message, Change change) {
-  msgbase::Result<msgbase::BaseLock> lock = msgbase::lockArea(base, area.number());
-  if (!lock) return;
-  msgbase::Result<msgbase::IndexRecord> record = area.currentIndexRecord(message);
-  if (record && change(*record)) (void)area.rewriteIndexRecord(message, *record);
-}
-
-}  // namespace
 
 AreaReplies AreaReplies::read(msgbase::Base& base, int area) {
   AreaReplies t;
@@ -44,28 +30,19 @@ void AreaReplies::linkNew(const std::string& msgid, const std::string& reply, ms
 
 void AreaReplies::noteStored(msgbase::Base& base, msgbase::OpenArea& area, const std::string& msgid,
                              const std::string& reply, int number) {
+  using msgbase::ReplyLink;
   if (!msgid.empty()) {
     byMsgid_.emplace(msgid, number);
     auto [first, last] = waitingForParent_.equal_range(msgid);
-    for (auto it = first; it != last; ++it)
-      if (number > 0) changeIndexRecord(base, area, it->second, [&](msgbase::IndexRecord& child) {
-        if (child.replyTo != 0) return false;
-        child.replyTo = int16_t(number);
-        return true;
-      });
+    for (auto it = first; it != last; ++it) msgbase::setReplyLinkWhereNone(base, area, it->second, ReplyLink::replyTo, number);
     waitingForParent_.erase(msgid);
   }
   if (!reply.empty()) {
     auto parent = byMsgid_.find(reply);
-    if (parent != byMsgid_.end() && parent->second > 0 && parent->second != number) {
-      if (number > 0) changeIndexRecord(base, area, parent->second, [&](msgbase::IndexRecord& record) {
-        if (record.nextReply != 0) return false;
-        record.nextReply = int16_t(number);
-        return true;
-      });
-    } else {
+    if (parent != byMsgid_.end() && parent->second > 0 && parent->second != number)
+      msgbase::setReplyLinkWhereNone(base, area, parent->second, ReplyLink::nextReply, number);
+    else
       waitingForParent_.emplace(reply, number);
-    }
   }
 }
 

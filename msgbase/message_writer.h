@@ -21,7 +21,8 @@ struct Base;
 // would exceed what a message holds (kMaxUnpackedText characters), an area
 // that already holds 32767 messages, a slot that is not a message of the area,
 // and area files that can be neither opened nor created; a failed write is
-// refused after.
+// refused after. A new message that answers another (`answers`) is linked
+// with it both ways (reply_links.h).
 Result<int> storeMessage(Base& base, const MessageToWrite& message, int slot);
 
 // storeMessage, ending the program through fatalError on its refusal.

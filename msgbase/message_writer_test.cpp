@@ -3,10 +3,13 @@
 #include <gtest/gtest.h>
 #include <unistd.h>
 
+#include <filesystem>
 #include <functional>
 
 #include "msgbase/area_table.h"
+#include "msgbase/area_files.h"
 #include "msgbase/message_fetch.h"
+#include "msgbase/message_identity.h"
 #include "msgbase/message_index.h"
 #include "msgbase/pack.h"
 #include "msgbase/pointers.h"
@@ -442,6 +445,35 @@ TEST(HasOriginLine, CountsOnlyLinesThatBeginWithIt) {
       {" * Origin: first\r\r * Origin: second", true},
   };
   for (const Case& c : cases) EXPECT_EQ(hasOriginLine(c.text), c.has) << c.text;
+}
+
+// An answer is linked with the message it answers, found by its identity when
+// the area was numbered anew since; one that is gone gets no link.
+TEST_F(MessageWriterTest, AnAnswerIsLinkedWithTheAnsweredMessageFoundByItsIdentity) {
+  auto withSubjects = [&](std::vector<std::string> subjects) {
+    std::filesystem::remove(hostPath(indexFileName(base, 1)));
+    std::filesystem::remove(hostPath(textFileName(base, 1)));
+    noteAreaFilesChanged(base);
+    for (const std::string& subject : subjects) {
+      testing::TestMessage m;
+      m.subject = subject;
+      testing::appendTestMessage(base, 1, m);
+    }
+  };
+  withSubjects({"Zero", "Uno", "Due"});
+  const std::optional<MessageIdentity> two = identityOf(base, 1, 2);
+  withSubjects({"Uno", "Due"});  // "Due" is message 1 now
+  MessageToWrite m = draft(1, "Risposta");
+  m.answers = 2;
+  m.answersIdentity = two;
+  ASSERT_EQ(postMessage(base, m), 2);
+  EXPECT_EQ(readIndexRecord(base, 1, 2).replyTo, 1);
+  EXPECT_EQ(readIndexRecord(base, 1, 1).nextReply, 2);
+
+  withSubjects({"Uno", "Tre"});  // "Due" is gone
+  ASSERT_EQ(postMessage(base, m), 2);
+  EXPECT_EQ(readIndexRecord(base, 1, 2).replyTo, 0);
+  EXPECT_EQ(readIndexRecord(base, 1, 1).nextReply, 0);
 }
 
 }  // namespace

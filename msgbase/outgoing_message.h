@@ -13,9 +13,11 @@
 #pragma once
 
 #include <cstdint>
+#include <optional>
 #include <string>
 #include <string_view>
 
+#include "msgbase/message_identity.h"
 #include "msgbase/message_index.h"
 #include "msgbase/net_address.h"
 #include "msgbase/result.h"
@@ -40,6 +42,12 @@ struct MessageToWrite {
   // The charset of the locale `textFile` is read under: with Charset::utf8 a
   // file that is valid UTF-8 is converted; otherwise it is CP437 as it is.
   platform::Charset fileCharset = platform::Charset::cp437;
+  // The message of `area` this one answers, or -1: the new message's index
+  // links to it, and it to the new message when no answer is linked to it yet.
+  // With its identity, it is found again when the area was renumbered since,
+  // and left unlinked when it is gone.
+  int answers = -1;
+  std::optional<MessageIdentity> answersIdentity;
 };
 
 // A message as it goes into an area: every field as it will be stored. A

@@ -141,6 +141,9 @@ int replyMessage(Session& session, const Screens& screens) {
   if (!editMessageBody(session, screens, replied.fromName)) return -1;
   ComposedMessage message = messageInCurrentArea(session, replied.fromName, replied.subject,
                                                  replied.fromAddress.address, replied.fromGateway);
+  message.answeredArea = state.currentArea;
+  message.answered = state.currentMessage;
+  message.answeredIdentity = msgbase::identityOf(session.base, state.currentArea, state.currentMessage);
   return runForm(session, screens, message);
 }
 

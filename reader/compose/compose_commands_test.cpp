@@ -60,6 +60,23 @@ TEST_F(ComposeCommandTest, ReplyInEchomailIsStoredQuotedWithTearlineAndOrigin) {
                         kOurOrigin);
 }
 
+// A reply is linked with the message it answers both ways; a later reply
+// links to it too, leaving the first answer as its next reply.
+TEST_F(ComposeCommandTest, ReplyIsLinkedBothWaysWithTheMessageItAnswers) {
+  addMessage(1, TestMessage{});
+  addMessage(1, echoMessage());
+  for (int reply = 2; reply <= 3; ++reply) {
+    readArea(1, 1);
+    typedInEditor = "Bene, grazie.\n";
+    queue({{"\r"}});
+    composeMessage(session, screens, ComposeKind::reply);
+    ASSERT_EQ(count(1), reply + 1);
+    EXPECT_EQ(stored(1, reply).replyTo, 1);
+    EXPECT_EQ(stored(1, 1).nextReply, 2);
+  }
+  EXPECT_EQ(stored(1, 0).nextReply, 0);
+}
+
 TEST_F(ComposeCommandTest, ReplyWithTheReaderTearlineAndNoReplyLine) {
   addMessage(1, echoMessage());
   readArea(1, 0);

@@ -3,8 +3,10 @@
 #pragma once
 
 #include <cstdint>
+#include <optional>
 #include <string>
 
+#include "msgbase/message_identity.h"
 #include "msgbase/net_address.h"
 
 namespace reader {
@@ -28,6 +30,11 @@ struct ComposedMessage {
   // Set by the change command: the message replaces the current message, and
   // neither its area nor its origin can be changed.
   bool changing = false;
+  // Set by the reply command: the message answered, linked with the reply
+  // when the reply goes to the same area.
+  int answeredArea = -1;
+  int answered = -1;
+  std::optional<msgbase::MessageIdentity> answeredIdentity;
 };
 
 }  // namespace reader

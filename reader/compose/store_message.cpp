@@ -23,6 +23,10 @@ StoreResult storeComposedMessage(Session& session, const ComposedMessage& messag
   toWrite.internetAddress = message.internetAddress;
   toWrite.programText = programText(session.config);
   toWrite.quiet = true;
+  if (message.answeredArea == message.area && slot == -1) {
+    toWrite.answers = message.answered;
+    toWrite.answersIdentity = message.answeredIdentity;
+  }
   const msgbase::Result<int> stored = msgbase::storeMessage(session.base, toWrite, slot);
   switch (stored.status()) {
     case msgbase::Status::ok: return StoreResult::stored;
