@@ -15,8 +15,9 @@
 //   byte 2 + a      the two files of area a
 //   bytes 0 to 32769  the whole base (the purge)
 //   byte 65536 + n  shared by the programs waiting for byte n (65536 + 32770
-//                   for the whole base): one that lets a lock go and takes it
-//                   again at once lets them have their turn first
+//                   for the whole base, whose waiters share every byte from
+//                   65536 to it): one that lets a lock go and takes it again
+//                   at once lets them have their turn first
 // They belong to the process that holds them and go with it however it ends,
 // so a killed holder never leaves the base locked.
 //

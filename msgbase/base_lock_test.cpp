@@ -154,19 +154,23 @@ TEST_F(BaseLockTest, ARefreshShowsOtherProgramsChangesAndKeepsThisOnesUnwritten)
 }
 
 TEST_F(BaseLockTest, AWriterThatTakesTheLockAgainAndAgainLetsAWaitingOneHaveItsTurn) {
-  OtherProgram importer;
-  std::atomic<bool> stop = false;
-  std::thread appends([&] {
-    while (!stop) {
-      Result<BaseLock> held = lockArea(importer.base, 1);
-      std::this_thread::sleep_for(std::chrono::microseconds(200));  // one append
-    }
-  });
-  std::this_thread::sleep_for(20ms);
-  base.locks.wait = 1000ms;
-  for (int turn = 0; turn < 5; ++turn) EXPECT_TRUE(lockArea(base, 1)) << turn;
-  stop = true;
-  appends.join();
+  // One waiting for the same area, and one waiting for the whole base (a purge).
+  for (bool wholeBase : {false, true}) {
+    SCOPED_TRACE(wholeBase ? "the whole base" : "the same area");
+    OtherProgram importer;
+    std::atomic<bool> stop = false;
+    std::thread appends([&] {
+      while (!stop) {
+        Result<BaseLock> held = lockArea(importer.base, 1);
+        std::this_thread::sleep_for(std::chrono::microseconds(200));  // one append
+      }
+    });
+    std::this_thread::sleep_for(20ms);
+    base.locks.wait = 1000ms;
+    for (int turn = 0; turn < 5; ++turn) EXPECT_TRUE(wholeBase ? lockWholeBase(base) : lockArea(base, 1)) << turn;
+    stop = true;
+    appends.join();
+  }
 }
 
 // Posts `count` messages into area 1 from a child process; its exit code 0

@@ -1,5 +1,6 @@
 #include "msgbase/record_append.h"
 
+#include <algorithm>
 #include <array>
 #include <optional>
 
@@ -22,15 +23,15 @@ Outcome writeAppendedRecord(Base& base, int area, OpenAreaFile index, OpenAreaFi
   std::string textBytes = record.bytes;
   textBytes += kTextFileEnd;
   const std::optional<platform::RecordWrite> textWrite = platform::writeRecordsUndoably(
-      text.file, offset, Bytes(reinterpret_cast<const uint8_t*>(textBytes.data()), textBytes.size()));
+      text.file, offset, Bytes(reinterpret_cast<const uint8_t*>(textBytes.data()), textBytes.size()), text.size);
   if (!textWrite) return cannotWriteAreaFile(text.name);
 
   IndexRecord entry = record.index;
   entry.textOffset = int32_t(offset);
   std::array<uint8_t, kIndexRecordSize> entryBytes;
   entry.store(entryBytes.data());
-  const std::optional<platform::RecordWrite> indexWrite =
-      platform::writeRecordsUndoably(index.file, int64_t(number) * int64_t(kIndexRecordSize), entryBytes);
+  const std::optional<platform::RecordWrite> indexWrite = platform::writeRecordsUndoably(
+      index.file, int64_t(number) * int64_t(kIndexRecordSize), entryBytes, index.size);
   if (!indexWrite) {
     platform::undoRecordWrite(text.file, *textWrite);
     return cannotWriteAreaFile(index.name);
@@ -43,6 +44,8 @@ Outcome writeAppendedRecord(Base& base, int area, OpenAreaFile index, OpenAreaFi
       return journal.refusal();
     }
   }
+  text.size = std::max<int64_t>(text.size, offset + int64_t(textBytes.size()));
+  index.size = std::max<int64_t>(index.size, int64_t(number + 1) * int64_t(kIndexRecordSize));
   return Done{};
 }
 

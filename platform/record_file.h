@@ -22,7 +22,12 @@ struct RecordWrite {
 // Writes `bytes` at `position` of a file open for update and flushes them.
 // When that fails, the bytes it overwrote are written back and the file is cut
 // back to its old length, so no partial record remains; nothing then.
+// The writes go to the file at once, past the stream's buffer (File::writeAt).
 std::optional<RecordWrite> writeRecordsUndoably(File& file, int64_t position, std::span<const uint8_t> bytes);
+// The same for a file whose length `size` the caller knows: taken up under
+// the lock that keeps others from changing the file meanwhile.
+std::optional<RecordWrite> writeRecordsUndoably(File& file, int64_t position, std::span<const uint8_t> bytes,
+                                                int64_t size);
 // Puts back what a write replaced and cuts the file to its old length; false
 // when the file could not be put back.
 bool undoRecordWrite(File& file, const RecordWrite& write);
