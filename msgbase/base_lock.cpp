@@ -119,6 +119,22 @@ void BaseLock::release() {
   base_ = nullptr;
 }
 
+Outcome AreaRunLock::hold(Base& base, int area) {
+  if (area_ == area && std::chrono::steady_clock::now() - since_ < turn_) return Done{};
+  release();
+  Result<BaseLock> taken = lockArea(base, area);
+  if (!taken) return taken.refusal();
+  lock_ = std::move(taken).value();
+  area_ = area;
+  since_ = std::chrono::steady_clock::now();
+  return Done{};
+}
+
+void AreaRunLock::release() {
+  lock_.release();
+  area_ = -1;
+}
+
 std::string lockFileName(const Base& base) { return baseFile(base, "BaseLock.Vyn"); }
 
 Result<BaseLock> lockArea(Base& base, int area) {

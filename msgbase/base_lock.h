@@ -72,6 +72,25 @@ class [[nodiscard]] BaseLock {
   BaseLocks::Range range_;
 };
 
+// The lock of one area kept across a run of changes of it (an import storing
+// message after message), so that the run takes it once instead of once per
+// message: taken when first asked for, kept while the same area is asked for
+// again, let go before another area's is taken. Held for a turn at most, then
+// let go and taken again, which lets a program waiting for it go first.
+class AreaRunLock {
+ public:
+  explicit AreaRunLock(std::chrono::milliseconds turn = std::chrono::milliseconds(50)) : turn_(turn) {}
+  // Holds the lock of `area` of `base`; the refusal of lockArea otherwise.
+  Outcome hold(Base& base, int area);
+  void release();
+
+ private:
+  std::chrono::milliseconds turn_;
+  BaseLock lock_;
+  int area_ = -1;
+  std::chrono::steady_clock::time_point since_;
+};
+
 // The lock file's DOS name: baseDir + "BaseLock.Vyn".
 std::string lockFileName(const Base& base);
 

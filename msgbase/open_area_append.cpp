@@ -147,11 +147,14 @@ Outcome takeUp(Base& base, int area, AppendFiles& w, bool create) {
   w.indexSize = index->st_size;
   w.textSize = text->st_size;
   w.count = int(std::min<int64_t>(w.indexSize / int64_t(kIndexRecordSize), INT32_MAX));
-  if (reopened || (!w.rewound && w.textSize != w.nextOffset + 2)) {
+  // The end is read once under each lock: another program may have changed
+  // it, in length or in place.
+  if (reopened || !w.rewound) {
     const std::optional<int64_t> next = w.text ? newRecordOffset(w.text, w.textSize) : 0;
     if (!next) return cannotOpen(w.textName);
     w.nextOffset = *next;
     w.rewound = false;
+    w.closedAtNext = w.textSize == w.nextOffset + 2;
   }
   if (reopened) w.damaged = w.guarded && namesBytesPastTheEnd(w);
   // Files not made yet are looked for again at the next call.
@@ -188,8 +191,8 @@ Result<int> appendHeld(Base& base, int area, AppendFiles& w, const EncodedRecord
   // reading handle read.
   noteOwnChange(base, w);
   if (Outcome written = writeAppendedRecord(base, area, {w.index, w.indexName, w.indexSize},
-                                            {w.text, w.textName, w.textSize}, w.nextOffset, *number, record,
-                                            place.noteInJournal);
+                                            {w.text, w.textName, w.textSize, w.closedAtNext && !w.rewound},
+                                            w.nextOffset, *number, record, place.noteInJournal);
       !written) {
     // What the undo left is taken up anew at the next append.
     w.refreshedAtLock = 0;
@@ -199,6 +202,7 @@ Result<int> appendHeld(Base& base, int area, AppendFiles& w, const EncodedRecord
   // A record written again over what a stopped run left ends the file.
   if (w.rewound && w.textSize > w.nextOffset + 2 && w.text.truncate(w.nextOffset + 2)) w.textSize = w.nextOffset + 2;
   w.rewound = false;
+  w.closedAtNext = w.textSize == w.nextOffset + 2;
   if (*number == w.count) ++w.count;
   return number;
 }
@@ -280,6 +284,7 @@ Outcome OpenArea::replaceTexts(const std::vector<std::pair<int, EncodedRecord>>&
   w.textSize = std::max(w.textSize, w.nextOffset + int64_t(bytes.size()));
   w.nextOffset = offset;
   w.rewound = false;
+  w.closedAtNext = w.textSize == w.nextOffset + 2;
   return Done{};
 }
 

@@ -22,8 +22,11 @@ Outcome writeAppendedRecord(Base& base, int area, OpenAreaFile index, OpenAreaFi
   constexpr std::string_view kTextFileEnd("\0\0", 2);  // the two zero bytes that close the text file
   std::string textBytes = record.bytes;
   textBytes += kTextFileEnd;
-  const std::optional<platform::RecordWrite> textWrite = platform::writeRecordsUndoably(
-      text.file, offset, Bytes(reinterpret_cast<const uint8_t*>(textBytes.data()), textBytes.size()), text.size);
+  const Bytes textSpan(reinterpret_cast<const uint8_t*>(textBytes.data()), textBytes.size());
+  const std::optional<platform::RecordWrite> textWrite =
+      text.closedAtOffset && text.size == offset + int64_t(kTextFileEnd.size())
+          ? platform::writeRecordsUndoably(text.file, offset, textSpan, text.size, std::string(kTextFileEnd))
+          : platform::writeRecordsUndoably(text.file, offset, textSpan, text.size);
   if (!textWrite) return cannotWriteAreaFile(text.name);
 
   IndexRecord entry = record.index;

@@ -55,6 +55,9 @@ struct OpenAreaFile {
   platform::File& file;
   const std::string& name;
   int64_t& size;  // its length as taken up under the area's lock; the new one once the record is written
+  // For the text file: the two bytes at the offset are known to be the closing
+  // zeros and end the file (read or written under the lock), so they need no read.
+  bool closedAtOffset = false;
 };
 
 // "I cannot write %s".
@@ -71,6 +74,7 @@ struct AppendFiles {
   int count = 0;
   int64_t nextOffset = 0;        // where the next text record goes
   bool rewound = false;          // nextOffset was set back on purpose for the next append
+  bool closedAtNext = false;     // the text file ends at nextOffset with the closing zeros, as read or written
   bool guarded = false;          // appends refuse a damaged area
   bool damaged = false;          // guarded, and the index names bytes past the whole records of the text file
   uint64_t refreshedAtLock = 0;  // Base::locks.taken when last taken up; 0: never

@@ -11,15 +11,19 @@ std::optional<RecordWrite> writeRecordsUndoably(File& file, int64_t position, st
 
 std::optional<RecordWrite> writeRecordsUndoably(File& file, int64_t position, std::span<const uint8_t> bytes,
                                                 int64_t size) {
-  RecordWrite write;
-  write.position = position;
-  write.oldSize = size;
-  if (write.oldSize < 0 || position < 0) return std::nullopt;
-  if (position < write.oldSize) {
-    write.overwritten.resize(size_t(std::min<int64_t>(int64_t(bytes.size()), write.oldSize - position)));
-    if (file.readAt(position, write.overwritten.data(), write.overwritten.size()) != write.overwritten.size())
-      return std::nullopt;
+  if (size < 0 || position < 0) return std::nullopt;
+  std::string overwritten;
+  if (position < size) {
+    overwritten.resize(size_t(std::min<int64_t>(int64_t(bytes.size()), size - position)));
+    if (file.readAt(position, overwritten.data(), overwritten.size()) != overwritten.size()) return std::nullopt;
   }
+  return writeRecordsUndoably(file, position, bytes, size, std::move(overwritten));
+}
+
+std::optional<RecordWrite> writeRecordsUndoably(File& file, int64_t position, std::span<const uint8_t> bytes,
+                                                int64_t size, std::string overwritten) {
+  if (size < 0 || position < 0) return std::nullopt;
+  RecordWrite write{position, std::move(overwritten), size};
   if (file.writeAt(position, bytes.data(), bytes.size())) return write;
   undoRecordWrite(file, write);
   return std::nullopt;

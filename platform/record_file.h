@@ -28,6 +28,10 @@ std::optional<RecordWrite> writeRecordsUndoably(File& file, int64_t position, st
 // the lock that keeps others from changing the file meanwhile.
 std::optional<RecordWrite> writeRecordsUndoably(File& file, int64_t position, std::span<const uint8_t> bytes,
                                                 int64_t size);
+// The same for a caller that also knows the bytes the write replaces: the
+// `overwritten` file bytes from `position` on, as many as the write covers.
+std::optional<RecordWrite> writeRecordsUndoably(File& file, int64_t position, std::span<const uint8_t> bytes,
+                                                int64_t size, std::string overwritten);
 // Puts back what a write replaced and cuts the file to its old length; false
 // when the file could not be put back.
 bool undoRecordWrite(File& file, const RecordWrite& write);
