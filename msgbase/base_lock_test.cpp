@@ -173,6 +173,36 @@ TEST_F(BaseLockTest, AWriterThatTakesTheLockAgainAndAgainLetsAWaitingOneHaveItsT
   }
 }
 
+TEST_F(BaseLockTest, ARunLockIsKeptForItsAreaAndLetGoForAnotherOrAfterItsTurn) {
+  OtherProgram other;
+  AreaRunLock run(300ms);
+  ASSERT_TRUE(run.hold(base, 1));
+  const uint64_t taken = base.locks.taken;
+  ASSERT_TRUE(run.hold(base, 1));
+  EXPECT_EQ(base.locks.taken, taken);  // kept, not taken again
+  EXPECT_FALSE(lockArea(other.base, 1));
+  ASSERT_TRUE(run.hold(base, 2));  // the first area is let go before another's is taken
+  EXPECT_TRUE(lockArea(other.base, 1));
+  EXPECT_FALSE(lockArea(other.base, 2));
+  run.release();
+  EXPECT_TRUE(lockArea(other.base, 2));
+
+  // Held message after message, it is let go after its turn for one that waits.
+  std::atomic<bool> stop = false;
+  std::thread importer([&] {
+    AreaRunLock held(20ms);
+    while (!stop) {
+      EXPECT_TRUE(held.hold(base, 1));
+      std::this_thread::sleep_for(std::chrono::microseconds(200));  // one message
+    }
+  });
+  std::this_thread::sleep_for(20ms);
+  other.base.locks.wait = 1000ms;
+  for (int turn = 0; turn < 3; ++turn) EXPECT_TRUE(lockArea(other.base, 1)) << turn;
+  stop = true;
+  importer.join();
+}
+
 // Posts `count` messages into area 1 from a child process; its exit code 0
 // when every post was stored.
 pid_t postInChild(int child, int count) {
