@@ -91,6 +91,10 @@ bool appendFlowLine(const std::string& flowFile, const std::string& file) {
   std::error_code error;
   std::string absolute = std::filesystem::absolute(file, error).lexically_normal().string();
   if (error) return false;
+  return appendFlowLines(flowFile, {"^" + absolute});
+}
+
+bool appendFlowLines(const std::string& flowFile, const std::vector<std::string>& lines) {
   platform::File flow = platform::File::openHost(flowFile, platform::FileMode::update);
   if (!flow && !platform::fileExists(flowFile)) flow = platform::File::openHost(flowFile, platform::FileMode::createUpdate);
   if (!flow) return false;
@@ -98,18 +102,18 @@ bool appendFlowLine(const std::string& flowFile, const std::string& file) {
   const int64_t size = flow.size();
   char last = '\n';
   if (size > 0 && !(flow.seek(size - 1) && flow.readExact(&last, 1))) return false;
-  const std::string line = (last != '\n' ? "\n^" : "^") + absolute + "\n";
-  // A line that cannot be written whole is cut back out: the mailer never reads half a path.
-  bool ok = platform::writeRecordsAt(flow, size, {reinterpret_cast<const uint8_t*>(line.data()), line.size()}) &&
+  std::string text = last != '\n' ? "\n" : "";
+  for (const std::string& line : lines) text += line + "\n";
+  // Lines that cannot be written whole are cut back out: the mailer never reads half a path.
+  bool ok = platform::writeRecordsAt(flow, size, {reinterpret_cast<const uint8_t*>(text.data()), text.size()}) &&
             flow.sync();
   return flow.close() && ok;
 }
 
-bool flowLists(const std::string& flowFile, const std::string& file) {
-  std::error_code error;
-  std::string absolute = std::filesystem::absolute(file, error).lexically_normal().string();
+std::vector<std::string> flowFileLines(const std::string& flowFile) {
+  std::vector<std::string> lines;
   platform::File flow = platform::File::openHost(flowFile, platform::FileMode::read);
-  if (!flow) return false;
+  if (!flow) return lines;
   std::string text;
   char block[4096];
   while (size_t got = flow.read(block, sizeof block)) text.append(block, got);
@@ -117,11 +121,20 @@ bool flowLists(const std::string& flowFile, const std::string& file) {
   while (start < text.size()) {
     size_t end = text.find('\n', start);
     if (end == std::string::npos) end = text.size();
-    std::string_view line(text.data() + start, end - start);
-    if (!line.empty() && line.back() == '\r') line.remove_suffix(1);
+    std::string line = text.substr(start, end - start);
+    if (!line.empty() && line.back() == '\r') line.pop_back();
+    lines.push_back(std::move(line));
+    start = end + 1;
+  }
+  return lines;
+}
+
+bool flowLists(const std::string& flowFile, const std::string& file) {
+  std::error_code error;
+  std::string absolute = std::filesystem::absolute(file, error).lexically_normal().string();
+  for (std::string_view line : flowFileLines(flowFile)) {
     if (!line.empty() && (line[0] == '^' || line[0] == '#' || line[0] == '~')) line.remove_prefix(1);
     if (line == absolute) return true;
-    start = end + 1;
   }
   return false;
 }

@@ -2,7 +2,7 @@
 
 #include <algorithm>
 #include <filesystem>
-#include <map>
+#include <set>
 #include <optional>
 
 #include "exchange/bundle.h"
@@ -90,6 +90,22 @@ bool setStatusBits(msgbase::Base& base, int area, const std::vector<int>& messag
   return files->flush(false) && set;
 }
 
+// Lists the attached files of a placed packet that its flow file does not
+// list yet (a stopped run may have listed them already).
+bool listStoppedFiles(PacketPlacing& placing, const OutboundPlace& place, const SentMarks& marks) {
+  std::vector<std::string> missing;
+  for (const std::string& line : marks.fileLines) {
+    const bool marked = !line.empty() && (line[0] == '^' || line[0] == '#');
+    if (!flowLists(marks.fileFlow, marked ? line.substr(1) : line)) missing.push_back(line);
+  }
+  if (missing.empty()) return true;
+  BusyFlag busy(place, placing.busyPatienceSeconds);
+  sayTakeOver(placing, busy);
+  if (busy.held() && appendFlowLines(marks.fileFlow, missing)) return true;
+  placing.tell("cannot list the attached files in " + marks.fileFlow + "; the next export lists them");
+  return false;
+}
+
 // Finishes one note a stopped run left; false when it stays for the next run.
 bool finishStopped(PacketPlacing& placing, const OutboundPlace& place, const std::string& note) {
   const std::string packet = note.substr(0, note.size() - 5);
@@ -116,6 +132,7 @@ bool finishStopped(PacketPlacing& placing, const OutboundPlace& place, const std
       return false;
     }
   }
+  if (!listStoppedFiles(placing, place, *marks)) return false;
   if (!applySentMarks(placing, *marks)) return false;
   platform::removeHost(note);
   return true;
@@ -132,6 +149,9 @@ bool placePacket(PacketPlacing& placing, const FinishedPacket& packet) {
   sayTakeOver(placing, busy);
   SentMarks marks;
   marks.messages = packet.messages;
+  marks.fileLines = packet.fileLines;
+  if (!marks.fileLines.empty())
+    marks.fileFlow = packet.place.directory + packet.place.stem + "." + flowExtension(packet.flavour);
   const bool bundled = !packet.peer->record.packer.empty();
   std::optional<std::string> bundleName;
   if (bundled && busy.held()) bundleName = newBundleName(packet.place.directory, placing.nextStamp(), placing.base.now());
@@ -156,31 +176,44 @@ bool placePacket(PacketPlacing& placing, const FinishedPacket& packet) {
     placing.tell("cannot list the bundle for " + friendText + " in its flow file; the next export lists it");
     return false;
   }
+  if (!marks.fileLines.empty() && !appendFlowLines(marks.fileFlow, marks.fileLines)) {
+    placing.tell("cannot list the attached files for " + friendText + " in their flow file; the next export lists them");
+    return false;
+  }
   if (!applySentMarks(placing, marks)) return false;
   platform::removeHost(marksPath);  // else the next run sets the marks again, which changes nothing
-  msgbase::logLine(placing.base, ' ', format("%zu messages for %s", packet.messages.size(), friendText.c_str()), 3);
+  size_t count = 0;
+  for (const SentMark& m : packet.messages) count += size_t(m.count);
+  msgbase::logLine(placing.base, ' ', format("%zu messages for %s", count, friendText.c_str()), 3);
   return true;
 }
 
 bool applySentMarks(PacketPlacing& placing, const SentMarks& marks) {
-  std::map<int, std::vector<int>> sent, killed;
-  for (const SentMark& m : marks.messages) {
-    sent[m.area].push_back(m.message);
-    if (m.kill) killed[m.area].push_back(m.message);
-  }
+  std::set<int> areas;
+  for (const SentMark& m : marks.messages) areas.insert(m.area);
+  // One area's messages at a time: what is held stays within one area's count.
   bool ok = true;
-  for (auto& [area, messages] : sent) {
+  std::vector<int> sent, killed;
+  for (int area : areas) {
+    sent.clear();
+    killed.clear();
+    for (const SentMark& m : marks.messages) {
+      if (m.area != area) continue;
+      for (int n = m.message; n < m.message + m.count; ++n) {
+        sent.push_back(n);
+        if (m.kill) killed.push_back(n);
+      }
+    }
     // The status bit is the base's own mark of an exported message; the headers stay as written.
-    if (!setStatusBits(placing.base, area, messages, msgbase::kStatusSent)) {
+    if (!setStatusBits(placing.base, area, sent, msgbase::kStatusSent)) {
       placing.tell(format("cannot mark the messages of area %d as sent; the next export marks them", area));
       ok = false;
     }
-  }
-  for (auto& [area, messages] : killed)
-    if (!setStatusBits(placing.base, area, messages, msgbase::kStatusDeleted)) {
+    if (!killed.empty() && !setStatusBits(placing.base, area, killed, msgbase::kStatusDeleted)) {
       placing.tell(format("cannot delete the sent messages of area %d; the next export deletes them", area));
       ok = false;
     }
+  }
   return ok;
 }
 

@@ -2,14 +2,22 @@
 
 #include <sstream>
 
+#include "msgbase/record_append.h"
 #include "platform/dos_file.h"
 
 namespace exchange {
 
 bool writeSentMarks(const std::string& path, const SentMarks& marks) {
   std::string text = marks.bundle.empty() ? "packet\n" : "bundle\n" + marks.bundle + "\n" + marks.flow + "\n";
-  for (const SentMark& m : marks.messages)
-    text += std::to_string(m.area) + " " + std::to_string(m.message) + " " + (m.kill ? "1" : "0") + "\n";
+  if (!marks.fileLines.empty()) {
+    text += "files " + marks.fileFlow + "\n";
+    for (const std::string& line : marks.fileLines) text += "file " + line + "\n";
+  }
+  for (const SentMark& m : marks.messages) {
+    text += std::to_string(m.area) + " " + std::to_string(m.message) + (m.kill ? " 1" : " 0");
+    if (m.count > 1) text += ' ' + std::to_string(m.count);
+    text += '\n';
+  }
   text += "end\n";
   platform::File file = platform::File::openHost(path, platform::FileMode::create);
   bool ok = file && file.write(text.data(), text.size()) && file.sync();
@@ -38,10 +46,20 @@ std::optional<SentMarks> readSentMarks(const std::string& path) {
   }
   while (std::getline(lines, line)) {
     if (line == "end") return marks;
+    if (line.starts_with("files ")) {
+      marks.fileFlow = line.substr(6);
+      continue;
+    }
+    if (line.starts_with("file ")) {
+      marks.fileLines.push_back(line.substr(5));
+      continue;
+    }
     std::istringstream fields(line);
     SentMark m;
     int kill = 0;
     if (!(fields >> m.area >> m.message >> kill)) return std::nullopt;
+    if (!(fields >> m.count)) m.count = 1;
+    if (m.count < 1 || m.count > msgbase::kMaxMessagesPerArea) return std::nullopt;
     m.kill = kill != 0;
     marks.messages.push_back(m);
   }
