@@ -114,10 +114,14 @@ std::optional<std::string> msgidKeyOf(std::string_view text) {
   const std::optional<std::string_view> msgid = msgbase::controlValue(text, "MSGID:");
   if (!msgid) return std::nullopt;
   std::string key(*msgid);
-  if (const auto split = msgbase::findControlLine(text, "SPLIT:")) {
-    const std::string_view line = text.substr(split->start + 1, split->end - split->start - 1);
+  // A SPLIT line stands among the control lines of the head.
+  const size_t head = headLength(text);
+  for (size_t at = text.starts_with("AREA:") ? pastLine(text, 0) : 0; at < head; at = pastLine(text, at)) {
+    const std::string_view line = text.substr(at + 1, msgbase::lineEnd(text, at) - at - 1);
+    if (!line.starts_with("SPLIT:")) continue;
     if (line.size() >= 50 && line[47] == '/' && numberOf(line.substr(45, 2)) > 1 && numberOf(line.substr(48, 2)) >= 0)
       key.append("\x01").append(line.substr(45, 5));
+    break;
   }
   return key;
 }

@@ -27,13 +27,15 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     fuzz::require(text.size() <= limit && parts[0] == text, "a text that fits is changed");
     return 0;
   }
+  for (const std::string& part : parts) fuzz::require(part.size() <= limit, "a part is longer than the limit");
+  // The SPLIT lines are found by what they say, unless the text says it too.
   const std::string marker = "\x01SPLIT: " + mark.date + " @FUZZ/MARK";
+  if (text.find(marker) != std::string_view::npos) return 0;
   const size_t head = parts[0].find(marker);
   fuzz::require(head != std::string::npos, "the first part has no SPLIT line");
   std::string joined;
   for (size_t i = 0; i < parts.size(); ++i) {
     const std::string& part = parts[i];
-    fuzz::require(part.size() <= limit, "a part is longer than the limit");
     fuzz::require(part.compare(0, head, parts[0], 0, head) == 0, "a part does not start with the text's head");
     const std::string line = part.substr(head, exchange::kSplitLineLength + 2);
     const std::string counts = platform::format("%02d/%02d", int(i + 1 < 99 ? i + 1 : 99),
@@ -46,7 +48,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     if (i > 0) body.erase(0, head);
     joined += body;
   }
-  if (text.find(" * Origin:") == std::string_view::npos && text.find(marker) == std::string_view::npos)
+  if (text.find(" * Origin:") == std::string_view::npos)
     fuzz::require(joined == text, "the parts do not join back into the text");
   return 0;
 }
