@@ -390,6 +390,11 @@ TerminalBackend::TerminalBackend(const TerminalOptions& options) : state_(new St
     if (activeTerminal) activeTerminal->state_->leave(true);
   });
   s.drawn.assign(static_cast<size_t>(s.width) * s.rows, Cell{});
+  // Until curses has once given the terminal back and taken it again, it
+  // writes its output out after every move of the cursor: some fifty writes
+  // for a screen of rows. Leaving once now, before anything is drawn, makes
+  // every update one write; the first update takes the terminal back.
+  endwin();
   s.takeBack();
   s.reportedSize = s.currentSize();
 }
