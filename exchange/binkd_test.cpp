@@ -50,14 +50,8 @@ TEST(BinkdSession, OurOutboundReachesTheBossAndItsMailReachesUs) {
             0);
   ASSERT_TRUE(fs::exists(boss + "/out/014c0064.pnt/00000007.flo"));
 
-  {
-    writeBossBinkdConfig(boss, port, kSessionPassword);
-    std::ofstream point(home + "/point-binkd.cfg");
-    point << "domain fidonet " << home << "/out 2\naddress 2:332/100.7@fidonet\nsysname \"Point\"\nsysop \"Mario Rossi\"\n"
-          << "location \"Test\"\nnodeinfo 115200,TCP,BINKP\ninbound " << home << "/in\ntemp-inbound " << home
-          << "/tmp\ntry 0\nlog " << home << "/point-binkd.log\npid-file " << home << "/point-binkd.pid\n"
-          << "node 2:332/100@fidonet 127.0.0.1:" << port << " " << kSessionPassword << "\n";
-  }
+  writeBossBinkdConfig(boss, port, kSessionPassword);
+  writePointBinkdConfig(home, port, kSessionPassword);
   fs::create_directories(home + "/tmp");
   {
     Server server(boss, {"/usr/sbin/binkd", "-s", boss + "/binkd.cfg"});

@@ -178,6 +178,16 @@ std::string freePacketName(const std::string& directory, const std::string& name
   return target;
 }
 
+// The part of a member's path after its last "/" or "\\".
+std::string lastPathPart(const std::string& path) {
+  const size_t slash = path.find_last_of("/\\");
+  return slash == std::string::npos ? path : path.substr(slash + 1);
+}
+
+bool endsWithPacketExtension(const std::string& name) {
+  return name.size() > 4 && lowerCase(name.substr(name.size() - 4)) == ".pkt";
+}
+
 }  // namespace
 
 ExtractedBundle extractPackets(const std::string& bundle, const std::string& directory) {
@@ -223,16 +233,19 @@ ExtractedBundle extractPackets(const std::string& bundle, const std::string& dir
     if (status == ARCHIVE_EOF) break;
     if (status != ARCHIVE_OK && status != ARCHIVE_WARN) return damaged("damaged bundle: ", r.a);
     const char* path = lib.archive_entry_pathname(entry);
-    std::string name = path ? path : "";
+    // Only the last part of a member's path counts, and only as a hint: the
+    // packet is written under a name of our own, so no path reaches the disk.
+    const std::string name = lastPathPart(path ? path : "");
+    if (lib.archive_entry_filetype(entry) == AE_IFDIR) continue;  // a folder holds nothing itself
     bool regular = lib.archive_entry_filetype(entry) == AE_IFREG && !lib.archive_entry_hardlink(entry) &&
                    !lib.archive_entry_symlink(entry);
-    if (!regular || !isPacketName(name)) {
+    if (!regular || !endsWithPacketExtension(name)) {
       ++result.skipped;
       continue;
     }
     if (lib.archive_entry_size_is_set(entry) && uint64_t(lib.archive_entry_size(entry)) > kMaxPacketMember)
       return fail("a packet in the bundle is larger than " + std::to_string(kMaxPacketMember >> 20) + " MB");
-    const std::string target = freePacketName(directory, lowerCase(name));
+    const std::string target = freePacketName(directory, isPacketName(name) ? lowerCase(name) : "bundled.pkt");
     File out = File::openHost(target, FileMode::create);
     if (!out) return failToWrite(target);
     result.packets.push_back(target);

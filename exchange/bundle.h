@@ -1,11 +1,13 @@
 // Mail bundles: ZIP archives of packets, read and written through libarchive
 // over the file layer's files.
 //
-// Only packets are taken from a bundle: regular members whose name is a bare
-// file name ending in ".pkt" (no directory part, no link), each at most
-// kMaxPacketMember bytes, the whole bundle at most kMaxBundleTotal. Other
-// members are skipped and counted; a member over a limit makes the whole
-// bundle unreadable, and nothing of it is kept.
+// Only packets are taken from a bundle: regular members (no link) whose name
+// ends in ".pkt", each at most kMaxPacketMember bytes, the whole bundle at
+// most kMaxBundleTotal. A member's path is never used: its packet is written
+// under the last part of it when that is a plain packet name, else under a
+// name of our own. Folders are passed over; other members are skipped and
+// counted; a member over a limit makes the whole bundle unreadable, and
+// nothing of it is kept.
 #pragma once
 
 #include <cstdint>
@@ -26,13 +28,13 @@ struct ExtractedBundle {
   bool ok = false;
   std::string error;                // why the bundle cannot be read
   std::vector<std::string> packets; // host paths of the packets written, in archive order
-  int skipped = 0;                  // members that are not packets
+  int skipped = 0;                  // members that are neither packets nor folders
   bool ioFailed = false;            // the failure was one of reading or writing files, not of the bundle
 };
 
 // Extracts the packets of the bundle at `bundle` into `directory` (host path,
-// ending in "/"), each under its own name (lower case). On failure the files
-// it wrote are removed again.
+// ending in "/"), each under a packet name (lower case) that no other member
+// took. On failure the files it wrote are removed again.
 ExtractedBundle extractPackets(const std::string& bundle, const std::string& directory);
 
 // The first regular member of the archive at `archivePath` (host path), in

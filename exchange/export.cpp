@@ -8,6 +8,7 @@
 #include <set>
 
 #include "exchange/charset.h"
+#include "exchange/file_attach.h"
 #include "exchange/msgid.h"
 #include "exchange/outbound.h"
 #include "exchange/packet_placing.h"
@@ -54,6 +55,7 @@ struct Outgoing {
   platform::File file;
   std::vector<MessageRef> messages;
   bool ok = true;
+  std::vector<std::string> fileLines;  // of the files attached to its messages
 };
 
 // The station address that mail for `to` comes from: the AKA in its zone, else the main one.
@@ -203,7 +205,18 @@ class Exporter {
     p.attributes = uint16_t(m.header.attributes & kTransitAttributes);
     fillTexts(p, m);
     p.text = withChrs(m.text);
-    add(*via, flavourOf(m.header.attributes, via->record.flags), p, {area, n, kill});
+    OutgoingAttach attach;
+    if (m.header.attributes & msgbase::kAttrFileAttached) {
+      attach = outgoingAttach(base_, m.subject);
+      if (!attach.problem.empty()) {
+        summary_.held.push_back(format("message %d of area %d: %s", n, area, attach.problem.c_str()));
+        --summary_.messages;
+        msgbase::logLine(base_, '!', "file attach not sent, " + summary_.held.back(), 3);
+        return false;
+      }
+      p.subject = attach.subject;
+    }
+    add(*via, flavourOf(m.header.attributes, via->record.flags), p, {area, n, kill}, attach.flowLines);
     return true;
   }
 
@@ -230,7 +243,8 @@ class Exporter {
     p.subject = m.subject;
   }
 
-  void add(const Peer& peer, Flavour flavour, const PackedMessage& message, MessageRef ref) {
+  void add(const Peer& peer, Flavour flavour, const PackedMessage& message, MessageRef ref,
+           const std::vector<std::string>& fileLines = {}) {
     Outgoing* out = outgoingFor(peer, flavour);
     if (!out) {
       ++summary_.failed;
@@ -241,6 +255,7 @@ class Exporter {
     appendPackedMessage(message, bytes);
     if (out->ok) out->ok = out->file.write(bytes.data(), bytes.size());
     out->messages.push_back(ref);
+    out->fileLines.insert(out->fileLines.end(), fileLines.begin(), fileLines.end());
   }
 
   Outgoing* outgoingFor(const Peer& peer, Flavour flavour) {
@@ -252,7 +267,7 @@ class Exporter {
       tell("no outbound directory for " + msgbase::formatCompactAddress(peer.record.address));
       return nullptr;
     }
-    auto out = std::make_unique<Outgoing>(Outgoing{&peer, flavour, *place, "", {}, {}, true});
+    auto out = std::make_unique<Outgoing>(Outgoing{&peer, flavour, *place, "", {}, {}, true, {}});
     // Never the name of a packet a stopped run left unfinished.
     do out->partial = place->directory + format("%08x.pkt", packetStamp());
     while (platform::fileExists(out->partial + ".part") || platform::fileExists(sentMarksPath(out->partial)));
@@ -322,7 +337,7 @@ class Exporter {
       tell("cannot write the packet for " + msgbase::formatCompactAddress(out.peer->record.address) + "; its mail stays for the next run");
       return false;
     }
-    FinishedPacket packet{out.peer, out.flavour, out.place, out.partial, {}};
+    FinishedPacket packet{out.peer, out.flavour, out.place, out.partial, {}, out.fileLines};
     for (const MessageRef& r : out.messages) packet.messages.push_back({r.area, r.message, r.kill});
     return placePacket(placing_, packet);
   }
@@ -351,8 +366,14 @@ ExportSummary exportMail(Base& base, const ExportSettings& settings) {
 }
 
 std::string exportSummaryText(const ExportSummary& s) {
-  return format("areas %d, messages out %d, packets %d, unrouted %d, failed %d", s.areas, s.messages, s.packets,
-                s.unrouted, s.failed);
+  std::string text = format("areas %d, messages out %d, packets %d, unrouted %d, failed %d", s.areas, s.messages,
+                            s.packets, s.unrouted, s.failed);
+  if (!s.held.empty()) {
+    text += format(", held %zu (", s.held.size());
+    for (size_t i = 0; i < s.held.size(); ++i) text += (i ? "; " : "") + s.held[i];
+    text += ")";
+  }
+  return text;
 }
 
 }  // namespace exchange

@@ -16,6 +16,7 @@
 #pragma once
 
 #include <string>
+#include <vector>
 
 #include "exchange/packet.h"
 
@@ -31,6 +32,9 @@ struct ExportSummary {
   int packets = 0;   // raw packets and bundles written
   int unrouted = 0;  // netmail with no friend to go through: left for the next run
   int failed = 0;    // messages whose packet could not be written: left for the next run
+  // File attaches held back because a file is not there, each said as
+  // "message 3 of area 0: report.zip missing": left for the next run.
+  std::vector<std::string> held;
 };
 
 struct ExportSettings {
@@ -40,7 +44,8 @@ struct ExportSettings {
 
 ExportSummary exportMail(msgbase::Base& base, const ExportSettings& settings);
 
-// "areas %d, messages out %d, packets %d, unrouted %d, failed %d".
+// "areas %d, messages out %d, packets %d, unrouted %d, failed %d", then, when
+// attaches were held, ", held %d (" and their reasons separated by "; " ")".
 std::string exportSummaryText(const ExportSummary& summary);
 
 }  // namespace exchange

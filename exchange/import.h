@@ -1,5 +1,11 @@
 // The import: every packet and bundle of the inbound, oldest first, stored
-// into the base.
+// into the base. Every file of the inbound ends imported, set aside with its
+// reason, moved to the attach directory (a file that is no mail:
+// arrived_files.h), or left where it is with its reason; only the import's
+// own files, the mailer's partial ones and what was set aside before are
+// passed over (inbound_names.h). A run with `retry` first takes back in what
+// earlier runs set aside, as if it had just arrived: nothing of a set-aside
+// file was stored, so nothing is stored twice.
 //
 // Each file is first moved into the work directory ".toss" inside the
 // inbound, under a sequence number that keeps the order; a bundle is unpacked
@@ -9,7 +15,7 @@
 // the friend's session password (without regard to case), and every message
 // must read to the end. One that fails is renamed aside into the inbound as
 // "NAME.bad" with a log line, and the run goes on; so is a bundle that is
-// damaged or holds no packet. A file that cannot be read, written, renamed or
+// damaged, holds no packet or is no ZIP archive. A file that cannot be read, written, renamed or
 // removed now is no bad mail: it stays where it is, said and counted as
 // failed, for the next run. An area whose files are damaged so that an
 // appended message would be read as part of another takes nothing ("Quorvex
@@ -29,6 +35,7 @@
 
 #include <optional>
 #include <string>
+#include <vector>
 
 #include "platform/dos_file.h"
 
@@ -38,6 +45,11 @@ struct Base;
 
 namespace exchange {
 
+struct SetAsideNote {
+  std::string what;    // "packet" or "bundle"
+  std::string reason;  // as said and logged
+};
+
 struct ImportSummary {
   int packets = 0;   // packets imported
   int areas = 0;     // areas that received mail
@@ -45,11 +57,16 @@ struct ImportSummary {
   int dupes = 0;
   int bad = 0;       // messages stored in the bad-mail area
   int aside = 0;     // packets and bundles set aside
-  int failed = 0;    // messages that could not be stored (the packet stays for the next run)
+  int failed = 0;    // files and messages left for the next run
+  int arrived = 0;   // files that are no mail, moved to the attach directory
+  std::vector<SetAsideNote> asideNotes;  // one for each set aside
+  std::vector<std::string> left;         // what stays for the next run, and why
+  std::string attachDirectory;           // where the arrived files went
 };
 
 struct ImportSettings {
   bool progress = false;  // show a running count on the error output
+  bool retry = false;     // take what earlier runs set aside back in first
 };
 
 ImportSummary importMail(msgbase::Base& base, const ImportSettings& settings);
@@ -64,7 +81,10 @@ bool importUnfinished(msgbase::Base& base);
 // from); nothing when an import is running.
 std::optional<platform::File> holdImportLock(msgbase::Base& base);
 
-// "areas %d, messages in %d, dupes %d, bad %d, packets %d, aside %d".
+// "areas %d, messages in %d, dupes %d, bad %d, packets %d, aside %d", then
+// why what was set aside went aside, counted by reason ("1 packet set aside:
+// wrong packet password (from 2:332/100)"), the files that arrived and where
+// they are, and what stays for the next run.
 std::string importSummaryText(const ImportSummary& summary);
 
 }  // namespace exchange

@@ -1,9 +1,11 @@
 #include "exchange/import_message.h"
 
 #include "exchange/charset.h"
+#include "exchange/text_parts.h"
 #include "msgbase/area_table.h"
 #include "msgbase/base.h"
 #include "msgbase/control_lines.h"
+#include "msgbase/message_date.h"
 #include "msgbase/message_index.h"
 #include "msgbase/pack.h"
 #include "platform/ascii_case.h"
@@ -16,9 +18,8 @@ using msgbase::NetAddress;
 
 namespace {
 
-
-// Room left in a part for what follows a cut.
-constexpr size_t kPartMax = msgbase::kMaxUnpackedText - 64;
+// The longest subject a packed message carries.
+constexpr size_t kSubjectLimit = 71;
 
 bool isOurUser(const msgbase::Base& base, const std::string& name) {
   std::string wanted = platform::upperAscii(name);
@@ -27,20 +28,21 @@ bool isOurUser(const msgbase::Base& base, const std::string& name) {
   return false;
 }
 
-// A text longer than a message holds, cut at line ends into parts.
-std::vector<std::string> splitText(const std::string& text) {
-  std::vector<std::string> parts;
-  size_t start = 0;
-  while (text.size() - start > msgbase::kMaxUnpackedText) {
-    size_t cut = text.rfind('\r', start + kPartMax);
-    // At a line end when there is one in the second half of the part, else anywhere.
-    if (cut == std::string::npos || cut < start + kPartMax / 2) cut = start + kPartMax;
-    else ++cut;
-    parts.push_back(text.substr(start, cut - start));
-    start = cut;
-  }
-  parts.push_back(text.substr(start));
-  return parts;
+// How this station signs the parts of a text it splits: the message's own
+// date (the packet's when the message has none that reads as a date), so that
+// the same message always splits into the same parts, and the main address.
+SplitMark splitMarkOf(const msgbase::Base& base, const PacketHeader& header, const std::string& date) {
+  SplitMark mark;
+  mark.date = splitDateOf(date);
+  if (mark.date.empty())
+    mark.date = splitDateOf(platform::format("%02d %s %02d %02d:%02d:%02d", header.day,
+                                             msgbase::kMonthAbbreviations[header.month >= 0 && header.month < 12 ? header.month : 0],
+                                             ((header.year % 100) + 100) % 100, header.hour, header.minute, header.second));
+  if (mark.date.empty()) mark.date = "01 Jan 80 00:00:00";
+  const NetAddress& main = base.node.akas[0].address;
+  mark.station = platform::format("%d/%d.%d", main.net, main.node, main.point);
+  if (main.point == 0 || mark.station.size() > 11) mark.station = platform::format("%d/%d", main.net, main.node);
+  return mark;
 }
 
 // Replaces the value of the CHRS line in place: it now names the base's code page.
@@ -155,11 +157,14 @@ PreparedMessage prepareMessage(msgbase::Base& base, const AreaDirectory& areas, 
                                 from.node) + text;
     }
   }
-  if (auto msgid = msgbase::controlValue(text, "MSGID:")) p.msgid = std::string(*msgid);
+  if (auto msgid = msgidKeyOf(text)) p.msgid = std::move(*msgid);
   if (auto reply = msgbase::controlValue(text, "REPLY:")) p.reply = std::string(*reply);
   p.personal = isOurUser(base, stored.toName);
-  for (std::string& part : splitText(text)) {
-    stored.text = std::move(part);
+  std::vector<std::string> parts = splitIntoParts(text, splitMarkOf(base, header, stored.date), msgbase::kMaxUnpackedText);
+  const std::string subject = stored.subject;
+  for (size_t i = 0; i < parts.size(); ++i) {
+    stored.text = std::move(parts[i]);
+    if (parts.size() > 1) stored.subject = partSubject(subject, i + 1, parts.size(), kSubjectLimit);
     p.parts.push_back(stored);
   }
   return p;

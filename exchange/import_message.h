@@ -39,7 +39,7 @@ struct PreparedMessage {
   int area = -1;           // -1: no area takes it (no bad-mail area either)
   bool bad = false;        // goes to the bad-mail area
   std::string reason;      // why it is bad mail
-  std::string msgid;       // its MSGID value, or empty
+  std::string msgid;       // its MSGID value as msgidKeyOf gives it, or empty
   std::string reply;       // its REPLY value, or empty
   bool personal = false;   // addressed to one of the station's users
   size_t standIns = 0;     // characters the base's code page lacks

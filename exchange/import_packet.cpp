@@ -42,6 +42,7 @@ void tellImportRefusal(Base& base, const std::string& text) {
 
 void leaveForNextRun(Base& base, ImportSummary& summary, const std::string& text) {
   ++summary.failed;
+  summary.left.push_back(text);
   tellImportRefusal(base, text);
 }
 
@@ -88,7 +89,8 @@ struct PacketImporter::State {
     sender = senderOf(header);
     if (!sender) return "it comes from " + msgbase::formatCompactAddress(header.orig) + ", which is not a friend";
     std::string expected = packetPassword(*sender);
-    if (!expected.empty() && !passwordsMatch(expected, header.password)) return "wrong packet password";
+    if (!expected.empty() && !passwordsMatch(expected, header.password))
+      return "wrong packet password (from " + msgbase::formatCompactAddress(header.orig) + ")";
     PackedMessage m;
     while (reader.next(m)) {
       if (areas_.bad < 0 && prepareMessage(base_, areas_, header, *sender, m).area < 0)

@@ -1,5 +1,6 @@
 #include "exchange/import_replies.h"
 
+#include "exchange/text_parts.h"
 #include "msgbase/base_lock.h"
 #include "msgbase/control_lines.h"
 #include "msgbase/message_index.h"
@@ -35,7 +36,7 @@ AreaReplies AreaReplies::read(msgbase::Base& base, int area) {
       t.incomplete_ = true;
       continue;
     }
-    if (auto msgid = msgbase::controlValue(m->text, "MSGID:")) t.byMsgid_.emplace(std::string(*msgid), n);
+    if (auto msgid = msgidKeyOf(m->text)) t.byMsgid_.emplace(std::move(*msgid), n);
     if (auto reply = msgbase::controlValue(m->text, "REPLY:"))
       if (m->replyTo == 0) t.waitingForParent_.emplace(std::string(*reply), n);
   }

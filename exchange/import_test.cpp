@@ -11,10 +11,12 @@
 #include <signal.h>
 
 #include <algorithm>
+#include <set>
 #include <atomic>
 #include <filesystem>
 #include <thread>
 
+#include "exchange/arrived_files.h"
 #include "exchange/bundle.h"
 #include "exchange/testing/exchange_point.h"
 #include "msgbase/message_fetch.h"
@@ -46,6 +48,12 @@ class ImportTest : public ::testing::Test {
     return summary;
   }
   std::vector<msgbase::CompleteMessage> messagesOf(int area) { return storedMessages(base, area); }
+  // Files that are no mail go to "files".
+  void useAttachDirectory() {
+    base.node.attachDir.assign("FILES\\");
+    msgbase::saveNodeConfig(base, true);
+    fs::create_directory("files");
+  }
   // Imports one echomail to IT.CHAT for each pair of a CHRS value (empty: no
   // CHRS line) and a body, which is its subject too; what area 1 then holds.
   std::vector<msgbase::CompleteMessage> importMarked(const std::vector<std::pair<std::string, std::string>>& marked) {
@@ -399,24 +407,42 @@ void writeBundleOf(const std::string& path, const std::vector<BundleMember>& mem
   archive_write_free(a);
 }
 
-// A ZIP with hostile members beside a good packet.
-void writeHostileBundle(const std::string& path, const std::string& packet) {
-  writeBundleOf(path, {{"../evil.pkt", packet},
-                       {"sub/inner.pkt", packet},
-                       {"link.pkt", "", AE_IFLNK, "/etc/passwd"},
-                       {"readme.txt", "hello"},
-                       {"good.pkt", packet}});
-}
-
-TEST_F(ImportTest, OnlyPlainPacketMembersAreTakenFromABundle) {
-  writeHostileBundle("in/12345678.tu1", packetBytes({echomailFrom("IT.CHAT", "zipped\r")}));
+// Packets stored under a path are imported under names of our own, and a
+// bundle that also held what is no packet is kept whole, never imported twice.
+TEST_F(ImportTest, PacketsUnderAPathAreImportedAndABundleWithMoreIsKept) {
+  std::vector<BundleMember> members;
+  for (const char* name : {"../evil.pkt", "./dot.pkt", "/abs/x.pkt", "sub/inner.pkt", "sub\\dos.pkt",
+                           "good.pkt", "sub/with blank.pkt"})
+    members.push_back({name, packetBytes({echomailFrom("IT.CHAT", std::string("from ") + name + "\r")})});
+  writeBundleOf("in/12345678.tu1", members);
   ImportSummary s = runImport();
-  EXPECT_EQ(s.messages, 1);
-  EXPECT_EQ(s.aside, 0);
+  EXPECT_EQ(s.messages, 7) << err.text();
+  EXPECT_EQ(s.aside + s.failed, 0) << err.text();
   EXPECT_TRUE(inbound().empty());
   EXPECT_FALSE(fs::exists("evil.pkt"));
-  EXPECT_FALSE(fs::exists("in/evil.pkt"));
-  EXPECT_NE(readHostFile("point.log").find("4 members that are not packets left out"), std::string::npos);
+  EXPECT_FALSE(fs::exists("/abs"));
+
+  // A link and a text beside the packets: the packets go in, the bundle is
+  // kept, in the inbound while the attach directory cannot be made.
+  writeHostFile("attach", "in the way");
+  members.resize(1);
+  members.push_back({"link.pkt", "", AE_IFLNK, "/etc/passwd"});
+  members.push_back({"readme.txt", "hello"});
+  writeBundleOf("in/12345678.tu2", members);
+  const std::string bundle = readHostFile("in/12345678.tu2");
+  s = runImport();
+  EXPECT_EQ(s.messages, 1);
+  EXPECT_EQ(s.failed, 1);
+  EXPECT_NE(importSummaryText(s).find("12345678.tu2: it holds more than packets"), std::string::npos)
+      << importSummaryText(s);
+  EXPECT_EQ(inbound(), std::vector<std::string>{"12345678.tu2.kept"});
+  EXPECT_EQ(runImport().messages, 0);
+  fs::remove("attach");
+  s = runImport();
+  EXPECT_EQ(s.messages, 0);
+  EXPECT_EQ(s.arrived, 1);
+  EXPECT_EQ(readHostFile("attach/12345678.tu2.kept"), bundle);
+  EXPECT_EQ(messagesOf(1).size(), 8u);
 }
 
 // Members of one name, the longest a packet name may be among them, are each
@@ -437,6 +463,97 @@ TEST_F(ImportTest, DamagedBundleIsSetAside) {
   ImportSummary s = runImport();
   EXPECT_EQ(s.aside, 1);
   EXPECT_EQ(inbound(), std::vector<std::string>{"12345678.we0.bad"});
+}
+
+// Whatever the peer names a file, it ends imported, set aside with its reason,
+// moved to the attach directory or left with its reason, and the summary says
+// which; only the mailer's partial files are left alone.
+TEST_F(ImportTest, EveryFileOfTheInboundIsImportedSetAsideMovedOrLeftWithItsReason) {
+  const std::vector<std::string> packets = {std::string(60, 'a') + ".pkt", "with blank.PKT", "perch\xC3\xA9.pkt",
+                                            std::string(230, 'l') + ".pkt"};
+  for (size_t i = 0; i < packets.size(); ++i)
+    writeHostFile("in/" + packets[i], packetBytes({echomailFrom("IT.CHAT", "packet " + std::to_string(i) + "\r")}));
+  writeHostFile("member.pkt", packetBytes({echomailFrom("IT.CHAT", "short bundle name\r")}));
+  ASSERT_TRUE(writeZipBundle(fs::absolute("in/abc.tu1").string(), "0000beef.pkt", "member.pkt"));
+  writeHostFile("in/0000abcd.we0", "ARJ bundle, or anything else");
+  writeHostFile("in/1a2b3c4d.dt", "partial");
+  writeHostFile("in/1a2b3c4d.hr", "partial");
+  writeHostFile("in/NODEDIFF.A75", "diff");
+  fs::create_symlink("/etc/passwd", "in/link.pkt");
+
+  ImportSummary s = runImport();
+  EXPECT_EQ(s.packets, 5) << err.text();
+  EXPECT_EQ(s.messages, 5);
+  EXPECT_EQ(s.aside, 1);
+  EXPECT_EQ(s.arrived, 1);
+  EXPECT_EQ(s.failed, 1);  // the link
+  const std::string summary = importSummaryText(s);
+  for (const char* said : {"; 1 bundle set aside: it is no ZIP bundle", "; 1 file arrived, kept in /",
+                           "; link.pkt: it is no plain file"})
+    EXPECT_NE(summary.find(said), std::string::npos) << said << " in " << summary;
+  EXPECT_EQ(inbound(), (std::vector<std::string>{"0000abcd.we0.bad", "1a2b3c4d.dt", "1a2b3c4d.hr", "link.pkt"}));
+  EXPECT_EQ(readHostFile("attach/NODEDIFF.A75"), "diff");
+  const std::string log = readHostFile("point.log");
+  for (const char* logged : {"0000abcd.we0 set aside as 0000abcd.we0.bad: it is no ZIP bundle",
+                             "NODEDIFF.A75 arrived: kept as /", "link.pkt: it is no plain file", "Tossed perch??.pkt"})
+    EXPECT_NE(log.find(logged), std::string::npos) << logged;
+}
+
+// Names from the peer are data: every file lands inside the attach directory
+// under a plain name, never over one that is there, and a netmail says where.
+TEST_F(ImportTest, FilesThatAreNoMailGoToTheAttachDirectoryAndNeverOutOfIt) {
+  useAttachDirectory();
+  writeHostFile("files/list.txt", "the old list");
+  const std::vector<std::string> names = {"list.txt", "..x", "-rf", "a\x1b[2Jb", std::string(250, 'v'),
+                                          "answer.1a2"};
+  for (const std::string& name : names) writeHostFile("in/" + name, "arrived as " + name);
+  ImportSummary s = runImport();
+  EXPECT_EQ(s.arrived, int(names.size())) << err.text();
+  EXPECT_EQ(s.failed, 0);
+  EXPECT_TRUE(inbound().empty());
+  EXPECT_NE(importSummaryText(s).find("; 6 files arrived, kept in "), std::string::npos) << importSummaryText(s);
+  EXPECT_EQ(readHostFile("files/list.txt"), "the old list");
+  std::set<std::string> kept;
+  for (const auto& e : fs::directory_iterator("files")) kept.insert(e.path().filename().string());
+  EXPECT_EQ(kept, (std::set<std::string>{"list.txt", "list.1.txt", "_..x", "_-rf", "a_[2Jb",
+                                         std::string(kMaxArrivedName, 'v'), "answer.1a2"}));
+  EXPECT_EQ(readHostFile("files/list.1.txt"), "arrived as list.txt");
+  // Nothing was written beside the point's own directories.
+  std::set<std::string> top;
+  for (const auto& e : fs::directory_iterator(".")) top.insert(e.path().filename().string());
+  EXPECT_EQ(top, (std::set<std::string>{"NodeInfo.Cfg", "files", "in", "msg", "out", "point.log"}));
+
+  msgbase::FetchedMessage notice = msgbase::fetchMessage(base, 0, 0);
+  EXPECT_EQ(notice.subject, "6 files arrived");
+  EXPECT_EQ(notice.attributes & msgbase::kAttrLocal, 0);  // never sent out
+  const std::vector<msgbase::CompleteMessage> netmail = messagesOf(0);
+  ASSERT_EQ(netmail.size(), 1u);
+  EXPECT_NE(netmail[0].text.find("a?[2Jb\r    is kept as "), std::string::npos) << netmail[0].text;
+  EXPECT_NE(netmail[0].text.find("/files/list.1.txt\r"), std::string::npos) << netmail[0].text;
+}
+
+// What was set aside comes back in with --retry once the cause is mended, and
+// only once.
+TEST_F(ImportTest, RetryTakesBackWhatWasSetAsideOnce) {
+  writeHostFile("in/00000001.pkt", packetBytes({echomailFrom("IT.CHAT", "a\r")}, "other"));
+  writeHostFile("in/0000abcd.mo0", "PK\x03\x04 damaged");
+  ImportSummary s = runImport();
+  EXPECT_EQ(importSummaryText(s).rfind("areas 0, messages in 0, dupes 0, bad 0, packets 0, aside 2; 1 packet set aside: "
+                                       "wrong packet password (from 2:332/100); 1 bundle set aside: damaged bundle: ", 0),
+            0u) << importSummaryText(s);
+  settings.retry = true;
+  EXPECT_EQ(runImport().aside, 2);  // nothing mended yet: both stay aside, under the same names
+  EXPECT_EQ(inbound(), (std::vector<std::string>{"00000001.pkt.bad", "0000abcd.mo0.bad"}));
+  std::vector<msgbase::FriendRecord> friends = {msgbase::testing::definedFriend(kBoss)};
+  friends[0].sessionPassword.assign("OTHER");  // the packet password too, as none of its own is set
+  msgbase::testing::writeFriendTable(friends);
+  s = runImport();
+  EXPECT_EQ(s.packets, 1) << err.text();
+  EXPECT_EQ(s.aside, 1);
+  EXPECT_EQ(runImport().messages, 0);
+  settings.retry = false;
+  EXPECT_EQ(runImport().aside, 0);
+  EXPECT_EQ(messagesOf(1).size(), 1u);
 }
 
 }  // namespace

@@ -91,6 +91,10 @@ bool appendFlowLine(const std::string& flowFile, const std::string& file) {
   std::error_code error;
   std::string absolute = std::filesystem::absolute(file, error).lexically_normal().string();
   if (error) return false;
+  return appendFlowLines(flowFile, {"^" + absolute});
+}
+
+bool appendFlowLines(const std::string& flowFile, const std::vector<std::string>& lines) {
   platform::File flow = platform::File::openHost(flowFile, platform::FileMode::update);
   if (!flow && !platform::fileExists(flowFile)) flow = platform::File::openHost(flowFile, platform::FileMode::createUpdate);
   if (!flow) return false;
@@ -98,9 +102,10 @@ bool appendFlowLine(const std::string& flowFile, const std::string& file) {
   const int64_t size = flow.size();
   char last = '\n';
   if (size > 0 && !(flow.seek(size - 1) && flow.readExact(&last, 1))) return false;
-  const std::string line = (last != '\n' ? "\n^" : "^") + absolute + "\n";
-  // A line that cannot be written whole is cut back out: the mailer never reads half a path.
-  bool ok = platform::writeRecordsAt(flow, size, {reinterpret_cast<const uint8_t*>(line.data()), line.size()}) &&
+  std::string text = last != '\n' ? "\n" : "";
+  for (const std::string& line : lines) text += line + "\n";
+  // Lines that cannot be written whole are cut back out: the mailer never reads half a path.
+  bool ok = platform::writeRecordsAt(flow, size, {reinterpret_cast<const uint8_t*>(text.data()), text.size()}) &&
             flow.sync();
   return flow.close() && ok;
 }

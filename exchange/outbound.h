@@ -10,13 +10,15 @@
 //   raw packet  .out normal  .cut crash  .hut hold  .dut direct
 //   flow file   .flo         .clo        .hlo       .dlo
 // A flow file lists files to send, one a line; "^" before a path asks the
-// mailer to delete the file once sent.
+// mailer to delete the file once sent, "#" to cut it to nothing, and a path
+// without a mark stays as it is.
 #pragma once
 
 #include <cstdint>
 #include <ctime>
 #include <optional>
 #include <string>
+#include <vector>
 
 #include "msgbase/net_address.h"
 
@@ -53,6 +55,9 @@ std::optional<std::string> newBundleName(const std::string& directory, uint32_t 
 // Appends "^" and the absolute path of `file` as a line of the flow file and
 // puts it on the disk; a line that cannot be written whole is taken out again.
 bool appendFlowLine(const std::string& flowFile, const std::string& file);
+// Appends the lines (paths with their marks) to the flow file in one write,
+// as appendFlowLine does.
+bool appendFlowLines(const std::string& flowFile, const std::vector<std::string>& lines);
 // True when a line of the flow file names `file` (with or without a mark).
 bool flowLists(const std::string& flowFile, const std::string& file);
 

@@ -90,6 +90,22 @@ bool setStatusBits(msgbase::Base& base, int area, const std::vector<int>& messag
   return files->flush(false) && set;
 }
 
+// Lists the attached files of a placed packet that its flow file does not
+// list yet (a stopped run may have listed them already).
+bool listStoppedFiles(PacketPlacing& placing, const OutboundPlace& place, const SentMarks& marks) {
+  std::vector<std::string> missing;
+  for (const std::string& line : marks.fileLines) {
+    const bool marked = !line.empty() && (line[0] == '^' || line[0] == '#');
+    if (!flowLists(marks.fileFlow, marked ? line.substr(1) : line)) missing.push_back(line);
+  }
+  if (missing.empty()) return true;
+  BusyFlag busy(place, placing.busyPatienceSeconds);
+  sayTakeOver(placing, busy);
+  if (busy.held() && appendFlowLines(marks.fileFlow, missing)) return true;
+  placing.tell("cannot list the attached files in " + marks.fileFlow + "; the next export lists them");
+  return false;
+}
+
 // Finishes one note a stopped run left; false when it stays for the next run.
 bool finishStopped(PacketPlacing& placing, const OutboundPlace& place, const std::string& note) {
   const std::string packet = note.substr(0, note.size() - 5);
@@ -116,6 +132,7 @@ bool finishStopped(PacketPlacing& placing, const OutboundPlace& place, const std
       return false;
     }
   }
+  if (!listStoppedFiles(placing, place, *marks)) return false;
   if (!applySentMarks(placing, *marks)) return false;
   platform::removeHost(note);
   return true;
@@ -132,6 +149,9 @@ bool placePacket(PacketPlacing& placing, const FinishedPacket& packet) {
   sayTakeOver(placing, busy);
   SentMarks marks;
   marks.messages = packet.messages;
+  marks.fileLines = packet.fileLines;
+  if (!marks.fileLines.empty())
+    marks.fileFlow = packet.place.directory + packet.place.stem + "." + flowExtension(packet.flavour);
   const bool bundled = !packet.peer->record.packer.empty();
   std::optional<std::string> bundleName;
   if (bundled && busy.held()) bundleName = newBundleName(packet.place.directory, placing.nextStamp(), placing.base.now());
@@ -154,6 +174,10 @@ bool placePacket(PacketPlacing& placing, const FinishedPacket& packet) {
   }
   if (bundled && !appendFlowLine(marks.flow, marks.bundle)) {
     placing.tell("cannot list the bundle for " + friendText + " in its flow file; the next export lists it");
+    return false;
+  }
+  if (!marks.fileLines.empty() && !appendFlowLines(marks.fileFlow, marks.fileLines)) {
+    placing.tell("cannot list the attached files for " + friendText + " in their flow file; the next export lists them");
     return false;
   }
   if (!applySentMarks(placing, marks)) return false;

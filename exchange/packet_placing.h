@@ -5,8 +5,10 @@
 // A raw packet is renamed into place; one of the same flavour still waiting
 // there takes the new messages at its end, through a merged copy renamed over
 // it. For a friend with a packer the packet becomes a ZIP bundle with a new
-// name, listed in the flow file. Only then are the messages marked Sent (and
-// deleted with Kill/sent), and the note goes.
+// name, listed in the flow file. The files attached to its messages are then
+// listed in the flow file of its flavour, so that the mailer sends them in the
+// same session. Only then are the messages marked Sent (and deleted with
+// Kill/sent), and the note goes.
 #pragma once
 
 #include <cstdint>
@@ -38,6 +40,7 @@ struct FinishedPacket {
   OutboundPlace place;
   std::string partial;  // host path of NAME.pkt
   std::vector<SentMark> messages;
+  std::vector<std::string> fileLines;  // flow lines of the files attached to its messages
 };
 
 // Places the packet and marks its messages; true when all of it was done.

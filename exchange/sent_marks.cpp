@@ -8,6 +8,10 @@ namespace exchange {
 
 bool writeSentMarks(const std::string& path, const SentMarks& marks) {
   std::string text = marks.bundle.empty() ? "packet\n" : "bundle\n" + marks.bundle + "\n" + marks.flow + "\n";
+  if (!marks.fileLines.empty()) {
+    text += "files " + marks.fileFlow + "\n";
+    for (const std::string& line : marks.fileLines) text += "file " + line + "\n";
+  }
   for (const SentMark& m : marks.messages)
     text += std::to_string(m.area) + " " + std::to_string(m.message) + " " + (m.kill ? "1" : "0") + "\n";
   text += "end\n";
@@ -38,6 +42,14 @@ std::optional<SentMarks> readSentMarks(const std::string& path) {
   }
   while (std::getline(lines, line)) {
     if (line == "end") return marks;
+    if (line.starts_with("files ")) {
+      marks.fileFlow = line.substr(6);
+      continue;
+    }
+    if (line.starts_with("file ")) {
+      marks.fileLines.push_back(line.substr(5));
+      continue;
+    }
     std::istringstream fields(line);
     SentMark m;
     int kill = 0;

@@ -8,17 +8,21 @@
 //   3. the packet is placed: a raw packet is renamed into place (over a
 //      waiting one, merged beforehand), and NAME.pkt.part is gone with that
 //      rename; a bundle is written, then NAME.pkt.part is removed, then the
-//      bundle's flow line is written;
+//      bundle's flow line is written; then the lines of the files attached
+//      to its messages are written into their flow file;
 //   4. the messages are marked Sent (and deleted when Kill/sent);
 //   5. the note is removed.
 //
 // A run that finds a note finishes what the stopped one began: with
 // NAME.pkt.part still there nothing was placed, and packet, bundle and note go
 // (the messages are sent again, whole, by this run); without it the packet is
-// placed, so a bundle not listed yet gets its flow line and the marks are set.
+// placed, so a bundle not listed yet gets its flow line, attached files not
+// listed yet get theirs, and the marks are set.
 //
 // Text lines: "packet", or "bundle" and the host paths of the bundle and of
-// its flow file on a line each; then "AREA MESSAGE KILL" per message; "end".
+// its flow file on a line each; when messages have files attached, "files"
+// and the host path of their flow file, then "file" and a flow line per file;
+// then "AREA MESSAGE KILL" per message; "end".
 #pragma once
 
 #include <optional>
@@ -35,6 +39,8 @@ struct SentMark {
 struct SentMarks {
   std::string bundle, flow;  // empty for a raw packet
   std::vector<SentMark> messages;
+  std::string fileFlow;                // the flow file of the attached files
+  std::vector<std::string> fileLines;  // their flow lines, marks included
 };
 
 inline std::string sentMarksPath(const std::string& packet) { return packet + ".sent"; }

@@ -9,7 +9,7 @@ namespace {
 
 TEST(SentMarks, ANoteReadsBackAsWrittenAndOneNotFinishedReadsAsNone) {
   platform::testing::ScratchDir scratch;
-  SentMarks bundle{"/out/6b27a0e4.mo0", "/out dir/014c0064.flo", {{1, 0, false}, {0, 7, true}}};
+  SentMarks bundle{"/out/6b27a0e4.mo0", "/out dir/014c0064.flo", {{1, 0, false}, {0, 7, true}}, "", {}};
   ASSERT_TRUE(writeSentMarks("a.pkt.sent", bundle));
   std::optional<SentMarks> read = readSentMarks("a.pkt.sent");
   ASSERT_TRUE(read);
@@ -19,9 +19,12 @@ TEST(SentMarks, ANoteReadsBackAsWrittenAndOneNotFinishedReadsAsNone) {
   EXPECT_EQ(read->messages[1].message, 7);
   EXPECT_TRUE(read->messages[1].kill);
 
-  ASSERT_TRUE(writeSentMarks("b.pkt.sent", {"", "", {{2, 3, false}}}));
+  ASSERT_TRUE(writeSentMarks("b.pkt.sent", {"", "", {{2, 3, false}}, "/out/014c0064.flo", {"/a b/x.zip", "^/y"}}));
   ASSERT_TRUE(readSentMarks("b.pkt.sent"));
   EXPECT_EQ(readSentMarks("b.pkt.sent")->bundle, "");
+  EXPECT_EQ(readSentMarks("b.pkt.sent")->fileFlow, "/out/014c0064.flo");
+  EXPECT_EQ(readSentMarks("b.pkt.sent")->fileLines, (std::vector<std::string>{"/a b/x.zip", "^/y"}));
+  EXPECT_EQ(readSentMarks("b.pkt.sent")->messages.size(), 1u);
   // A note whose writing was stopped before its "end": its packet was never placed.
   std::string whole = platform::testing::readHostFile("b.pkt.sent");
   for (size_t length = 0; length + 1 < whole.size(); ++length) {

@@ -120,15 +120,17 @@ void moveBase(Base& base, std::string_view directory) {
   setNodeDirectory(base, directory, base.node.baseDir);
 }
 
-void setAttaches(Base& base, std::string_view directory, std::string_view mailer,
+void setAttaches(Base& base, std::string_view directory, std::optional<std::string_view> mailer,
                  std::optional<std::string_view> packing) {
   checkDirectory(directory);
-  uint8_t attachMailer, attachPacking;
-  switch (mailer.empty() ? 0 : upperCase(mailer.substr(0, 1))[0]) {
-    case 'B': case 'T': attachMailer = 2; attachPacking = 1; break;
-    case 'D': case 'F': attachMailer = 1; attachPacking = 0; break;
-    case 'P': attachMailer = 0; attachPacking = 1; break;
-    default: fatalError(base, "Unknown mailer!");
+  uint8_t attachMailer = base.node.attachMailer, attachPacking = base.node.attachPacking;
+  if (mailer) {
+    switch (mailer->empty() ? 0 : upperCase(mailer->substr(0, 1))[0]) {
+      case 'B': case 'T': attachMailer = 2; attachPacking = 1; break;
+      case 'D': case 'F': attachMailer = 1; attachPacking = 0; break;
+      case 'P': attachMailer = 0; attachPacking = 1; break;
+      default: fatalError(base, "Unknown mailer!");
+    }
   }
   if (packing && !packing->empty()) {
     switch (upperCase(packing->substr(0, 1))[0]) {

@@ -51,8 +51,9 @@ void moveBase(Base& base, std::string_view directory);
 
 // The attach directory and the mailer convention, by the first letter of the
 // mailer word (B or T Binkley/TrapDoor, D or F FrontDoor/D'Bridge, P Vyn!) and
-// of the optional packing word (D dynamic, P static).
-void setAttaches(Base& base, std::string_view directory, std::string_view mailer,
+// of the optional packing word (D dynamic, P static). Without a mailer word
+// only the directory changes.
+void setAttaches(Base& base, std::string_view directory, std::optional<std::string_view> mailer,
                  std::optional<std::string_view> packing);
 
 // The packer and the second program: a name with ".EXE" or ".COM" of at most

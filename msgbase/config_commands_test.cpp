@@ -150,6 +150,11 @@ TEST_F(ConfigCommandsTest, TheAttachMailerAndPackingGoByTheirFirstLetters) {
     EXPECT_EQ(base.node.attachMailer, c.attachMailer) << c.mailer;
     EXPECT_EQ(base.node.attachPacking, c.attachPacking) << c.mailer;
   }
+  // The directory alone keeps the convention.
+  setAttaches(base, "files", std::nullopt, std::nullopt);
+  EXPECT_EQ(saved().attachDir.str(), "FILES\\");
+  EXPECT_EQ(saved().attachMailer, 0);
+  EXPECT_EQ(saved().attachPacking, 1);
 }
 
 TEST_F(ConfigCommandsTest, RefusalsSaveNothing) {

@@ -27,17 +27,21 @@ int16_t numberAfter(std::string_view text, std::string_view keyword) {
 }
 
 // Netmail: the zones of an INTL line, "INTL TO-ZONE:NET/NODE FROM-ZONE:NET/NODE",
-// or the area's zone for both.
+// or the area's zone for both. Only the line itself is read: an INTL line
+// that names one address gives the sender the area's zone, never a number
+// from the text below it.
 void netmailZones(std::string_view text, int16_t areaZone, NetAddress& to, NetAddress& from) {
-  const std::optional<std::string_view> intl = textAfterFirst(text, "\x01INTL ");
+  std::optional<std::string_view> intl = textAfterFirst(text, "\x01INTL ");
   if (!intl) {
     to.zone = from.zone = areaZone;
     return;
   }
+  *intl = intl->substr(0, lineEnd(*intl, 0));
   to.zone = platform::leadingInt16(*intl);
   const size_t first = intl->find_first_not_of(' ');
   const size_t blank = first == npos ? npos : intl->find(' ', first);
-  from.zone = blank == npos ? 0 : platform::leadingInt16(intl->substr(blank + 1));
+  const size_t second = blank == npos ? npos : intl->find_first_not_of(' ', blank);
+  from.zone = second == npos ? areaZone : platform::leadingInt16(intl->substr(second));
 }
 
 // Gateway mail: "From: ADDRESS (Name)" or "To: ADDRESS (Name)". The address is

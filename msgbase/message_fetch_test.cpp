@@ -86,6 +86,8 @@ TEST_F(MessageFetchTest, NetmailAddressesAndGatewayLines) {
        "Mario", "Luca", "", ""},
       {"zones of the INTL line", "Mario", "Luca", "\x01INTL 2:123/4 1:332/100\rCiao\r", "1:332/100.0@",
        "2:123/4.0@", "Mario", "Luca", "", ""},
+      {"INTL line naming one address", "Mario", "Luca", "\x01INTL 1:123/4\r3 mele\r", "2:332/100.0@",
+       "1:123/4.0@", "Mario", "Luca", "", ""},
       {"from the gateway with a name", "UUCP", "Luca", "From: mario@example.it (Mario Bianchi)\rCiao\r",
        "2:332/100.0@", "2:123/4.0@", "Mario Bianchi", "Luca", "mario@example.it", ""},
       {"from the gateway without a name", "UUCP", "Luca", "From: mario@example.it\r(not this line)\r",

@@ -166,8 +166,8 @@ void deleteRoute(Base& base, int64_t n) {
     fatalError(base, cannotCreate(copyName));
   }
   if (all.size() == 1) {
-    platform::removeFile(name);
-    platform::removeFile(copyName);
+    for (const std::string& file : {copyName, name})
+      if (!platform::removeFile(file)) fatalError(base, platform::format("I cannot remove %s", file.c_str()));
     std::fprintf(base.out, "No more route defined\n");
     return;
   }

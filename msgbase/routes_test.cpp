@@ -6,6 +6,7 @@
 #include "msgbase/testing/friend_table.h"
 #include "msgbase/testing/refusal.h"
 #include "msgbase/testing/test_base.h"
+#include "platform/testing/file_faults.h"
 
 namespace msgbase {
 namespace {
@@ -80,6 +81,18 @@ TEST_F(RoutesTest, RefusalsAreFatal) {
             (Refusal{1, "Route hasn't any sense without friends! Please run QUORVEX SETFRIEND\a\n"}));
   EXPECT_EQ(refusalOf([&] { addRoute(base, 256, {}, kRouteAll); }), (Refusal{1, "Not a valid friend number\a\n"}));
   EXPECT_FALSE(platform::fileExists("MSG\\Route.Vyn"));
+}
+
+TEST_F(RoutesTest, AFailedRemovalOfTheLastRuleIsRefused) {
+  addRoute(base, kNet.friendNumber, kNet.address, kNet.kind);
+  const std::string before = readHostFile("msg/Route.Vyn");
+  {
+    platform::testing::FileFaults faults(platform::testing::FaultPlan::failing(platform::FileOperation::remove, 2));
+    EXPECT_EQ(refusalOf([&] { deleteRoute(base, 0); }),
+              (Refusal{1, "I cannot remove " + routeFileName(base) + "\a\n"}));
+  }
+  EXPECT_EQ(readHostFile("msg/Route.Vyn"), before);
+  EXPECT_FALSE(platform::fileExists("MSG\\Route.Vy2"));
 }
 
 TEST_F(RoutesTest, TheListingShowsEveryKind) {

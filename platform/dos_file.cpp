@@ -166,7 +166,7 @@ std::optional<FileStamp> fileStamp(std::string_view dosName) {
   return FileStamp{int64_t(st.st_mtim.tv_sec), int64_t(st.st_mtim.tv_nsec), int64_t(st.st_size)};
 }
 
-bool removeFile(std::string_view dosName) { return std::remove(hostPath(dosName).c_str()) == 0; }
+bool removeFile(std::string_view dosName) { return removeHost(hostPath(dosName)); }
 
 bool renameFile(std::string_view fromDosName, std::string_view toDosName) {
   return renameHost(hostPath(fromDosName), hostPath(toDosName));

@@ -109,13 +109,15 @@ const Command kConfigurationCommands[] = {
        msgbase::moveBase(base, a[0]);
        return 0;
      }},
-    {"setattaches", "DIR MAILER [PACKING]",
-     "Sets the directory for file attaches and the attach convention by the first letter of MAILER: B or T "
+    {"setattaches", "DIR [MAILER [PACKING]]",
+     "Sets the directory for file attaches and, with MAILER, the attach convention by its first letter: B or T "
      "Binkley/TrapDoor (static packing), D or F FrontDoor/D'Bridge (dynamic packing), P Vyn! (static packing). "
      "PACKING, when given, chooses by its first letter D dynamic or P static packing. Other letters are refused "
-     "(exit code 1). DIR as for setinbound.",
-     2, 3, true, [](Base& base, const Arguments& a) {
-       msgbase::setAttaches(base, a[0], a[1], optionalAt(a, 2));
+     "(exit code 1). DIR as for setinbound. A bare file name in the subject of a file attach is looked for in "
+     "this directory, and files that arrive from the boss are put there; without one it is the subdirectory "
+     "attach of the point's directory.",
+     1, 3, true, [](Base& base, const Arguments& a) {
+       msgbase::setAttaches(base, a[0], optionalAt(a, 1), optionalAt(a, 2));
        return 0;
      }},
     {"setpacker", "PROGRAM [PARAMETERS]",

@@ -22,8 +22,12 @@ void report(Base& base, const char* command, const std::string& summary) {
   msgbase::logLine(base, ' ', std::string(command) + ": " + summary, 3);
 }
 
-int runImport(Base& base, const Arguments&) {
+int runImport(Base& base, const Arguments& arguments) {
   exchange::ImportSettings settings;
+  for (const std::string& word : arguments) {
+    if (word != "--retry") usageError(*findCommand("import"));
+    settings.retry = true;
+  }
   settings.progress = progressWanted(base);
   exchange::ImportSummary s = exchange::importMail(base, settings);
   report(base, "import", exchange::importSummaryText(s));
@@ -35,22 +39,32 @@ int runExport(Base& base, const Arguments&) {
   settings.progress = progressWanted(base);
   exchange::ExportSummary s = exchange::exportMail(base, settings);
   report(base, "export", exchange::exportSummaryText(s));
-  return s.unrouted || s.failed ? kExitPartly : 0;
+  return s.unrouted || s.failed || !s.held.empty() ? kExitPartly : 0;
 }
 
 #define IMPORT_EFFECT                                                                                              \
   "Tosses every packet (NAME.pkt) and ZIP bundle (NAME.mo0 and the like) of the inbound directory into the base, " \
   "oldest first. A packet must be addressed to one of the station's addresses and come from a friend with that "  \
-  "friend's session password (its first 8 characters, in any case); one that fails, or cannot be read whole, is " \
-  "renamed aside in the inbound as NAME.bad, with a log line, and the run goes on. Echomail goes into the area "   \
-  "of its AREA: tag (in any case), which must be linked to the sending friend, without the AREA: line; netmail "   \
-  "for the station goes into #NETMAIL. Mail for an unknown or unlinked area, and netmail for other systems, goes " \
-  "into the area tagged #BAD; without one, the packet is set aside. Texts marked with a CHRS line (UTF-8, "        \
-  "LATIN-1, CP850, CP866, IBMPC, CP437) are converted to code page 437, each character it lacks shown as \"?\". "   \
-  "A message whose MSGID its area holds already is a dupe and is left out. Reply links follow MSGID and REPLY; "   \
-  "mail for the station's users is noted for the reader's personal-mail scan. A packet is removed only once all "  \
-  "its mail is stored and on the disk; a run that is stopped and started again stores nothing twice. Prints one "  \
-  "line: areas, messages in, dupes, bad, packets, aside. Exit code 0, or 3 when something was set aside or left."
+  "friend's packet password (its first 8 characters, in any case); one that fails, or cannot be read whole, "  \
+  "is renamed aside in the inbound as NAME.bad, with a log line, and the run goes on; so is a bundle that is "   \
+  "damaged, holds no packet or " \
+  "is no ZIP archive. A packet stored in a bundle under a folder is imported under a name of its own; a bundle "  \
+  "that holds other files as well is kept in the attach directory once its packets are in. Echomail goes into "   \
+  "the area of its AREA: tag (in any case), which must be linked to the sending friend, without the AREA: line; " \
+  "netmail for the station goes into #NETMAIL. Mail for an unknown or unlinked area, and netmail for other "       \
+  "systems, goes into the area tagged #BAD; without one, the packet is set aside. Texts marked with a CHRS line "  \
+  "(UTF-8, LATIN-1, CP850, CP866, IBMPC, CP437) are converted to code page 437, each character it lacks shown as " \
+  "\"?\". A message whose MSGID its area holds already is a dupe and is left out. Reply links follow MSGID and "   \
+  "REPLY; mail for the station's users is noted for the reader's personal-mail scan. A packet is removed only "   \
+  "once all its mail is stored and on the disk; a run that is stopped and started again stores nothing twice. "   \
+  "Files that are neither packets nor bundles (answers to requests, attaches, nodelist differences) move to the " \
+  "attach directory (setattaches), under a numbered name when theirs is taken there, and a message in #NETMAIL "  \
+  "lists them; without an attach directory they stay in the inbound. binkd's partial files (.hr, .dt) are left "  \
+  "alone. With --retry it first takes back in what earlier runs set aside, for after the cause is mended (a "      \
+  "password set with setpktpass, an area created): nothing of a set-aside file was stored, so nothing is stored "  \
+  "twice. Prints one line: areas, messages in, dupes, bad, packets, aside, then why each packet or bundle was "    \
+  "set aside (\"1 packet set aside: wrong packet password (from 2:332/100)\"), the files that arrived and what "   \
+  "stays for the next run. Exit code 0, or 3 when something was set aside or left."
 
 #define EXPORT_EFFECT                                                                                                \
   "Writes every message written at this station and not yet sent, in #NETMAIL and in the echomail areas linked "    \
@@ -61,12 +75,16 @@ int runExport(Base& base, const Arguments&) {
   "file, one without a raw packet (.out); a destination's files are changed only while its busy flag (.bsy) is "    \
   "free. Crash or Hold on the message, else the friend's crash or hold flag, "      \
   "chooses the flavour (.clo/.cut, .hlo/.hut). Local areas and mail that came in by import never leave. Sent "       \
-  "messages are marked Sent; those with the kill attribute are deleted unless locked. Prints one line: areas, "      \
-  "messages out, packets, unrouted, failed. Exit code 0, or 3 when some mail could not be sent and stays for the "   \
-  "next run."
+  "messages are marked Sent; those with the kill attribute are deleted unless locked. A netmail flagged file "      \
+  "attach sends the files its subject names (separated by blanks; a bare name is a file of the attach directory, "   \
+  "see setattaches; a path is taken as typed) in the same call: each is listed in the flow file, and stays where "  \
+  "it is unless its name in the subject begins with ^ (deleted once sent) or # (cut to nothing once sent); the "     \
+  "subject goes out with the files' own names. An attach whose file is missing, or is no file, is not sent: it "    \
+  "waits for the next run. Prints one line: areas, messages out, packets, unrouted, failed, and the attaches held " \
+  "with the file each lacks. Exit code 0, or 3 when some mail could not be sent and stays for the next run."
 
 const Command kExchangeCommands[] = {
-    {"import", "", IMPORT_EFFECT, 0, 0, true, runImport},
+    {"import", "[--retry]", IMPORT_EFFECT, 0, 1, true, runImport},
     {"toss", "", "The same as import.", 0, 0, true, runImport},
     {"export", "", EXPORT_EFFECT, 0, 0, true, runExport},
 };

@@ -31,12 +31,21 @@ TEST(ExchangeCommandsProgram, ImportAndExportSayWhatTheyDidAndFailWhenSomethingW
   writeHostFile("in/00000002.pkt", exchange::testing::packetBytes({exchange::testing::echomailFrom("IT.CHAT", "b\r")},
                                                                   "wrong"));
   EXPECT_EQ(quorvex("import"), 3);
-  EXPECT_EQ(readHostFile("out.txt"), "quorvex import: areas 1, messages in 1, dupes 0, bad 0, packets 1, aside 1\n");
+  EXPECT_EQ(readHostFile("out.txt"), "quorvex import: areas 1, messages in 1, dupes 0, bad 0, packets 1, aside 1; "
+                                     "1 packet set aside: wrong packet password (from 2:332/100)\n");
   EXPECT_EQ(readHostFile("err.txt"),
-            "quorvex import: 00000002.pkt set aside as 00000002.pkt.bad: wrong packet password\n");
+            "quorvex import: 00000002.pkt set aside as 00000002.pkt.bad: wrong packet password (from 2:332/100)\n");
   EXPECT_NE(readHostFile("point.log").find("import: areas 1, messages in 1"), std::string::npos);
   EXPECT_EQ(quorvex("TOSS"), 0);
   EXPECT_EQ(readHostFile("out.txt"), "quorvex import: areas 0, messages in 0, dupes 0, bad 0, packets 0, aside 0\n");
+  // Once the boss's packet password is known, the packet set aside comes back in, once.
+  EXPECT_EQ(quorvex("setpktpass 0 wrong"), 0) << readHostFile("err.txt");
+  EXPECT_EQ(quorvex("import --retry"), 0) << readHostFile("err.txt");
+  EXPECT_EQ(readHostFile("out.txt"), "quorvex import: areas 1, messages in 1, dupes 0, bad 0, packets 1, aside 0\n");
+  EXPECT_FALSE(std::filesystem::exists("in/00000002.pkt.bad"));
+  EXPECT_EQ(quorvex("import --retry"), 0);
+  EXPECT_EQ(readHostFile("out.txt"), "quorvex import: areas 0, messages in 0, dupes 0, bad 0, packets 0, aside 0\n");
+  EXPECT_EQ(quorvex("import --again"), 1);
 
   writeHostFile("body.txt", "hello\n");
   EXPECT_EQ(quorvex("post 2 body.txt 0 All Hi 0 0 0 0"), 0);

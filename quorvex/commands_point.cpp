@@ -140,7 +140,7 @@ int runPoll(Base& base, const Arguments&) {
   const exchange::ImportSummary imported = exchange::importMail(base, importSettings);
   say(base, "import: " + exchange::importSummaryText(imported));
 
-  const int aside = exported.unrouted + exported.failed + imported.aside + imported.failed;
+  const int aside = exported.unrouted + exported.failed + int(exported.held.size()) + imported.aside + imported.failed;
   say(base, format("poll: %s; messages out %d, in %d, aside %d%s", call.ok ? "call OK" : "call FAILED",
                    exported.messages, imported.messages, aside,
                    call.ok ? "" : "; the outbound is kept for the next poll"));

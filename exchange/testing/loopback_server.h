@@ -77,6 +77,16 @@ inline void writeBossBinkdConfig(const std::string& boss, int port, const std::s
       << "node 2:332/100.7@fidonet - " << password << "\n";
 }
 
+// The binkd configuration of the point 2:332/100.7 in `home` (absolute), with
+// its outbound "out" and inbound "in", calling its boss at 127.0.0.1:`port`.
+inline void writePointBinkdConfig(const std::string& home, int port, const std::string& password) {
+  std::ofstream point(home + "/point-binkd.cfg");
+  point << "domain fidonet " << home << "/out 2\naddress 2:332/100.7@fidonet\nsysname \"Point\"\nsysop \"Mario Rossi\"\n"
+        << "location \"Test\"\nnodeinfo 115200,TCP,BINKP\ninbound " << home << "/in\ntemp-inbound " << home
+        << "/tmp\ntry 0\nlog " << home << "/point-binkd.log\npid-file " << home << "/point-binkd.pid\n"
+        << "node 2:332/100@fidonet 127.0.0.1:" << port << " " << password << "\n";
+}
+
 // Waits up to five seconds for a server to listen on `port`.
 inline bool listening(int port) {
   for (int i = 0; i < 100 && !accepts(port); ++i) std::this_thread::sleep_for(std::chrono::milliseconds(50));

@@ -5,6 +5,7 @@
 
 #include "reader/session/busy_base.h"
 #include "msgbase/area_table.h"
+#include "msgbase/attached_files.h"
 #include "msgbase/log.h"
 #include "msgbase/message_fetch.h"
 #include "msgbase/message_index.h"
@@ -32,6 +33,17 @@ int linkInArea(int16_t link, int messageCount) { return link > 0 && link < messa
 // main loop never goes to a message that does not exist.
 bool deadLink(int16_t link, int messageCount) { return link != 0 && linkInArea(link, messageCount) == 0; }
 
+// A netmail attach written here and not sent yet names the file that keeps it
+// back, as the export does.
+std::string waitingAttachProblem(const msgbase::Base& base, const ViewerPage& page) {
+  const msgbase::FetchedMessage& m = page.message;
+  const bool waiting = page.netmail && (m.attributes & msgbase::kAttrFileAttached) &&
+                       (m.attributes & msgbase::kAttrLocal) && !(m.attributes & msgbase::kAttrSent) &&
+                       !(m.status & (msgbase::kStatusSent | msgbase::kStatusDeleted));
+  if (!waiting) return "";
+  return msgbase::attachProblem(msgbase::attachedFiles(base, m.subject)).value_or("");
+}
+
 // Reads the message and splits its text, in place: the line table points into
 // the page's own copy of the text.
 void openPage(Session& session, ViewerPage& page, int area, int message) {
@@ -54,6 +66,7 @@ void openPage(Session& session, ViewerPage& page, int area, int message) {
   page.toUser = session.addressedToUser(page.message.toName);
   page.replyTo = linkInArea(page.message.replyTo, page.messageCount);
   page.nextReply = linkInArea(page.message.nextReply, page.messageCount);
+  page.attachProblem = waitingAttachProblem(base, page);
 }
 
 // Made shared: the screen below the main loop's prompts and questions (the

@@ -86,6 +86,10 @@ void drawStatusLine(ScreenContext& ctx, const ViewerPage& page, int row) {
       put(word);
     }
   }
+  if (!page.attachProblem.empty()) {
+    useColours(ctx, ColourEntry::H, ColourEntry::A);
+    put("-- not sent: " + page.attachProblem);
+  }
 }
 
 // The header rows for the view position; returns the first text row.

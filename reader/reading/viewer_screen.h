@@ -43,6 +43,8 @@ struct ViewerPage {
   // Reply links that lead to a message of the area; 0 where there is none.
   int replyTo = 0;
   int nextReply = 0;
+  // Why a file attach written here cannot go yet ("report.zip missing"); empty otherwise.
+  std::string attachProblem;
 
   int p = kFullHeader;
   bool atEnd = false;  // the end-of-text marker lies in the text area

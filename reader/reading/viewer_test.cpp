@@ -6,6 +6,7 @@
 #include "msgbase/testing/nodelists.h"
 
 #include <array>
+#include <tuple>
 #include <string>
 
 #include "msgbase/message_index.h"
@@ -300,6 +301,24 @@ TEST_F(ViewerTest, TheStatusLineNamesEveryFlagInOrder) {
 
   EXPECT_EQ(messageFlagWords(msgbase::kAttrPrivate | msgbase::kAttrLocal, msgbase::kStatusSent),
             (std::vector<std::string_view>{"Priv ", "Local ", "Sent "}));
+}
+
+TEST_F(ViewerTest, AnAttachWaitingToGoSaysWhichFileIsMissing) {
+  platform::testing::makeHostDir("attach");
+  platform::testing::writeHostFile("attach/a.txt", "a");
+  const uint16_t attach = msgbase::kAttrLocal | msgbase::kAttrFileAttached;
+  add(0, {.subject = "a.txt b.txt", .attributes = attach});
+  add(0, {.subject = "a.txt b.txt", .status = msgbase::kStatusStored | msgbase::kStatusSent, .attributes = attach});
+  add(0, {.subject = "a.txt", .attributes = attach});
+  add(kNotes, {.subject = "b.txt", .attributes = attach});
+  view(0, 0);
+  EXPECT_EQ(row(5), "Stat: File Local -- not sent: b.txt missing");
+  EXPECT_EQ(attr(19, 5), makeAttribute(screen.config.colour(ColourEntry::H), screen.config.colour(ColourEntry::A)));
+  for (auto [area, message, status] : {std::tuple{0, 1, "Stat: File Local Sent"}, {0, 2, "Stat: File Local"},
+                                       {kNotes, 0, "Stat: File Local"}}) {
+    view(area, message);
+    EXPECT_EQ(row(5), status) << area << " " << message;
+  }
 }
 
 TEST_F(ViewerTest, TheButtonsShowWhereTheViewStands) {

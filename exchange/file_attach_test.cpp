@@ -1,0 +1,107 @@
+// File attaches through the export: the netmail in the packet, its files in
+// the flow file of the same flavour, and attaches whose files are not there
+// held back and named.
+#include "exchange/file_attach.h"
+
+#include <gtest/gtest.h>
+
+#include <filesystem>
+
+#include "exchange/export.h"
+#include "exchange/outbound.h"
+#include "exchange/packet_placing.h"
+#include "exchange/testing/exchange_point.h"
+#include "msgbase/message_index.h"
+
+namespace exchange {
+namespace {
+
+using namespace exchange::testing;
+using platform::testing::readHostFile;
+using platform::testing::writeHostFile;
+namespace fs = std::filesystem;
+
+class FileAttachTest : public ::testing::Test {
+ protected:
+  void SetUp() override {
+    makePoint(base);
+    base.out = base.err = out.stream();
+    base.now = msgbase::testing::sampleTime;
+    here = fs::current_path().string();
+    platform::testing::makeHostDir("attach");
+  }
+  int attach(const std::string& subject, uint16_t more = 0) {
+    return postAtPoint(base, 0, "Ecco i file\n", subject, "Boss Sysop", kBoss,
+                       uint16_t(msgbase::kAttrPrivate | msgbase::kAttrFileAttached | more));
+  }
+  bool sent(int n) { return storedMessage(base, 0, n).status & msgbase::kStatusSent; }
+
+  platform::testing::ScratchDir scratch;
+  msgbase::testing::CapturedStream out;
+  msgbase::Base base;
+  std::string here;
+};
+
+TEST_F(FileAttachTest, TheFilesGoInTheFlowFileOfTheNetmailsFlavourAndStay) {
+  writeHostFile("attach/Report.zip", "PK report");
+  platform::testing::makeHostDir("docs");
+  writeHostFile("docs/notes.txt", "notes");
+  writeHostFile("old.log", "log");
+  attach("report.zip ^docs/notes.txt #" + here + "/old.log");
+  attach("report.zip", msgbase::kAttrCrash);
+
+  ExportSummary s = exportMail(base, {});
+  EXPECT_EQ(exportSummaryText(s), "areas 1, messages out 2, packets 2, unrouted 0, failed 0");
+  std::vector<PackedMessage> normal = readPacket(readHostFile("out/014c0064.out"));
+  ASSERT_EQ(normal.size(), 1u);
+  EXPECT_EQ(normal[0].subject, "Report.zip notes.txt old.log");  // the names the boss receives
+  EXPECT_EQ(normal[0].attributes & msgbase::kAttrFileAttached, msgbase::kAttrFileAttached);
+  EXPECT_EQ(readHostFile("out/014c0064.flo"),
+            here + "/attach/Report.zip\n^" + here + "/docs/notes.txt\n#" + here + "/old.log\n");
+  EXPECT_EQ(readHostFile("out/014c0064.clo"), here + "/attach/Report.zip\n");
+  ASSERT_EQ(readPacket(readHostFile("out/014c0064.cut")).size(), 1u);
+  EXPECT_TRUE(sent(0) && sent(1));
+  // The user's files are the mailer's to delete or cut, after sending; the base keeps the subject as typed.
+  EXPECT_EQ(readHostFile("docs/notes.txt"), "notes");
+  EXPECT_EQ(readHostFile("old.log"), "log");
+  EXPECT_EQ(storedMessage(base, 0, 0).subject, "report.zip ^docs/notes.txt #" + here + "/old.log");
+}
+
+TEST_F(FileAttachTest, AnAttachWithAFileMissingIsHeldAndNamedUntilTheFileIsThere) {
+  writeHostFile("attach/a.txt", "a");
+  attach("a.txt b.txt");
+  postAtPoint(base, 0, "Solo testo\n", "Ciao", "Boss Sysop", kBoss, msgbase::kAttrPrivate);
+
+  ExportSummary s = exportMail(base, {});
+  EXPECT_EQ(exportSummaryText(s),
+            "areas 1, messages out 1, packets 1, unrouted 0, failed 0, held 1 (message 0 of area 0: b.txt missing)");
+  EXPECT_FALSE(sent(0));
+  EXPECT_TRUE(sent(1));
+  EXPECT_FALSE(fs::exists("out/014c0064.flo"));
+
+  writeHostFile("attach/b.txt", "b");
+  fs::remove("out/014c0064.out");
+  s = exportMail(base, {});
+  EXPECT_EQ(exportSummaryText(s), "areas 1, messages out 1, packets 1, unrouted 0, failed 0");
+  EXPECT_TRUE(sent(0));
+  EXPECT_EQ(readHostFile("out/014c0064.flo"), here + "/attach/a.txt\n" + here + "/attach/b.txt\n");
+}
+
+TEST_F(FileAttachTest, AStoppedPlacingListsTheFilesItHadNotListedOnce) {
+  // As a run leaves it when stopped after placing its raw packet: the note, no NAME.pkt.part.
+  attach("x.zip");
+  const std::string flow = here + "/out/014c0064.flo";
+  SentMarks marks{"", "", {{0, 0, false}}, flow, {here + "/attach/x.zip", "^" + here + "/attach/y.zip"}};
+  ASSERT_TRUE(writeSentMarks("out/6b27a0e4.pkt.sent", marks));
+  writeHostFile("out/014c0064.flo", here + "/attach/x.zip\n");  // listed before the stop
+
+  std::vector<Peer> peers = loadPeers(base);
+  PacketPlacing placing{base, 0, [](const std::string&) {}, [] { return 1u; }};
+  EXPECT_EQ(finishStoppedExports(placing, peers), 0);
+  EXPECT_EQ(readHostFile("out/014c0064.flo"), here + "/attach/x.zip\n^" + here + "/attach/y.zip\n");
+  EXPECT_TRUE(sent(0));
+  EXPECT_FALSE(fs::exists("out/6b27a0e4.pkt.sent"));
+}
+
+}  // namespace
+}  // namespace exchange
