@@ -52,7 +52,10 @@ int runExport(Base& base, const Arguments&) {
   "that holds other files as well is kept in the attach directory once its packets are in. Echomail goes into "   \
   "the area of its AREA: tag (in any case), which must be linked to the sending friend, without the AREA: line; " \
   "netmail for the station goes into #NETMAIL. Mail for an unknown or unlinked area, and netmail for other "       \
-  "systems, goes into the area tagged #BAD; without one, the packet is set aside. Texts marked with a CHRS line "  \
+  "systems, goes into the area tagged #BAD; without one, the packet is set aside. After setautocreate on, "      \
+  "echomail from the boss for a tag that has no area makes the area (as areafix +TAG does) and goes there. A "     \
+  "text longer than a message holds (29999 characters) is stored in parts, each with the original's control "     \
+  "lines, a SPLIT line and the sender's origin line, its subject starting with [PART/PARTS]. Texts marked with a CHRS line "  \
   "(UTF-8, LATIN-1, CP850, CP866, IBMPC, CP437) are converted to code page 437, each character it lacks shown as " \
   "\"?\". A message whose MSGID its area holds already is a dupe and is left out. Reply links follow MSGID and "   \
   "REPLY; mail for the station's users is noted for the reader's personal-mail scan. A packet is removed only "   \
@@ -63,7 +66,7 @@ int runExport(Base& base, const Arguments&) {
   "alone. With --retry it first takes back in what earlier runs set aside, for after the cause is mended (a "      \
   "password set with setpktpass, an area created): nothing of a set-aside file was stored, so nothing is stored "  \
   "twice. Prints one line: areas, messages in, dupes, bad, packets, aside, then why each packet or bundle was "    \
-  "set aside (\"1 packet set aside: wrong packet password (from 2:332/100)\"), the files that arrived and what "   \
+  "set aside (\"1 packet set aside: wrong packet password (from 2:332/100)\"), the files that arrived, the areas made and what "   \
   "stays for the next run. Exit code 0, or 3 when something was set aside or left."
 
 #define EXPORT_EFFECT                                                                                                \
@@ -80,8 +83,13 @@ int runExport(Base& base, const Arguments&) {
   "see setattaches; a path is taken as typed) in the same call: each is listed in the flow file, and stays where "  \
   "it is unless its name in the subject begins with ^ (deleted once sent) or # (cut to nothing once sent); the "     \
   "subject goes out with the files' own names. An attach whose file is missing, or is no file, is not sent: it "    \
-  "waits for the next run. Prints one line: areas, messages out, packets, unrouted, failed, and the attaches held " \
-  "with the file each lacks. Exit code 0, or 3 when some mail could not be sent and stays for the next run."
+  "waits for the next run. A netmail flagged file request or update request asks the friend it goes through for "  \
+  "the files its subject names (a word !PASSWORD after a name is that file's password): the names are written "    \
+  "into the friend's request file (.req, readable by you only) with a flow file to start the call, and the "        \
+  "netmail is marked Sent without going out as mail; an update request adds the time of the copy in the attach "  \
+  "directory, so that only a newer file comes back. The files arrive in the inbound with the next call. Prints "   \
+  "one line: areas, messages out, packets, unrouted, failed, and the netmails held with what each lacks. Exit "    \
+  "code 0, or 3 when some mail could not be sent and stays for the next run."
 
 const Command kExchangeCommands[] = {
     {"import", "[--retry]", IMPORT_EFFECT, 0, 1, true, runImport},
