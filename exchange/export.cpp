@@ -9,6 +9,7 @@
 
 #include "exchange/charset.h"
 #include "exchange/file_attach.h"
+#include "exchange/file_request.h"
 #include "exchange/msgid.h"
 #include "exchange/outbound.h"
 #include "exchange/packet_placing.h"
@@ -102,6 +103,7 @@ class Exporter {
     summary_.failed += finishStoppedExports(placing_, peers_);
     for (int area = 0; area < base_.node.areaCount; ++area) exportArea(area);
     finishAll();
+    if (!requestMarks_.messages.empty()) applySentMarks(placing_, requestMarks_);
     return summary_;
   }
 
@@ -197,6 +199,8 @@ class Exporter {
                                           msgbase::formatCompactAddress(to).c_str()), 3);
       return false;
     }
+    if (m.header.attributes & (msgbase::kAttrFileRequest | msgbase::kAttrFileUpdateRequest))
+      return requestFiles(area, n, m, *via, kill);
     PackedMessage p;
     p.origNode = m.header.origNode;
     p.origNet = m.header.origNet;
@@ -208,16 +212,38 @@ class Exporter {
     OutgoingAttach attach;
     if (m.header.attributes & msgbase::kAttrFileAttached) {
       attach = outgoingAttach(base_, m.subject);
-      if (!attach.problem.empty()) {
-        summary_.held.push_back(format("message %d of area %d: %s", n, area, attach.problem.c_str()));
-        --summary_.messages;
-        msgbase::logLine(base_, '!', "file attach not sent, " + summary_.held.back(), 3);
-        return false;
-      }
+      if (!attach.problem.empty()) return hold(area, n, "file attach", attach.problem);
       p.subject = attach.subject;
     }
     add(*via, flavourOf(m.header.attributes, via->record.flags), p, {area, n, kill}, attach.flowLines);
     return true;
+  }
+
+  // A file request goes as lines of the request file of the friend it goes
+  // through, not as mail; it is marked sent with the packets' messages.
+  bool requestFiles(int area, int n, const CompleteMessage& m, const Peer& via, bool kill) {
+    const FileRequest request =
+        fileRequest(base_, m.subject, m.header.attributes & msgbase::kAttrFileUpdateRequest);
+    if (!request.problem.empty()) return hold(area, n, "file request", request.problem);
+    std::optional<OutboundPlace> place = outboundPlace(base_, via.record.address);
+    if (!place || !placeFileRequest(*place, flavourOf(m.header.attributes, via.record.flags), request.lines,
+                                    settings_.busyPatienceSeconds, [this](const std::string& t) { tell(t); })) {
+      if (!place) tell("no outbound directory for " + msgbase::formatCompactAddress(via.record.address));
+      ++summary_.failed;
+      --summary_.messages;
+      return false;
+    }
+    requestMarks_.messages.push_back({area, n, kill});
+    return true;
+  }
+
+  // A netmail that cannot go as it stands (a file it names is missing): said
+  // in the summary and the log, left for the next run.
+  bool hold(int area, int n, const char* what, const std::string& problem) {
+    summary_.held.push_back(format("message %d of area %d: %s", n, area, problem.c_str()));
+    --summary_.messages;
+    msgbase::logLine(base_, '!', std::string(what) + " not sent, " + summary_.held.back(), 3);
+    return false;
   }
 
   void exportEchomail(int area, int n, const CompleteMessage& m, const std::string& tag,
@@ -353,6 +379,7 @@ class Exporter {
   PacketPlacing placing_;
   std::vector<std::pair<int, msgbase::EncodedRecord>> newMsgids_;  // of the area being read
   std::map<std::pair<int, int>, std::unique_ptr<Outgoing>> outgoing_;
+  SentMarks requestMarks_;  // file requests written into their request files
   ExportSummary summary_;
   uint32_t stampOffset_ = 0;
 };

@@ -191,12 +191,13 @@ AreaOutcome surveyArea(Survey& survey, int area, const JournalNames& journalName
   if (!survey.repair) return outcome;
   bool renumbered = false;
   for (size_t m = 0; m < outcome.renumber.size(); ++m) renumbered |= outcome.renumber[m] != int(m);
-  if (renumbered) survey.renumbering.areas.push_back(area);
-  // The text file first: cutting its tail only removes bytes that no index record names.
+  if (renumbered) survey.renumbering.areas.push_back({area});
+  // The text file first, and in place at once: cutting its tail only removes
+  // bytes that neither the old nor the new index names, so both read it.
   if (!walk.closed) {
     Bytes text(files.text.begin(), files.text.begin() + std::ptrdiff_t(walk.wholeEnd));
     text.insert(text.end(), 2, 0);
-    replaceFile(base, renumbered ? replacementName(textName) : textName, text);
+    replaceFile(base, textName, text);
     survey.done.push_back(format("area %d: the text file ends after its last whole record", area));
   }
   if (indexChanged) {

@@ -1,5 +1,6 @@
 #include "msgbase/purge.h"
 
+#include <algorithm>
 #include <array>
 #include <map>
 #include <memory>
@@ -104,6 +105,17 @@ bool copyRange(File& from, int64_t offset, int64_t length, File& to) {
   return true;
 }
 
+// Copies the first `length` bytes of `source` into `target` at `at`, and puts
+// them on the disk. A place beyond the end leaves a hole of zeros before them.
+PurgeFailure copyInto(const std::string& source, int64_t length, const std::string& target, int64_t at) {
+  File from = File::open(source, FileMode::read);
+  if (!from) return cannotRead(source);
+  File to = File::open(target, FileMode::update);
+  if (!to || !to.seek(at) || !copyRange(from, 0, length, to) || !to.sync() || !to.close())
+    return from.readFailed() ? cannotRead(source) : format("cannot write %s", target.c_str());
+  return std::nullopt;
+}
+
 bool sendsMail(const AreaRecord& record) {
   if (record.isNetmail()) return true;
   if (!record.isEchomail()) return false;
@@ -161,6 +173,11 @@ struct ReplacedArea {
   int area;
   std::unique_ptr<Renumbering> renumbering;
   std::optional<FileStamp> indexStamp, textStamp;
+  PlannedArea planned{area};
+  // For a moved area: the old text file's length and its bytes from
+  // planned.copyAt on, which the copy of the new text overwrites.
+  int64_t oldTextSize = 0;
+  std::vector<uint8_t> overwritten;
 };
 
 class Purger {
@@ -193,7 +210,7 @@ class Purger {
 
   void purgeArea(int area, long today) {
     const AreaRecord record = areaRecord(base_, area);
-    ReplacedArea replaced{area, nullptr, stampOf(indexFileName(base_, area)), stampOf(textFileName(base_, area))};
+    ReplacedArea replaced{area, nullptr, stampOf(indexFileName(base_, area)), stampOf(textFileName(base_, area)), {area}, 0, {}};
     AreaReading r;
     if (PurgeFailure failure = readArea(base_, area, r)) return fail(*failure);
     summary_.messagesBefore += int(r.index.size());
@@ -237,47 +254,100 @@ class Purger {
     if (settings_.dryRun) return;
 
     replaced.renumbering = std::make_unique<Renumbering>(fates);
-    if (PurgeFailure failure = writeAreaFiles(area, r, fates, newOffsets, *replaced.renumbering)) return fail(*failure);
+    if (PurgeFailure failure = writeAreaFiles(r, fates, newOffsets, replaced)) return fail(*failure);
     replaced_.push_back(std::move(replaced));
   }
 
-  PurgeFailure writeAreaFiles(int area, const AreaReading& r, const std::vector<Removal>& fates,
-                              const NewOffsets& newOffsets, const Renumbering& renumbering) {
-    const std::string textName = replacementName(textFileName(base_, area));
+  PurgeFailure writeAreaFiles(const AreaReading& r, const std::vector<Removal>& fates, const NewOffsets& newOffsets,
+                              ReplacedArea& replaced) {
+    const int area = replaced.area;
+    const std::string oldText = textFileName(base_, area);
+    const std::string textName = replacementName(oldText);
     const std::string indexName = replacementName(indexFileName(base_, area));
     written_.push_back(textName);
     // Kept records were read from the text file, so it is there when one is.
-    File from = File::open(textFileName(base_, area), FileMode::read);
-    if (!from && platform::nameTaken(textFileName(base_, area))) return cannotRead(textFileName(base_, area));
+    File from = File::open(oldText, FileMode::read);
+    if (!from && platform::nameTaken(oldText)) return cannotRead(oldText);
     File to = File::open(textName, FileMode::create);
     if (!to) return format("cannot write %s", textName.c_str());
     int64_t written = 0;
+    int64_t oldEnd = 0;  // of the last record the old index names
     for (size_t n = 0; n < fates.size(); ++n) {
+      if (r.readable[n]) oldEnd = std::max(oldEnd, int64_t(r.index[n].textOffset) + r.lengths[n]);
       if (fates[n] != Removal::kept) continue;
       const int32_t offset = r.index[n].textOffset;
       if (newOffsets.at(offset) != written) continue;  // a shared record, already copied
       const int64_t length = r.lengths[n];
       if (!copyRange(from, offset, length, to))
-        return !from || from.readFailed() ? cannotRead(textFileName(base_, area)) : format("cannot write %s", textName.c_str());
+        return !from || from.readFailed() ? cannotRead(oldText) : format("cannot write %s", textName.c_str());
       written += length;
     }
     const uint8_t closing[2] = {0, 0};
     if (!to.write(closing, 2) || !to.sync() || !to.close()) return format("cannot write %s", textName.c_str());
+    const int64_t newSize = written + 2;
 
-    std::vector<uint8_t> index;
-    index.reserve(size_t(renumbering.newCount()) * kIndexRecordSize);
-    for (size_t n = 0; n < fates.size(); ++n) {
-      if (fates[n] != Removal::kept) continue;
-      IndexRecord record = r.index[n];
-      record.textOffset = newOffsets.at(record.textOffset);
-      record.replyTo = renumbering.link(record.replyTo);
-      record.nextReply = renumbering.link(record.nextReply);
-      index.resize(index.size() + kIndexRecordSize);
-      record.store(index.data() + index.size() - kIndexRecordSize);
+    // Where the copy of the new text goes in the old file: on its closing
+    // zeros, behind every record its index names, and no earlier than the
+    // new text's end, so that the text replacement can hold both.
+    const int64_t copyAt = std::max({r.textSize - 2, oldEnd, newSize});
+    // Without an old text file no index names a whole record: nothing to keep readable.
+    const bool moved = from && copyAt + newSize <= int64_t(INT32_MAX);
+    if (moved) {
+      replaced.planned = {area, copyAt, newSize};
+      replaced.oldTextSize = r.textSize;
+      replaced.overwritten.resize(size_t(std::max<int64_t>(r.textSize - copyAt, 0)));
+      std::vector<uint8_t>& under = replaced.overwritten;
+      if (!under.empty() && (!from.seek(copyAt) || !from.readExact(under.data(), under.size()))) return cannotRead(oldText);
+      if (PurgeFailure failure = copyInto(textName, newSize, textName, copyAt)) return failure;
     }
+
+    auto indexBytes = [&](int64_t shift) {
+      std::vector<uint8_t> index;
+      index.reserve(size_t(replaced.renumbering->newCount()) * kIndexRecordSize);
+      for (size_t n = 0; n < fates.size(); ++n) {
+        if (fates[n] != Removal::kept) continue;
+        IndexRecord record = r.index[n];
+        record.textOffset = int32_t(newOffsets.at(record.textOffset) + shift);
+        record.replyTo = replaced.renumbering->link(record.replyTo);
+        record.nextReply = replaced.renumbering->link(record.nextReply);
+        index.resize(index.size() + kIndexRecordSize);
+        record.store(index.data() + index.size() - kIndexRecordSize);
+      }
+      return index;
+    };
     written_.push_back(indexName);
-    if (PurgeFailure failure = writeReplacement(indexName, index)) return failure;
+    if (PurgeFailure failure = writeReplacement(indexName, indexBytes(0))) return failure;
+    if (moved) {
+      const std::string middleName = middleIndexName(indexFileName(base_, area));
+      written_.push_back(middleName);
+      if (PurgeFailure failure = writeReplacement(middleName, indexBytes(copyAt))) return failure;
+    }
     return std::nullopt;
+  }
+
+  // The new text of each moved area copied behind the records of its text
+  // file, the last step before the plan: the old indexes still read every
+  // old message, and the middle indexes can be put in place.
+  PurgeFailure copyNewTexts() {
+    for (ReplacedArea& a : replaced_) {
+      if (!a.planned.moved()) continue;
+      copied_.push_back(&a);
+      const std::string text = textFileName(base_, a.area);
+      if (PurgeFailure failure = copyInto(replacementName(text), a.planned.newSize, text, a.planned.copyAt))
+        return failure;
+    }
+    return std::nullopt;
+  }
+
+  // A purge given up: the copies cut off again and the bytes under them written back.
+  void removeCopies() {
+    for (ReplacedArea* a : copied_) {
+      File text = File::open(textFileName(base_, a->area), FileMode::update);
+      if (!text || !text.truncate(a->oldTextSize) || !text.seek(a->planned.copyAt)) continue;
+      text.write(a->overwritten.data(), a->overwritten.size());
+      text.sync();
+    }
+    copied_.clear();
   }
 
   const Renumbering* renumberingOf(int area) const {
@@ -337,20 +407,23 @@ class Purger {
 
   void finish() {
     PurgePlan plan;
-    for (const ReplacedArea& a : replaced_) plan.areas.push_back(a.area);
+    for (const ReplacedArea& a : replaced_) plan.areas.push_back(a.planned);
     lastReadStamp_ = stampOf(lastReadFileName(base_));
     journalStamp_ = stampOf(destPtrFileName(base_));
     if (PurgeFailure failure = writeLastRead(plan.lastRead)) return fail(*failure);
     if (PurgeFailure failure = writeJournal(plan.journal)) return fail(*failure);
     if (!baseUnchanged())
       return fail("the base was changed by another program during the purge; nothing was changed, run it again");
+    if (PurgeFailure failure = copyNewTexts()) return fail(*failure);
     if (PurgeFailure failure = commitPurgePlan(base_, plan)) return fail(*failure);
     written_.clear();  // from here on they belong to the plan
+    copied_.clear();
     if (PurgeFailure failure = installPurge(base_, plan))
       throw platform::ProgramExit(1, format("The purge cannot be finished: %s\a\n", failure->c_str()));
   }
 
   void removeReplacements() {
+    removeCopies();
     for (const std::string& name : written_) platform::removeFile(name);
     written_.clear();
   }
@@ -360,6 +433,7 @@ class Purger {
   PurgeSummary summary_;
   std::vector<ReplacedArea> replaced_;
   std::vector<std::string> written_;  // replacement files not yet committed
+  std::vector<ReplacedArea*> copied_;  // areas whose text file holds a copy not yet committed
   std::optional<FileStamp> lastReadStamp_, journalStamp_;
 };
 

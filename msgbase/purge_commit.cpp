@@ -22,13 +22,20 @@ std::string replacementName(std::string_view dosName) {
   return (dot == std::string::npos ? name : name.substr(0, dot)) + ".NEW";
 }
 
+std::string middleIndexName(std::string_view dosName) {
+  std::string name = replacementName(dosName);
+  return name.substr(0, name.size() - 3) + "MID";
+}
+
 std::string purgePlanName(const Base& base) { return baseFile(base, "Purge.Vyn"); }
 
 namespace {
 
 std::string planText(const PurgePlan& plan) {
   std::string text = "purge\n";
-  for (int area : plan.areas) text += format("area %d\n", area);
+  for (const PlannedArea& a : plan.areas)
+    text += a.moved() ? format("area %d %lld %lld\n", a.area, (long long)a.copyAt, (long long)a.newSize)
+                      : format("area %d\n", a.area);
   if (plan.lastRead) text += "lastread\n";
   if (plan.journal) text += "journal\n";
   return text;
@@ -43,11 +50,20 @@ std::optional<PurgePlan> readPlan(Base& base) {
   for (size_t got; (got = file.read(block, sizeof block)) > 0;) text.append(block, got);
   PurgePlan plan;
   std::istringstream lines(text);
-  for (std::string word; lines >> word;) {
+  for (std::string line; std::getline(lines, line);) {
+    std::istringstream words(line);
+    std::string word;
+    words >> word;
     if (word == "area") {
       long area = -1;
-      if (lines >> area && area >= 0 && area < base.node.areaCount) plan.areas.push_back(int(area));
-      lines.clear();
+      long long copyAt = -1, newSize = 0;
+      if (!(words >> area) || area < 0 || area >= base.node.areaCount) continue;
+      PlannedArea planned{int(area)};
+      if (words >> copyAt >> newSize && copyAt >= 0 && newSize >= 0) {
+        planned.copyAt = copyAt;
+        planned.newSize = newSize;
+      }
+      plan.areas.push_back(planned);
     } else if (word == "lastread") {
       plan.lastRead = true;
     } else if (word == "journal") {
@@ -63,21 +79,39 @@ PurgeFailure renameOver(const std::string& from, const std::string& to) {
 }
 
 // Renames `replacement` over `target` when it is still there.
-PurgeFailure installOne(const std::string& target) {
-  const std::string replacement = replacementName(target);
+PurgeFailure installOne(const std::string& target, const std::string& replacement) {
   if (!fileExists(replacement)) return std::nullopt;
-  if (PurgeFailure failure = renameOver(replacement, target)) return failure;
+  return renameOver(replacement, target);
+}
+PurgeFailure installOne(const std::string& target) { return installOne(target, replacementName(target)); }
+
+// The last step of a moved area: the copy behind the new text cut off, unless
+// the file is no longer the text replacement as it was renamed in.
+PurgeFailure cutCopy(const std::string& text, const PlannedArea& planned) {
+  if (platform::fileSize(text) != planned.copyAt + planned.newSize) return std::nullopt;
+  platform::File file = platform::File::open(text, platform::FileMode::update);
+  if (!file || !file.truncate(planned.newSize) || !file.sync() || !file.close())
+    return format("cannot write %s", text.c_str());
   return std::nullopt;
 }
 
-PurgeFailure installArea(Base& base, int area) {
-  const std::string index = indexFileName(base, area);
-  const std::string text = textFileName(base, area);
+PurgeFailure installArea(Base& base, const PlannedArea& planned) {
+  const std::string index = indexFileName(base, planned.area);
+  const std::string text = textFileName(base, planned.area);
+  if (planned.moved()) {
+    // The order of purge_commit.h: each index in place reads the text file in place.
+    if (PurgeFailure failure = installOne(index, middleIndexName(index))) return failure;
+    if (PurgeFailure failure = installOne(text)) return failure;
+    if (PurgeFailure failure = installOne(index)) return failure;
+    // The new index must be in place on the disk before the copy it no longer needs goes.
+    if (!platform::syncDirectory(base.node.baseDir.str())) return format("cannot write %s", index.c_str());
+    return cutCopy(text, planned);
+  }
   // The old index goes first, and only while the new one waits: an index is
   // never left pointing into the other text file.
   if (fileExists(replacementName(text)) && fileExists(replacementName(index)) && fileExists(index)) {
     if (!platform::removeFile(index)) return format("cannot remove %s", index.c_str());
-    }
+  }
   if (PurgeFailure failure = installOne(text)) return failure;
   return installOne(index);
 }
@@ -104,8 +138,8 @@ PurgeFailure commitPurgePlan(Base& base, const PurgePlan& plan) {
 
 PurgeFailure installPurge(Base& base, const PurgePlan& plan) {
   noteAreaFilesChanged(base);
-  for (int area : plan.areas)
-    if (PurgeFailure failure = installArea(base, area)) return failure;
+  for (const PlannedArea& planned : plan.areas)
+    if (PurgeFailure failure = installArea(base, planned)) return failure;
   if (plan.lastRead)
     if (PurgeFailure failure = installOne(lastReadFileName(base))) return failure;
   if (plan.journal)

@@ -1,6 +1,8 @@
 // Purges killed at every step and at sampled moments: the base that is left
 // opens, every message is whole, and it is either the base before the purge
-// or the purged one, pointers included.
+// or the purged one, pointers included. Before anything finishes the purge,
+// each area's two files as they lie read whole messages, the old ones or the
+// kept ones, as a program that knows nothing of the purge reads them.
 #include <gtest/gtest.h>
 #include <signal.h>
 #include <sys/wait.h>
@@ -67,6 +69,7 @@ class PurgeKillTest : public ::testing::Test {
     testing::writePurgeBase();
     saveBase();
     before = testing::viewOfBase();
+    beforeOnDisk = areasOnDisk();
     {
       platform::testing::FileFaults count(platform::testing::FaultPlan::never());
       // The first operation that the committed plan precedes.
@@ -77,9 +80,23 @@ class PurgeKillTest : public ::testing::Test {
       steps = count.total();
     }
     after = testing::viewOfBase();
+    afterOnDisk = areasOnDisk();
     ASSERT_NE(before, after);
     ASSERT_GT(commitStep, 0);
     restoreBase();
+  }
+
+  static std::vector<std::vector<std::string>> areasOnDisk() {
+    std::vector<std::vector<std::string>> areas;
+    for (int area = 1; area <= 3; ++area) areas.push_back(testing::messagesOnDisk(area));
+    return areas;
+  }
+
+  // Each area's files as a stop left them hold its old messages or its kept ones.
+  void expectReadableAreas(const std::string& what) {
+    const std::vector<std::vector<std::string>> left = areasOnDisk();
+    for (size_t a = 0; a < left.size(); ++a)
+      EXPECT_TRUE(left[a] == beforeOnDisk[a] || left[a] == afterOnDisk[a]) << what << ", area " << a + 1;
   }
 
   // The base after a kill is one of the two, and a purge from it ends in the purged one.
@@ -93,6 +110,7 @@ class PurgeKillTest : public ::testing::Test {
 
   platform::testing::ScratchDir scratch;
   testing::BaseView before, after;
+  std::vector<std::vector<std::string>> beforeOnDisk, afterOnDisk;
   int steps = 0;
   int commitStep = 0;
 };
@@ -101,6 +119,7 @@ TEST_F(PurgeKillTest, AKillBeforeAnyFileOperationLeavesTheOldBaseOrThePurgedOne)
   for (int stop = 1; stop <= steps; ++stop) {
     restoreBase();
     ASSERT_TRUE(killedPurge(stop, {})) << stop;
+    expectReadableAreas("killed before operation " + std::to_string(stop));
     expectWholeBase("killed before operation " + std::to_string(stop), stop >= commitStep);
   }
 }
@@ -125,10 +144,12 @@ TEST_F(PurgeKillTest, AKillAtASampledMomentLeavesTheOldBaseOrThePurgedOne) {
   }
   saveBase();
   before = testing::viewOfBase();
+  beforeOnDisk = areasOnDisk();
   const auto start = std::chrono::steady_clock::now();
   purgeNow();
   const auto duration = std::chrono::duration_cast<std::chrono::microseconds>(std::chrono::steady_clock::now() - start);
   after = testing::viewOfBase();
+  afterOnDisk = areasOnDisk();
 
   std::mt19937 random(20261220);
   // The child also starts and opens the base: moments up to half again the
@@ -138,6 +159,7 @@ TEST_F(PurgeKillTest, AKillAtASampledMomentLeavesTheOldBaseOrThePurgedOne) {
     restoreBase();
     const std::chrono::microseconds delay(moment(random));
     const bool killed = killedPurge(0, delay);
+    expectReadableAreas("killed after " + std::to_string(delay.count()) + " us");
     testing::BaseView left = testing::viewOfBase();
     EXPECT_TRUE(left == before || left == after) << "killed after " << delay.count() << " us, " << killed;
     EXPECT_FALSE(platform::fileExists("msg/Purge.Vyn"));

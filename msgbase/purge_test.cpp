@@ -320,7 +320,7 @@ TEST_F(PurgeTest, ABaseChangedWhileThePurgeRunsIsLeftAsItWas) {
 }
 
 TEST_F(PurgeTest, TheCheckSaysOnceThatAStoppedPurgeIsPending) {
-  // Killed during its renames: area 1's old index removed and its new text in place.
+  // Killed during its renames: area 1's middle index in place, its new text waiting.
   std::fflush(nullptr);
   const pid_t child = ::fork();
   if (child == 0) {
@@ -335,7 +335,7 @@ TEST_F(PurgeTest, TheCheckSaysOnceThatAStoppedPurgeIsPending) {
   int status = 0;
   ::waitpid(child, &status, 0);
   ASSERT_TRUE(WIFEXITED(status) && WEXITSTATUS(status) == 0);
-  ASSERT_FALSE(platform::fileExists("msg/MPTR0001.VYN"));
+  ASSERT_TRUE(platform::fileExists("msg/MPTR0001.VYN") && platform::fileExists("msg/MPTR0001.NEW"));
   std::vector<std::string> findings;
   for (const CheckFinding& finding : checkBase(base)) findings.push_back(describeFinding(finding));
   EXPECT_EQ(findings, std::vector<std::string>{"Purge.Vyn: a purge or repair was stopped before all its files were "

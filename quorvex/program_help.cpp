@@ -47,7 +47,7 @@ platform::ProgramHelp quorvexHelp() {
       {"MPTR*.VYN, MPKT*.VYN", "the index and the packed texts of each area"},
       {"LastRead.Vyn, DestPtr.Vyn", "last-read pointers and the personal-mail journal"},
       {"Origins.Vyn, FriendNd.Vyn, Route.Vyn", "origin lines, friends and routing rules"},
-      {"Purge.Vyn, *.NEW", "a purge being put in place, finished by the next program that opens the base"},
+      {"Purge.Vyn, *.NEW, *.MID", "a purge being put in place, finished by the next program that opens the base"},
       {"binkd.cfg, binkd.log", "binkd's configuration (the owner's only) and log, in the point's directory"},
   };
   help.exitStatus =

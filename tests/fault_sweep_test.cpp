@@ -13,6 +13,7 @@
 #include "msgbase/base.h"
 #include "msgbase/base_check.h"
 #include "msgbase/message_index.h"
+#include "msgbase/testing/purge_base.h"
 #include "msgbase/testing/test_base.h"
 #include "platform/program_exit.h"
 #include "platform/testing/file_faults.h"
@@ -108,12 +109,31 @@ class FaultSweepTest : public reliability::SamplePointTest {
     return names;
   }
 
+  // Before a stopped purge or repair is finished, each area's two files read
+  // as any program reads them hold its messages as they were or as the
+  // command makes them, each whole.
+  void expectReadableAreas(const Files& now, const Files& succeeded) {
+    auto messages = [](const Files& files, const std::string& index) {
+      auto bytes = [&](const std::string& name) { return files.contains(name) ? files.at(name) : std::string(); };
+      std::string text = index;
+      text.replace(text.find("MPTR"), 4, "MPKT");
+      return msgbase::testing::messagesInFiles(bytes(index), bytes(text));
+    };
+    for (const Files* files : std::initializer_list<const Files*>{&original_, &succeeded})
+      for (const auto& [name, bytes] : *files) {
+        if (name.find("MPTR") == std::string::npos || !name.ends_with(".VYN")) continue;
+        const auto left = messages(now, name);
+        EXPECT_TRUE(left == messages(original_, name) || left == messages(succeeded, name)) << name;
+      }
+  }
+
   void check(const Arguments& words, const FaultPlan& plan, const Outcome& outcome, const std::string& said,
              const Files& succeeded) {
     SCOPED_TRACE(words[0] + " with " + planText(plan));
     // A purge stopped during its renames is finished by the next program
     // that opens the base: judge what that leaves.
     if (outcome.code != 0 && fs::exists("msg/Purge.Vyn")) {
+      expectReadableAreas(files(), succeeded);
       msgbase::Base base;
       base.out = base.err = devNull_.stream();
       msgbase::openBase(base, msgbase::kWholeBase);

@@ -1,6 +1,7 @@
 #include "msgbase/testing/purge_base.h"
 
 #include "msgbase/area_commands.h"
+#include "msgbase/base_scan.h"
 #include "msgbase/friends.h"
 #include "msgbase/message_record.h"
 #include "msgbase/pointers.h"
@@ -105,6 +106,32 @@ BaseView viewOfBase() {
   view.lastRead = readHostFile("msg/LastRead.Vyn");
   view.journal = readHostFile("msg/DestPtr.Vyn");
   return view;
+}
+
+std::vector<std::string> messagesInFiles(const std::string& index, const std::string& text) {
+  std::vector<std::string> messages;
+  const std::span<const uint8_t> textBytes(reinterpret_cast<const uint8_t*>(text.data()), text.size());
+  for (size_t at = 0; at + kIndexRecordSize <= index.size(); at += kIndexRecordSize) {
+    IndexRecord record;
+    record.load(reinterpret_cast<const uint8_t*>(index.data()) + at);
+    const TextRecordExtent extent = textRecordAt(textBytes, record.textOffset);
+    std::string line = platform::format("reply %d next %d status %04x ", record.replyTo, record.nextReply, record.status);
+    if (extent.outcome == TextRecordExtent::whole)
+      line += text.substr(size_t(record.textOffset), extent.end - size_t(record.textOffset));
+    else
+      line += platform::format("no whole record at %d", record.textOffset);
+    messages.push_back(std::move(line));
+  }
+  return messages;
+}
+
+std::vector<std::string> messagesOnDisk(int area) {
+  Base base;
+  base.node.baseDir.assign("MSG\\");
+  auto bytesOf = [](const std::string& dosName) {
+    return platform::fileExists(dosName) ? readHostFile(platform::hostPath(dosName)) : std::string();
+  };
+  return messagesInFiles(bytesOf(indexFileName(base, area)), bytesOf(textFileName(base, area)));
 }
 
 }  // namespace msgbase::testing

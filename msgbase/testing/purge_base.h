@@ -38,4 +38,12 @@ struct BaseView {
 };
 BaseView viewOfBase();
 
+// The messages of an area as any program reads its two files, given their
+// bytes, without finishing a stopped purge: for each index record its links,
+// its status and the bytes of its text record, or that the record is not
+// whole. Nothing for a missing (empty) index.
+std::vector<std::string> messagesInFiles(const std::string& index, const std::string& text);
+// The same for area `area` of the base in "msg".
+std::vector<std::string> messagesOnDisk(int area);
+
 }  // namespace msgbase::testing
