@@ -9,8 +9,11 @@
 // friend that netmailRoute() names. The packet takes the friend's packet
 // password and flavour; it becomes a ZIP bundle listed in the flow file when
 // the friend has a packer, else a raw packet (".out" and the like), merged
-// into one already waiting there. Only once a packet is complete on disk are
-// its messages marked Sent, and those with Kill/sent (unless locked) deleted;
+// into one already waiting there. A message without a MSGID gets one, stored
+// in the base in batches as the area is read, so the export holds no more
+// than a batch whatever the number of messages. Only once a packet is
+// complete on disk are its messages marked Sent, and those with Kill/sent
+// (unless locked) deleted;
 // the note of sent_marks.h makes the placing and the marks one step, which
 // the next run finishes when this one was stopped or failed between them.
 // A file attach sends the files its subject names with its packet

@@ -7,9 +7,11 @@
 #include <sys/stat.h>
 #include <utime.h>
 
+#include <algorithm>
 #include <filesystem>
 
 #include "exchange/export.h"
+#include "exchange/secret_files.h"
 #include "exchange/testing/file_point.h"
 #include "msgbase/message_index.h"
 
@@ -61,7 +63,16 @@ TEST_F(FileRequestTest, TheExportWritesTheRequestFileOnceAndMarksTheNetmailSent)
   EXPECT_EQ(exportSummaryText(s), "areas 1, messages out 2, packets 0, unrouted 0, failed 0, held 1 (message 2 of "
                                   "area 0: a password without a file name)");
   EXPECT_EQ(readHostFile("out/014c0064.req"), "FILES !Sesamo\nNODELIST.ZIP\n");
+  // It holds the files' passwords: the user's alone, and the check says so when others may read it.
   EXPECT_EQ(fs::status("out/014c0064.req").permissions() & fs::perms::all, fs::perms::owner_read | fs::perms::owner_write);
+  auto warned = [&] {
+    std::vector<std::string> open = secretFilesReadableByOthers(base);
+    return std::find(open.begin(), open.end(), "out/014c0064.req") != open.end();
+  };
+  EXPECT_FALSE(warned());
+  fs::permissions("out/014c0064.req", fs::perms::others_read, fs::perm_options::add);
+  EXPECT_TRUE(warned());
+  fs::permissions("out/014c0064.req", fs::perms::others_read, fs::perm_options::remove);
   // A flow file of each flavour starts the call; no mail goes with it.
   EXPECT_EQ(readHostFile("out/014c0064.flo"), "");
   EXPECT_TRUE(fs::exists("out/014c0064.clo"));
@@ -76,6 +87,16 @@ TEST_F(FileRequestTest, TheExportWritesTheRequestFileOnceAndMarksTheNetmailSent)
   s = exportMail(base, {});
   EXPECT_EQ(readHostFile("out/014c0064.req"), "FILES !Sesamo\nNODELIST.ZIP\nOTHER\n");
   EXPECT_TRUE(status(3) & msgbase::kStatusSent);
+}
+
+TEST_F(FileRequestTest, AnExportKilledAtAnyStepRequestsOnceWhenRunAgain) {
+  request("FILES !Sesamo NODELIST.ZIP");
+  exportKilledAtEveryStep([&] {
+    exportAnew();
+    EXPECT_EQ(readHostFile("out/014c0064.req"), "FILES !Sesamo\nNODELIST.ZIP\n");
+    EXPECT_EQ(readHostFile("out/014c0064.flo"), "");
+    EXPECT_TRUE(status(0) & msgbase::kStatusSent);
+  });
 }
 
 }  // namespace
