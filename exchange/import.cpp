@@ -116,6 +116,7 @@ class Importer {
     takeInbound();
     processWorkDirectory();
     deliverArrived();
+    packets_.finish();
     summary_.areas = packets_.areasTouched();
     return summary_;
   }

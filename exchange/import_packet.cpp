@@ -1,5 +1,8 @@
 #include "exchange/import_packet.h"
 
+#include <malloc.h>
+
+#include <algorithm>
 #include <cstdio>
 #include <map>
 #include <optional>
@@ -7,6 +10,7 @@
 #include <vector>
 
 #include "exchange/charset.h"
+#include "exchange/dupe_history.h"
 #include "exchange/import_journal.h"
 #include "exchange/import_message.h"
 #include "exchange/new_area.h"
@@ -15,6 +19,7 @@
 #include "exchange/packet_address.h"
 #include "exchange/peers.h"
 #include "msgbase/base.h"
+#include "msgbase/area_table.h"
 #include "msgbase/base_lock.h"
 #include "msgbase/log.h"
 #include "msgbase/net_address.h"
@@ -124,10 +129,32 @@ struct PacketImporter::State {
     return true;
   }
 
-  AreaReplies& repliesOf(int area) {
-    auto found = replies_.find(area);
-    if (found != replies_.end()) return found->second;
-    return replies_.emplace(area, AreaReplies::read(base_, area)).first->second;
+  // What tells the message from others in its area's dupe check.
+  uint64_t dupeDigestOf(const PreparedMessage& p) {
+    return DupeHistory::digestOf(msgbase::areaRecord(base_, p.area).tag.str(), p.msgid);
+  }
+
+  // Whether a message was stored in its area before: in the dupe history, or,
+  // for mail written here coming back, among the area's own messages; nothing
+  // when that cannot be told.
+  std::optional<bool> isDupe(const PreparedMessage& p) {
+    const uint64_t digest = dupeDigestOf(p);
+    const std::optional<bool> held = history_.holds(digest);
+    if (!held || *held || !msgidIsOurs(base_, p.msgid)) return held;
+    auto own = ownMsgids_.find(p.area);
+    if (own == ownMsgids_.end()) {
+      std::optional<std::vector<uint64_t>> read = ownMsgidsOf(base_, p.area, msgbase::areaRecord(base_, p.area).tag.str());
+      if (!read) return std::nullopt;
+      own = ownMsgids_.emplace(p.area, std::move(*read)).first;
+    }
+    return std::find(own->second.begin(), own->second.end(), digest) != own->second.end();
+  }
+
+  // Reply links for the areas that received mail, once all of it is stored.
+  void finish() {
+    // What the stores held goes back to the system before the links are read.
+    malloc_trim(0);
+    for (int area : touched_) linkImportedReplies(base_, area);
   }
 
   void importPacket(const std::string& path, const std::string& shownName) {
@@ -230,16 +257,18 @@ struct PacketImporter::State {
         }
         if (held->count == resume->number) lockedFiles->rewindText(resume->textOffset);
       }
-      AreaReplies& replies = repliesOf(p.area);
-      if (part == 0 && !p.msgid.empty() && replies.holdsMsgid(p.msgid)) {
-        if (!journal.record({ordinal, 0, -1, 0})) return false;
-        ++summary_.dupes;
-        return true;
-      }
-      if (part == 0 && !p.msgid.empty() && replies.incomplete()) {
-        // Stored now, it might be stored twice.
-        tellRefusal(format("area %d: a message of it cannot be read, so a dupe cannot be told", p.area));
-        return false;
+      if (part == 0 && !p.msgid.empty()) {
+        const std::optional<bool> dupe = isDupe(p);
+        if (!dupe) {
+          // Stored now, it might be stored twice.
+          tellRefusal(format("area %d: the dupe history or a message of the area cannot be read, so a dupe cannot be told", p.area));
+          return false;
+        }
+        if (*dupe) {
+          if (!journal.record({ordinal, 0, -1, 0})) return false;
+          ++summary_.dupes;
+          return true;
+        }
       }
       msgbase::CompleteMessage& message = p.parts[part];
       msgbase::OpenArea* area = heldArea(p.area);
@@ -251,7 +280,6 @@ struct PacketImporter::State {
         tellRefusal(format("area %d: %s", p.area, place.refusal().text.c_str()));
         return false;
       }
-      if (part == 0) replies.linkNew(p.msgid, p.reply, message);
       if (!journal.record({ordinal, part, int16_t(p.area), int16_t(place->count), int32_t(place->nextTextOffset)}))
         return false;
       msgbase::AppendPlace at;
@@ -261,7 +289,7 @@ struct PacketImporter::State {
         tellRefusal(areaRefusal(p.area, appended.refusal().text));
         return false;
       }
-      afterStore(p, part, p.area, *appended, false);
+      if (!afterStore(p, part, p.area, *appended, false)) return false;
       ++stored;
       showProgress();
     }
@@ -271,10 +299,20 @@ struct PacketImporter::State {
   // What follows a store: the links of the messages around it, the personal-mail
   // journal, the counts. Run again for the last message of a stopped run, so
   // every step here leaves things as they are when it was done already; false
-  // when the personal-mail journal could not be written then.
+  // when the dupe history, or then the personal-mail journal, could not be written.
   bool afterStore(const PreparedMessage& p, uint16_t part, int area, int number, bool again) {
     if (part == 0) {
-      if (msgbase::OpenArea* files = heldArea(area)) repliesOf(area).noteStored(base_, *files, p.msgid, p.reply, number);
+      if (!p.msgid.empty()) {
+        const uint64_t digest = dupeDigestOf(p);
+        if (auto own = ownMsgids_.find(area); own != ownMsgids_.end() && msgidIsOurs(base_, p.msgid))
+          own->second.push_back(digest);
+        // Unnoted, a dupe of it would be stored: the run stops, and the next
+        // one, resuming past the message, notes it.
+        if (!history_.remember(digest)) {
+          tellRefusal("cannot write the dupe history Dupes.Vyn");
+          return false;
+        }
+      }
       // The store notes mail for our users in the personal-mail journal last;
       // a run stopped just before that notes it now.
       if (again && p.personal && !lastJournalEntryIs(area, number)) {
@@ -355,7 +393,8 @@ struct PacketImporter::State {
   AreaDirectory areas_;
   std::map<int, msgbase::OpenArea> held_;
   msgbase::AreaRunLock areaLock_;
-  std::map<int, AreaReplies> replies_;
+  DupeHistory history_{base_};
+  std::map<int, std::vector<uint64_t>> ownMsgids_;  // of areas that received mail written here
   std::set<int> touched_;
 };
 
@@ -369,5 +408,7 @@ void PacketImporter::importPacket(const std::string& path, const std::string& sh
 }
 
 int PacketImporter::areasTouched() const { return int(state_->touched_.size()); }
+
+void PacketImporter::finish() { state_->finish(); }
 
 }  // namespace exchange

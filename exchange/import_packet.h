@@ -4,8 +4,8 @@
 // end), then its messages are stored through the areas' handles, held open
 // across packets, with the journal beside the packet (import_journal.h) that
 // makes a run stopped at any point resume without losing or doubling a
-// message. Dupes are told by their MSGIDs and replies linked
-// (import_replies.h). A packet that fails the check is set aside through the
+// message. Dupes are told by their MSGIDs (dupe_history.h), and replies are
+// linked once the run's mail is stored (import_replies.h). A packet that fails the check is set aside through the
 // caller; one that cannot be read or stored now stays for the next run.
 #pragma once
 
@@ -40,6 +40,8 @@ class PacketImporter {
   void importPacket(const std::string& path, const std::string& shownName);
   // The areas that received mail so far.
   int areasTouched() const;
+  // Links the replies among the mail imported so far; called once all of it is stored.
+  void finish();
 
  private:
   struct State;

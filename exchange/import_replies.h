@@ -1,15 +1,16 @@
-// The reply links of imported mail within one area. A new message answering
-// another by its REPLY line gets the index link to the one whose MSGID that
-// names, and that one its link to the answer; a message whose parent comes
-// later waits for it. The MSGIDs read here (by msgbase's one reader of an
-// area's MSGIDs, area_msgids.h) also tell dupes.
+// The reply links of imported mail, set once a run has stored its mail, one
+// area at a time: a message answering another by its REPLY line gets the index
+// link to the one whose MSGID that names (the first of the area that has it),
+// and that one its link to its first answer, each only where none is, for all
+// the area's messages (so a run stopped before its links were set leaves them
+// to the next). Setting them again changes nothing; a link that cannot be
+// written is left out (the discussion still reads by its MSGIDs).
+//
+// What is held while an area is linked: 8 bytes (48 bits of a digest and the
+// number) for each of its messages and each answer not linked yet, of about
+// 8,192 messages at a time: a larger area is read once for each share of the
+// digests.
 #pragma once
-
-#include <string>
-#include <unordered_map>
-
-#include "msgbase/open_area.h"
-#include "msgbase/outgoing_message.h"
 
 namespace msgbase {
 struct Base;
@@ -17,27 +18,7 @@ struct Base;
 
 namespace exchange {
 
-class AreaReplies {
- public:
-  // The MSGIDs and the unanswered REPLYs of the area's messages.
-  static AreaReplies read(msgbase::Base& base, int area);
-
-  // A message of the area could not be read: a MSGID not found may be there.
-  bool incomplete() const { return incomplete_; }
-  bool holdsMsgid(const std::string& msgid) const { return byMsgid_.count(msgid) > 0; }
-  // The links a new message with these MSGID and REPLY values gets from the
-  // messages already there.
-  void linkNew(const std::string& msgid, const std::string& reply, msgbase::CompleteMessage& message) const;
-  // Once it is stored as `number`: the links of the messages around it, each
-  // set only where none is, so doing it again changes nothing. A link that
-  // cannot be written is left out: the thread still reads by its MSGIDs.
-  void noteStored(msgbase::Base& base, msgbase::OpenArea& area, const std::string& msgid, const std::string& reply,
-                  int number);
-
- private:
-  std::unordered_map<std::string, int> byMsgid_;
-  std::unordered_multimap<std::string, int> waitingForParent_;  // REPLY value -> message without a replyTo link
-  bool incomplete_ = false;
-};
+// Links the messages of `area` with those they answer.
+void linkImportedReplies(msgbase::Base& base, int area);
 
 }  // namespace exchange

@@ -350,7 +350,7 @@ TEST_F(ImportTest, RunKilledAtAnyFileOperationAndStartedAgainStoresEverythingOnc
   };
   auto startAgain = [&] {
     for (const char* name : {"msg/MPTR0000.VYN", "msg/MPKT0000.VYN", "msg/MPTR0001.VYN", "msg/MPKT0001.VYN",
-                             "msg/MPTR0002.VYN", "msg/MPKT0002.VYN", "msg/DestPtr.Vyn"})
+                             "msg/MPTR0002.VYN", "msg/MPKT0002.VYN", "msg/DestPtr.Vyn", "msg/Dupes.Vyn"})
       fs::remove(name);
     fs::remove_all("in");
     fs::create_directory("in");

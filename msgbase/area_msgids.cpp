@@ -27,7 +27,6 @@ constexpr size_t kFirstControlBytes = 64;
 // Bytes of a record asked for first: the header, its texts and the start of
 // the text of any record whose header texts are of sound lengths.
 constexpr size_t kRecordBytesFirst = 512;
-constexpr size_t kBlockBytes = 1 << 20;
 // Past this many bytes without the end of its header texts, a record is damaged.
 constexpr size_t kHeaderBytesMost = 32 * 1024;
 constexpr int kHeaderTexts = 4;  // date, addressee, sender, subject
@@ -143,7 +142,8 @@ bool readRecordIds(ReadAhead& ahead, platform::File& file, int32_t offset, std::
 
 }  // namespace
 
-Outcome forEachMessageIds(Base& base, int area, const std::function<void(int, const MessageIds&)>& each) {
+Outcome forEachMessageIds(Base& base, int area, const std::function<void(int, const MessageIds&)>& each,
+                          size_t blockBytes) {
   if (Outcome exists = checkArea(base, area); !exists) return exists;
   const std::string indexName = indexFileName(base, area);
   platform::File index = platform::File::open(indexName, platform::FileMode::read);
@@ -158,9 +158,9 @@ Outcome forEachMessageIds(Base& base, int area, const std::function<void(int, co
   if (!text) return refusal(Status::damaged, "Quorvex corrupted!");
 
   // The index in blocks, so that a large area's is never held whole.
-  constexpr size_t kIndexBlock = 4096;
+  constexpr size_t kIndexBlock = 1024;
   std::vector<uint8_t> records(std::min(count, kIndexBlock) * kIndexRecordSize);
-  ReadAhead ahead(kBlockBytes);
+  ReadAhead ahead(blockBytes);
   std::string unpacked;
   bool indexEnds = false;
   for (size_t first = 0; first < count; first += kIndexBlock) {

@@ -15,6 +15,7 @@
 // marked unreadable: what it holds is not known.
 #pragma once
 
+#include <cstddef>
 #include <cstdint>
 #include <functional>
 #include <string_view>
@@ -39,6 +40,9 @@ struct MessageIds {
 // Refuses an area that does not exist, an index that is there but cannot be
 // opened, and a text file that cannot be opened while the index holds
 // messages ("Quorvex corrupted!").
-Outcome forEachMessageIds(Base& base, int area, const std::function<void(int, const MessageIds&)>& each);
+// The text file is read in blocks of `blockBytes`.
+constexpr size_t kMessageIdsBlockBytes = 1 << 20;
+Outcome forEachMessageIds(Base& base, int area, const std::function<void(int, const MessageIds&)>& each,
+                          size_t blockBytes = kMessageIdsBlockBytes);
 
 }  // namespace msgbase
