@@ -74,6 +74,20 @@ TEST_F(FileAttachTest, AnAttachWithAFileMissingIsHeldAndNamedUntilTheFileIsThere
   EXPECT_EQ(readHostFile("out/014c0064.flo"), here + "/attach/a.txt\n" + here + "/attach/b.txt\n");
 }
 
+TEST_F(FileAttachTest, AnExportKilledAtAnyStepSendsTheNetmailAndItsFilesOnceWhenRunAgain) {
+  writeHostFile("attach/a.zip", "a");
+  writeHostFile("attach/b.zip", "b");
+  attach("a.zip ^b.zip");
+  exportKilledAtEveryStep([&] {
+    exportAnew();
+    EXPECT_EQ(readPacket(readHostFile("out/014c0064.out")).size(), 1u);
+    EXPECT_EQ(readHostFile("out/014c0064.flo"), here + "/attach/a.zip\n^" + here + "/attach/b.zip\n");
+    EXPECT_TRUE(sent(0));
+    for (const auto& e : fs::directory_iterator("out"))
+      EXPECT_TRUE(e.path().extension() == ".out" || e.path().extension() == ".flo") << e.path();
+  });
+}
+
 TEST_F(FileAttachTest, AStoppedPlacingListsTheFilesItHadNotListedOnce) {
   // As a run leaves it when stopped after placing its raw packet: the note, no NAME.pkt.part.
   attach("x.zip");

@@ -89,5 +89,15 @@ TEST_F(FileRequestTest, TheExportWritesTheRequestFileOnceAndMarksTheNetmailSent)
   EXPECT_TRUE(status(3) & msgbase::kStatusSent);
 }
 
+TEST_F(FileRequestTest, AnExportKilledAtAnyStepRequestsOnceWhenRunAgain) {
+  request("FILES !Sesamo NODELIST.ZIP");
+  exportKilledAtEveryStep([&] {
+    exportAnew();
+    EXPECT_EQ(readHostFile("out/014c0064.req"), "FILES !Sesamo\nNODELIST.ZIP\n");
+    EXPECT_EQ(readHostFile("out/014c0064.flo"), "");
+    EXPECT_TRUE(status(0) & msgbase::kStatusSent);
+  });
+}
+
 }  // namespace
 }  // namespace exchange

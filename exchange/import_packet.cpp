@@ -9,6 +9,7 @@
 #include "exchange/charset.h"
 #include "exchange/import_journal.h"
 #include "exchange/import_message.h"
+#include "exchange/new_area.h"
 #include "exchange/import_replies.h"
 #include "exchange/packet.h"
 #include "exchange/packet_address.h"
@@ -93,7 +94,9 @@ struct PacketImporter::State {
       return "wrong packet password (from " + msgbase::formatCompactAddress(header.orig) + ")";
     PackedMessage m;
     while (reader.next(m)) {
-      if (areas_.bad < 0 && prepareMessage(base_, areas_, header, *sender, m).area < 0)
+      if (areas_.bad >= 0) continue;
+      const PreparedMessage p = prepareMessage(base_, areas_, header, *sender, m);
+      if (p.area < 0 && p.newArea.empty())
         return "it holds mail for no area of this base, and there is no " + std::string(kBadMailTag) + " area";
     }
     unreadable = file.readFailed();
@@ -103,6 +106,24 @@ struct PacketImporter::State {
     return "";
   }
 
+  // Makes the echomail area of `tag` for mail from `sender`; false when it
+  // cannot be made now (the message then goes where it would without).
+  bool makeArea(const std::string& tag, const Peer& sender) {
+    areaLock_.release();  // the tables' lock comes before any area's
+    msgbase::Result<EchoArea> area = echoAreaFor(base_, tag, sender.number);
+    if (!area) {
+      tellRefusal(format("no area made for %s: %s", tag.c_str(), area.refusal().text.c_str()));
+      return false;
+    }
+    areas_.echomailByTag[tag] = area->area;
+    if (area->made) {
+      summary_.madeAreas.push_back(format("area %d made for %s", area->area, tag.c_str()));
+      msgbase::logLine(base_, ' ', format("area %d made for %s, from %s", area->area, tag.c_str(),
+                                          msgbase::formatCompactAddress(sender.record.address).c_str()), 3);
+    }
+    return true;
+  }
+
   AreaReplies& repliesOf(int area) {
     auto found = replies_.find(area);
     if (found != replies_.end()) return found->second;
@@ -110,6 +131,11 @@ struct PacketImporter::State {
   }
 
   void importPacket(const std::string& path, const std::string& shownName) {
+    storePacket(path, shownName);
+    areaLock_.release();
+  }
+
+  void storePacket(const std::string& path, const std::string& shownName) {
     PacketHeader header;
     const Peer* sender = nullptr;
     bool unreadable = false;
@@ -140,6 +166,7 @@ struct PacketImporter::State {
     for (uint32_t ordinal = 0; reader.next(m); ++ordinal) {
       if (resume && ordinal < resume->message) continue;
       PreparedMessage p = prepareMessage(base_, areas_, header, *sender, m);
+      if (!p.newArea.empty() && makeArea(p.newArea, *sender)) p = prepareMessage(base_, areas_, header, *sender, m);
       if (!storeMessage(p, ordinal, resume, journal, stored)) {
         flushHeld();
         leftForNextRun(shownName + ": a message could not be stored; it stays for the next run");
@@ -176,11 +203,11 @@ struct PacketImporter::State {
       bool resumingHere = resume && resume->message == ordinal;
       if (resumingHere && part < resume->part) continue;
       // The number and text position noted in the run's journal must be the
-      // ones the append takes, so no other program may append in between.
+      // ones the append takes, so no other program may append in between. The
+      // lock is kept across the run of messages for one area.
       const int lockedArea = resumingHere && part == resume->part && resume->area >= 0 ? resume->area : p.area;
-      msgbase::Result<msgbase::BaseLock> areaLock = msgbase::lockArea(base_, lockedArea);
-      if (!areaLock) {
-        tellRefusal(areaLock.refusal().text);
+      if (msgbase::Outcome locked = areaLock_.hold(base_, lockedArea); !locked) {
+        tellRefusal(locked.refusal().text);
         return false;
       }
       msgbase::OpenArea* lockedFiles = heldArea(lockedArea);
@@ -327,6 +354,7 @@ struct PacketImporter::State {
   std::vector<Peer> peers_;
   AreaDirectory areas_;
   std::map<int, msgbase::OpenArea> held_;
+  msgbase::AreaRunLock areaLock_;
   std::map<int, AreaReplies> replies_;
   std::set<int> touched_;
 };

@@ -110,16 +110,29 @@ std::vector<std::string> splitIntoParts(std::string_view text, const SplitMark& 
   return parts;
 }
 
-std::optional<std::string> msgidKeyOf(std::string_view text) {
-  const std::optional<std::string_view> msgid = msgbase::controlValue(text, "MSGID:");
-  if (!msgid) return std::nullopt;
-  std::string key(*msgid);
-  if (const auto split = msgbase::findControlLine(text, "SPLIT:")) {
-    const std::string_view line = text.substr(split->start + 1, split->end - split->start - 1);
-    if (line.size() >= 50 && line[47] == '/' && numberOf(line.substr(45, 2)) > 1 && numberOf(line.substr(48, 2)) >= 0)
-      key.append("\x01").append(line.substr(45, 5));
-  }
+std::string msgidKey(std::string_view msgid, std::string_view splitLine) {
+  std::string key(msgid);
+  const std::string_view line = splitLine;
+  if (line.size() >= 50 && line[47] == '/' && numberOf(line.substr(45, 2)) > 1 && numberOf(line.substr(48, 2)) >= 0)
+    key.append("\x01").append(line.substr(45, 5));
   return key;
+}
+
+std::optional<std::string> msgidKeyOf(std::string_view text) {
+  // The MSGID and the SPLIT line count among the control lines of the head
+  // (after an AREA line), the first of each, as the area's MSGID reader reads
+  // them from stored texts.
+  std::string_view msgid, split;
+  bool found = false;
+  const size_t head = headLength(text);
+  for (size_t at = text.starts_with("AREA:") ? pastLine(text, 0) : 0; at < head; at = pastLine(text, at)) {
+    const std::string_view line = text.substr(at, msgbase::lineEnd(text, at) - at);
+    if (!found)
+      if (const std::optional<std::string_view> value = msgbase::controlLineValue(line, "MSGID:")) msgid = *value, found = true;
+    if (split.empty() && msgbase::controlLineValue(line, "SPLIT:")) split = line.substr(1);
+  }
+  if (msgid.empty()) return std::nullopt;
+  return msgidKey(msgid, split);
 }
 
 std::string partSubject(std::string_view subject, size_t part, size_t total, size_t limit) {
