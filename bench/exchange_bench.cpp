@@ -3,24 +3,29 @@
 //
 // BM_ImportOurs tosses one packet of 10,000 echomail messages with `quorvex
 // import` into an empty area; BM_ImportCrashmail tosses the same packet with
-// crashmail into a JAM area. BM_ExportOurs exports 10,000 new messages of one
-// area with `quorvex export`; BM_ExportCrashmail scans as many new messages
-// of a *.MSG area with crashmail. Set-up happens outside the timed part; the
-// times are wall-clock times of the child processes.
+// crashmail into a JAM area. BM_ExportOurs/N exports N new messages written
+// at the point (1,000, 10,000 or 100,000, in areas of at most 25,000) with
+// `quorvex export`; BM_ExportCrashmail/N scans as many new messages of a *.MSG
+// area with crashmail. Both send raw packets to the boss. Set-up happens
+// outside the timed part; the times are wall-clock times of the child
+// processes.
 //
 // BM_ImportPeakMemory tosses a packet of 10 MB and one of 100 MB (messages of
 // 10 KB) and reports the peak resident memory of the process: it must not
-// grow with the packet.
+// grow with the packet. BM_ExportPeakMemory/N reports the peak resident memory
+// of `quorvex export` and of crashmail's scan of the same N messages.
 #include <benchmark/benchmark.h>
 
 #include <malloc.h>
 
 #include <chrono>
+#include <cstdio>
 #include <filesystem>
 #include <random>
 
 #include "exchange/testing/child_run.h"
 #include "exchange/testing/exchange_point.h"
+#include "msgbase/area_commands.h"
 #include "msgbase/testing/test_base.h"
 #include "platform/format.h"
 #include "platform/testing/scratch_dir.h"
@@ -145,32 +150,48 @@ void BM_ImportCrashmail(benchmark::State& state) {
 }
 BENCHMARK(BM_ImportCrashmail)->UseManualTime()->Iterations(3)->Unit(benchmark::kMillisecond);
 
-void BM_ExportOurs(benchmark::State& state) {
-  const std::string dir = scratch().root + "/ours-out";
-  std::mt19937 random(11);
-  std::vector<std::string> bodies;
-  for (int i = 0; i < 256; ++i) bodies.push_back(body(random, mailLength(random)) + "--- x\r * Origin: x (2:332/100.7)\r");
-  for (auto _ : state) {
-    makePointWith(dir, "");
-    fs::current_path(dir);
-    {
-      msgbase::Base base;
-      msgbase::openBase(base, msgbase::kWholeBase);
-      msgbase::testing::writeTestArea(base, 1, kMessages, kMessages, [&](int i) {
+// The bodies of the exported messages, written at the point, with their origin line.
+const std::vector<std::string>& exportBodies() {
+  static const std::vector<std::string> bodies = [] {
+    std::mt19937 random(11);
+    std::vector<std::string> b;
+    for (int i = 0; i < 256; ++i) b.push_back(body(random, mailLength(random)) + "--- x\r * Origin: x (2:332/100.7)\r");
+    return b;
+  }();
+  return bodies;
+}
+
+// Our point with `count` new local messages in the echomail areas linked to
+// the boss (1, 2, 3 and 5), at most 25,000 in each.
+void makeExportPoint(const std::string& dir, int count) {
+  makePointWith(dir, "");
+  fs::current_path(dir);
+  {
+    msgbase::Base base;
+    std::FILE* quiet = std::fopen("/dev/null", "w");
+    base.out = base.err = quiet;
+    msgbase::openBase(base, msgbase::kWholeBase);
+    msgbase::createArea(base, 5, {"More chat", "MORE.CHAT", 200, 30, {}});
+    for (int area : {3, 5}) msgbase::linkFriend(base, area, 0);
+    constexpr int kPerArea = 25'000;
+    int written = 0;
+    for (int area : {1, 2, 3, 5}) {
+      const int inArea = std::min(kPerArea, count - written);
+      if (inArea <= 0) break;
+      msgbase::testing::writeTestArea(base, area, inArea, inArea, [&](int i) {
         msgbase::testing::TestMessage m;
-        m.text = bodies[size_t(i) % bodies.size()];
+        m.text = exportBodies()[size_t(written + i) % exportBodies().size()];
         m.attributes = msgbase::kAttrLocal;
         return m;
       });
+      written += inArea;
     }
-    fs::current_path("..");
-    Child c = run(dir, {QUORVEX_PROGRAM, "export"});
-    if (c.exitCode != 0) state.SkipWithError("quorvex export failed");
-    state.SetIterationTime(c.seconds);
+    msgbase::closeAreaTable(base);
+    std::fclose(quiet);
   }
-  state.SetItemsProcessed(state.iterations() * kMessages);
+  fs::current_path("..");
+  malloc_trim(0);
 }
-BENCHMARK(BM_ExportOurs)->UseManualTime()->Iterations(3)->Unit(benchmark::kMillisecond);
 
 // A *.MSG stored message: a 190-byte header and the zero-terminated text.
 std::string msgFile(const std::string& text, int serial) {
@@ -193,23 +214,72 @@ std::string msgFile(const std::string& text, int serial) {
   return bytes + platform::format("\x01MSGID: 2:332/100.7 %08x\r", serial) + text + '\0';
 }
 
+// Crashmail with the same `count` messages, new in its *.MSG area.
+void makeCrashmailExport(const std::string& dir, int count) {
+  makeCrashmailSide(dir, "MSG");
+  for (int i = 0; i < count; ++i)
+    writeHostFile(dir + "/msg/itchat/" + std::to_string(i + 2) + ".msg",
+                  msgFile(exportBodies()[size_t(i) % exportBodies().size()], i + 1));
+}
+
+std::vector<std::string> exportCommand() { return {QUORVEX_PROGRAM, "export"}; }
+std::vector<std::string> scanCommand(const std::string& dir) {
+  return {"/usr/bin/crashmail", "SETTINGS", dir + "/prefs", "SCAN"};
+}
+
+void BM_ExportOurs(benchmark::State& state) {
+  const int count = int(state.range(0));
+  const std::string dir = scratch().root + "/ours-out";
+  for (auto _ : state) {
+    makeExportPoint(dir, count);
+    Child c = run(dir, exportCommand());
+    if (c.exitCode != 0) state.SkipWithError("quorvex export failed");
+    state.SetIterationTime(c.seconds);
+  }
+  state.SetItemsProcessed(state.iterations() * count);
+}
+BENCHMARK(BM_ExportOurs)->Arg(1'000)->Arg(kMessages)->Arg(100'000)->UseManualTime()->Iterations(3)->Unit(benchmark::kMillisecond);
+
 void BM_ExportCrashmail(benchmark::State& state) {
   if (!haveCrashmail(state)) return;
+  const int count = int(state.range(0));
   const std::string dir = scratch().root + "/crashmail-out";
-  std::mt19937 random(11);
-  std::vector<std::string> bodies;
-  for (int i = 0; i < 256; ++i) bodies.push_back(body(random, mailLength(random)) + "--- x\r * Origin: x (2:332/100.7)\r");
   for (auto _ : state) {
-    makeCrashmailSide(dir, "MSG");
-    for (int i = 0; i < kMessages; ++i)
-      writeHostFile(dir + "/msg/itchat/" + std::to_string(i + 2) + ".msg", msgFile(bodies[size_t(i) % bodies.size()], i + 1));
-    Child c = run(dir, {"/usr/bin/crashmail", "SETTINGS", dir + "/prefs", "SCAN"});
+    makeCrashmailExport(dir, count);
+    Child c = run(dir, scanCommand(dir));
     if (c.exitCode != 0) state.SkipWithError("crashmail scan failed");
     state.SetIterationTime(c.seconds);
   }
-  state.SetItemsProcessed(state.iterations() * kMessages);
+  state.SetItemsProcessed(state.iterations() * count);
 }
-BENCHMARK(BM_ExportCrashmail)->UseManualTime()->Iterations(3)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_ExportCrashmail)->Arg(1'000)->Arg(kMessages)->Arg(100'000)->UseManualTime()->Iterations(3)->Unit(benchmark::kMillisecond);
+
+// The peak resident memory of a program run to its end in `dir`, in MiB,
+// measured by /usr/bin/time around it: a child started straight from this
+// process would count the pages it shared with it before exec.
+double peakMegabytes(benchmark::State& state, const std::string& dir, const std::vector<std::string>& command) {
+  std::vector<std::string> words = {"/usr/bin/time", "-f", "%M", "-o", dir + "/../peak.txt"};
+  words.insert(words.end(), command.begin(), command.end());
+  Child c = run(dir, words);
+  if (c.exitCode != 0) state.SkipWithError((command[0] + " failed").c_str());
+  state.SetIterationTime(c.seconds);
+  return std::stod(platform::testing::readHostFile(dir + "/../peak.txt")) / 1024.0;
+}
+
+void BM_ExportPeakMemory(benchmark::State& state) {
+  const int count = int(state.range(0));
+  const std::string ours = scratch().root + "/memory-out";
+  const std::string theirs = scratch().root + "/crashmail-memory";
+  for (auto _ : state) {
+    makeExportPoint(ours, count);
+    state.counters["peak_rss_MB"] = peakMegabytes(state, ours, exportCommand());
+    if (!haveCrashmail(state)) return;
+    makeCrashmailExport(theirs, count);
+    state.counters["crashmail_rss_MB"] = peakMegabytes(state, theirs, scanCommand(theirs));
+    state.counters["ratio"] = state.counters["peak_rss_MB"] / state.counters["crashmail_rss_MB"];
+  }
+}
+BENCHMARK(BM_ExportPeakMemory)->Arg(kMessages)->Arg(100'000)->UseManualTime()->Iterations(1)->Unit(benchmark::kMillisecond);
 
 void BM_ImportPeakMemory(benchmark::State& state) {
   const int megabytes = int(state.range(0));
@@ -218,19 +288,9 @@ void BM_ImportPeakMemory(benchmark::State& state) {
   const std::string dir = scratch().root + "/memory";
   for (auto _ : state) {
     makePointWith(dir, packet);
-    // Measured by /usr/bin/time around the program: a child started straight
-    // from this process would count the pages it shared with it before exec.
-    auto peakOf = [&](const std::string& program, const std::string& argument) {
-      std::vector<std::string> words = {"/usr/bin/time", "-f", "%M", "-o", dir + "/peak.txt", program};
-      if (!argument.empty()) words.push_back(argument);
-      Child c = run(dir, words);
-      if (c.exitCode != 0) state.SkipWithError((program + " failed").c_str());
-      state.SetIterationTime(c.seconds);
-      return std::stod(platform::testing::readHostFile(dir + "/peak.txt")) / 1024.0;
-    };
-    state.counters["peak_rss_MB"] = peakOf(QUORVEX_PROGRAM, "import");
+    state.counters["peak_rss_MB"] = peakMegabytes(state, dir, {QUORVEX_PROGRAM, "import"});
     state.counters["packet_MB"] = double(fs::file_size(packet)) / 1e6;
-    state.counters["true_rss_MB"] = peakOf("/bin/true", "");
+    state.counters["true_rss_MB"] = peakMegabytes(state, dir, {"/bin/true"});
   }
 }
 BENCHMARK(BM_ImportPeakMemory)->Arg(10)->Arg(100)->UseManualTime()->Iterations(1)->Unit(benchmark::kMillisecond);

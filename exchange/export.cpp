@@ -9,6 +9,7 @@
 
 #include "exchange/charset.h"
 #include "exchange/file_attach.h"
+#include "exchange/file_request.h"
 #include "exchange/msgid.h"
 #include "exchange/outbound.h"
 #include "exchange/packet_placing.h"
@@ -40,11 +41,11 @@ bool isNewLocalMail(const CompleteMessage& m) {
          !(m.status & (msgbase::kStatusDeleted | msgbase::kStatusSent));
 }
 
-struct MessageRef {
-  int area, message;
-  bool kill;                 // Kill/sent and not locked
-  bool unsendable = false;   // its MSGID could not be kept: its packet must not go
-};
+// New MSGIDs are stored in batches of about this many bytes of text records,
+// and packets written in blocks of about this size: what the export holds
+// stays the same however many messages it sends.
+constexpr size_t kMsgidBatchBytes = 64 * 1024;
+constexpr size_t kPacketBlockBytes = 64 * 1024;
 
 // One packet being written for a friend and flavour.
 struct Outgoing {
@@ -53,9 +54,31 @@ struct Outgoing {
   OutboundPlace place;
   std::string partial;  // host path of the packet being written
   platform::File file;
-  std::vector<MessageRef> messages;
+  std::string pending;  // packed messages not written yet
+  std::vector<SentMark> messages;  // runs of consecutive messages
+  int messageCount = 0;
   bool ok = true;
   std::vector<std::string> fileLines;  // of the files attached to its messages
+
+  void write(const std::string& bytes) {
+    if (ok) ok = file.write(bytes.data(), bytes.size());
+  }
+  void writePending() {
+    write(pending);
+    pending.clear();
+  }
+  // Adds a message to the runs: the next one of the last run, with the same kill, extends it.
+  void note(int area, int message, bool kill) {
+    ++messageCount;
+    if (!messages.empty()) {
+      SentMark& last = messages.back();
+      if (last.area == area && last.kill == kill && last.message + last.count == message) {
+        ++last.count;
+        return;
+      }
+    }
+    messages.push_back({area, message, kill});
+  }
 };
 
 // The station address that mail for `to` comes from: the AKA in its zone, else the main one.
@@ -102,6 +125,7 @@ class Exporter {
     summary_.failed += finishStoppedExports(placing_, peers_);
     for (int area = 0; area < base_.node.areaCount; ++area) exportArea(area);
     finishAll();
+    if (!requestMarks_.messages.empty()) applySentMarks(placing_, requestMarks_);
     return summary_;
   }
 
@@ -136,7 +160,7 @@ class Exporter {
     for (int n = 0; n < count; ++n) {
       msgbase::Result<CompleteMessage> m = reader->storedMessage(n);
       if (!m || !isNewLocalMail(*m)) continue;
-      if (!giveMsgid(n, *m, aka)) {
+      if (!giveMsgid(*reader, n, *m, aka)) {
         tell(format("message %d of area %d: cannot reserve a MSGID; it stays for the next run", n, area));
         ++summary_.failed;
         continue;
@@ -153,35 +177,41 @@ class Exporter {
     }
     if (any) ++summary_.areas;
     storeNewMsgids(*reader);
+    if (storedMsgids_ && !reader->flush()) storeFailed(area);
+    storedMsgids_ = false;
+  }
+
+  // Stores the MSGIDs given so far in the area; each batch leaves the area's
+  // files whole, some of its messages pointing at their new text records.
+  void storeNewMsgids(msgbase::OpenArea& files) {
+    if (newMsgids_.empty()) return;
+    if (!files.replaceTexts(newMsgids_)) storeFailed(files.number());
+    storedMsgids_ = true;
+    newMsgids_.clear();
+    newMsgidBytes_ = 0;
   }
 
   // A message whose MSGID cannot be stored does not go out: a copy sent
   // again later would carry another one. The MSGIDs are on the disk before
   // the packets that carry them.
-  void storeNewMsgids(msgbase::OpenArea& files) {
-    if (newMsgids_.empty()) return;
-    const int area = files.number();
-    const bool stored = bool(files.replaceTexts(newMsgids_));
-    if (!files.flush() || !stored) {
-      tell(format("area %d: cannot store the MSGIDs of its new messages; they stay for the next run", area));
-      for (auto& [key, out] : outgoing_)
-        for (MessageRef& r : out->messages)
-          if (r.area == area) r.unsendable = true;
-    }
-    newMsgids_.clear();
+  void storeFailed(int area) {
+    if (!unsendableAreas_.insert(area).second) return;
+    tell(format("area %d: cannot store the MSGIDs of its new messages; they stay for the next run", area));
   }
 
   // A message without a MSGID gets one in the base before it goes out: replies
   // to it then find it, and a run stopped before its packet is complete sends
   // it again under the same MSGID, which the other side takes for a dupe.
-  bool giveMsgid(int n, CompleteMessage& m, const msgbase::AddressEntry& aka) {
+  bool giveMsgid(msgbase::OpenArea& files, int n, CompleteMessage& m, const msgbase::AddressEntry& aka) {
     if (msgbase::controlValue(m.text, "MSGID:")) return true;
     uint32_t serial = serials_.next();
     if (!serial) return false;
     m.text = "\x01MSGID: " + msgidValue(base_, aka, serial) + "\r" + m.text;
     // Too long for the base with the line: it goes out with it all the same.
     if (m.text.size() > msgbase::kMaxUnpackedText) return true;
-    newMsgids_.emplace_back(n, msgbase::encodeRecord(m));  // stored once the area has been read
+    newMsgids_.emplace_back(n, msgbase::encodeRecord(m));
+    newMsgidBytes_ += newMsgids_.back().second.bytes.capacity();
+    if (newMsgidBytes_ >= kMsgidBatchBytes) storeNewMsgids(files);
     return true;
   }
 
@@ -197,6 +227,8 @@ class Exporter {
                                           msgbase::formatCompactAddress(to).c_str()), 3);
       return false;
     }
+    if (m.header.attributes & (msgbase::kAttrFileRequest | msgbase::kAttrFileUpdateRequest))
+      return requestFiles(area, n, m, *via, kill);
     PackedMessage p;
     p.origNode = m.header.origNode;
     p.origNet = m.header.origNet;
@@ -208,16 +240,38 @@ class Exporter {
     OutgoingAttach attach;
     if (m.header.attributes & msgbase::kAttrFileAttached) {
       attach = outgoingAttach(base_, m.subject);
-      if (!attach.problem.empty()) {
-        summary_.held.push_back(format("message %d of area %d: %s", n, area, attach.problem.c_str()));
-        --summary_.messages;
-        msgbase::logLine(base_, '!', "file attach not sent, " + summary_.held.back(), 3);
-        return false;
-      }
+      if (!attach.problem.empty()) return hold(area, n, "file attach", attach.problem);
       p.subject = attach.subject;
     }
     add(*via, flavourOf(m.header.attributes, via->record.flags), p, {area, n, kill}, attach.flowLines);
     return true;
+  }
+
+  // A file request goes as lines of the request file of the friend it goes
+  // through, not as mail; it is marked sent with the packets' messages.
+  bool requestFiles(int area, int n, const CompleteMessage& m, const Peer& via, bool kill) {
+    const FileRequest request =
+        fileRequest(base_, m.subject, m.header.attributes & msgbase::kAttrFileUpdateRequest);
+    if (!request.problem.empty()) return hold(area, n, "file request", request.problem);
+    std::optional<OutboundPlace> place = outboundPlace(base_, via.record.address);
+    if (!place || !placeFileRequest(*place, flavourOf(m.header.attributes, via.record.flags), request.lines,
+                                    settings_.busyPatienceSeconds, [this](const std::string& t) { tell(t); })) {
+      if (!place) tell("no outbound directory for " + msgbase::formatCompactAddress(via.record.address));
+      ++summary_.failed;
+      --summary_.messages;
+      return false;
+    }
+    requestMarks_.messages.push_back({area, n, kill});
+    return true;
+  }
+
+  // A netmail that cannot go as it stands (a file it names is missing): said
+  // in the summary and the log, left for the next run.
+  bool hold(int area, int n, const char* what, const std::string& problem) {
+    summary_.held.push_back(format("message %d of area %d: %s", n, area, problem.c_str()));
+    --summary_.messages;
+    msgbase::logLine(base_, '!', std::string(what) + " not sent, " + summary_.held.back(), 3);
+    return false;
   }
 
   void exportEchomail(int area, int n, const CompleteMessage& m, const std::string& tag,
@@ -243,7 +297,7 @@ class Exporter {
     p.subject = m.subject;
   }
 
-  void add(const Peer& peer, Flavour flavour, const PackedMessage& message, MessageRef ref,
+  void add(const Peer& peer, Flavour flavour, const PackedMessage& message, SentMark ref,
            const std::vector<std::string>& fileLines = {}) {
     Outgoing* out = outgoingFor(peer, flavour);
     if (!out) {
@@ -251,10 +305,9 @@ class Exporter {
       --summary_.messages;
       return;
     }
-    std::string bytes;
-    appendPackedMessage(message, bytes);
-    if (out->ok) out->ok = out->file.write(bytes.data(), bytes.size());
-    out->messages.push_back(ref);
+    appendPackedMessage(message, out->pending);
+    if (out->pending.size() >= kPacketBlockBytes) out->writePending();
+    out->note(ref.area, ref.message, ref.kill);
     out->fileLines.insert(out->fileLines.end(), fileLines.begin(), fileLines.end());
   }
 
@@ -267,7 +320,7 @@ class Exporter {
       tell("no outbound directory for " + msgbase::formatCompactAddress(peer.record.address));
       return nullptr;
     }
-    auto out = std::make_unique<Outgoing>(Outgoing{&peer, flavour, *place, "", {}, {}, true, {}});
+    auto out = std::make_unique<Outgoing>(Outgoing{&peer, flavour, *place, "", {}, {}, {}, 0, true, {}});
     // Never the name of a packet a stopped run left unfinished.
     do out->partial = place->directory + format("%08x.pkt", packetStamp());
     while (platform::fileExists(out->partial + ".part") || platform::fileExists(sentMarksPath(out->partial)));
@@ -279,7 +332,6 @@ class Exporter {
            "; its mail stays for the next run");
       return nullptr;
     }
-    std::setvbuf(out->file.stream(), nullptr, _IOFBF, 256 * 1024);
     PacketHeader header;
     msgbase::AddressEntry aka = akaFor(base_, peer.record.address);
     header.orig = aka.address;
@@ -297,7 +349,9 @@ class Exporter {
     header.password = packetPassword(peer);
     uint8_t headerBytes[kPacketHeaderSize];
     encodePacketHeader(header, headerStyleFor(peer), headerBytes);
-    out->ok = out->file.write(headerBytes, sizeof headerBytes);
+    // A block and the longest message that can go over it.
+    out->pending.reserve(kPacketBlockBytes + msgbase::kTextBufferSize + 4096);
+    out->pending.assign(reinterpret_cast<const char*>(headerBytes), sizeof headerBytes);
     return outgoing_.emplace(key, std::move(out)).first->second.get();
   }
 
@@ -308,11 +362,11 @@ class Exporter {
   void finishAll() {
     for (auto& [key, out] : outgoing_) {
       bool sendable = std::none_of(out->messages.begin(), out->messages.end(),
-                                   [](const MessageRef& r) { return r.unsendable; });
+                                   [this](const SentMark& r) { return unsendableAreas_.count(r.area); });
       if (!sendable) platform::removeHost(out->partial + ".part");
       if (!sendable || !finish(*out)) {
-        summary_.failed += int(out->messages.size());
-        summary_.messages -= int(out->messages.size());
+        summary_.failed += out->messageCount;
+        summary_.messages -= out->messageCount;
         continue;
       }
       ++summary_.packets;
@@ -328,17 +382,16 @@ class Exporter {
   // Ends the packet and hands it to the placing (packet_placing.h); true
   // when it was placed and its messages marked.
   bool finish(Outgoing& out) {
-    std::string end;
-    appendPacketEnd(end);
-    bool ok = out.ok && out.file.write(end.data(), end.size()) && out.file.sync();
+    appendPacketEnd(out.pending);
+    out.writePending();
+    bool ok = out.ok && out.file.sync();
     ok = out.file.close() && ok;
     if (!ok) {
       platform::removeHost(out.partial + ".part");
       tell("cannot write the packet for " + msgbase::formatCompactAddress(out.peer->record.address) + "; its mail stays for the next run");
       return false;
     }
-    FinishedPacket packet{out.peer, out.flavour, out.place, out.partial, {}, out.fileLines};
-    for (const MessageRef& r : out.messages) packet.messages.push_back({r.area, r.message, r.kill});
+    FinishedPacket packet{out.peer, out.flavour, out.place, out.partial, std::move(out.messages), out.fileLines};
     return placePacket(placing_, packet);
   }
 
@@ -351,8 +404,12 @@ class Exporter {
   std::vector<Peer> peers_;
   MsgIdSerials serials_;
   PacketPlacing placing_;
-  std::vector<std::pair<int, msgbase::EncodedRecord>> newMsgids_;  // of the area being read
+  std::vector<std::pair<int, msgbase::EncodedRecord>> newMsgids_;  // of the area being read, not stored yet
+  size_t newMsgidBytes_ = 0;   // the storage their records take
+  bool storedMsgids_ = false;  // some were stored in the area being read
+  std::set<int> unsendableAreas_;  // areas whose MSGIDs could not be stored
   std::map<std::pair<int, int>, std::unique_ptr<Outgoing>> outgoing_;
+  SentMarks requestMarks_;  // file requests written into their request files
   ExportSummary summary_;
   uint32_t stampOffset_ = 0;
 };

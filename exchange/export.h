@@ -9,10 +9,16 @@
 // friend that netmailRoute() names. The packet takes the friend's packet
 // password and flavour; it becomes a ZIP bundle listed in the flow file when
 // the friend has a packer, else a raw packet (".out" and the like), merged
-// into one already waiting there. Only once a packet is complete on disk are
-// its messages marked Sent, and those with Kill/sent (unless locked) deleted;
+// into one already waiting there. A message without a MSGID gets one, stored
+// in the base in batches as the area is read, so the export holds no more
+// than a batch whatever the number of messages. Only once a packet is
+// complete on disk are its messages marked Sent, and those with Kill/sent
+// (unless locked) deleted;
 // the note of sent_marks.h makes the placing and the marks one step, which
 // the next run finishes when this one was stopped or failed between them.
+// A file attach sends the files its subject names with its packet
+// (file_attach.h); a file request goes into the friend's request file instead
+// of a packet (file_request.h).
 #pragma once
 
 #include <string>
@@ -32,7 +38,8 @@ struct ExportSummary {
   int packets = 0;   // raw packets and bundles written
   int unrouted = 0;  // netmail with no friend to go through: left for the next run
   int failed = 0;    // messages whose packet could not be written: left for the next run
-  // File attaches held back because a file is not there, each said as
+  // Netmails held back because they cannot go as they stand (a file attach
+  // whose file is not there, a file request without a name), each said as
   // "message 3 of area 0: report.zip missing": left for the next run.
   std::vector<std::string> held;
 };

@@ -6,6 +6,7 @@
 
 #include "exchange/bundle.h"
 #include "exchange/testing/exchange_point.h"
+#include "msgbase/base_check.h"
 #include "msgbase/control_lines.h"
 
 namespace exchange {
@@ -176,6 +177,41 @@ TEST_F(ExportTest, KillSentMessagesAreDeletedUnlessLockedAndImportedMailNeverLea
   EXPECT_TRUE(stored(0, 0).status & msgbase::kStatusDeleted);
   EXPECT_FALSE(stored(0, 1).status & msgbase::kStatusDeleted);
   EXPECT_FALSE(stored(0, 2).status & msgbase::kStatusSent);
+}
+
+TEST_F(ExportTest, AnAreaOfManyMessagesGoesOutWholeWithTheMsgidsItsBaseKeeps) {
+  make();
+  // Enough text for several batches of stored MSGIDs; an imported message and
+  // a Kill/sent one in between break the runs of marked messages.
+  constexpr int kMessages = 60;
+  for (int i = 0; i < kMessages; ++i) {
+    std::string body;
+    for (int line = 0; body.size() < 3000; ++line) body += "messaggio " + std::to_string(i) + " riga " + std::to_string(line) + "\n";
+    post(1, body, i == 40 ? msgbase::kAttrKillSent : 0);
+    if (i == 20) {
+      msgbase::CompleteMessage imported = stored(1, i);
+      imported.header.attributes = 0;
+      ASSERT_TRUE(msgbase::appendRecord(base, 1, msgbase::encodeRecord(imported)));
+    }
+  }
+  ASSERT_EQ(exportSummaryText(exportMail(base, {})), "areas 1, messages out 60, packets 1, unrouted 0, failed 0");
+  auto mail = readPacket(readHostFile("out/014c0064.out"));
+  ASSERT_EQ(mail.size(), size_t(kMessages));
+  for (int n = 0, sent = 0; n <= kMessages; ++n) {
+    const msgbase::CompleteMessage m = stored(1, n);
+    if (n == 21) {
+      EXPECT_FALSE(m.status & msgbase::kStatusSent);
+      continue;
+    }
+    const PackedMessage& out = mail[size_t(sent++)];
+    EXPECT_NE(out.text.find("messaggio " + std::to_string(n - (n > 21)) + " riga 0\r"), std::string::npos) << n;
+    EXPECT_EQ(msgbase::controlValue(m.text, "MSGID:"), msgbase::controlValue(out.text, "MSGID:")) << n;
+    EXPECT_TRUE(m.status & msgbase::kStatusSent) << n;
+    EXPECT_EQ(bool(m.status & msgbase::kStatusDeleted), n == 41) << n;
+  }
+  for (const msgbase::CheckFinding& finding : msgbase::checkBase(base))
+    if (finding.area >= 0) ADD_FAILURE() << msgbase::describeFinding(finding);
+  EXPECT_EQ(exportMail(base, {}).messages, 0);
 }
 
 TEST_F(ExportTest, DestinationBusyWithTheMailerKeepsItsMailForTheNextRun) {

@@ -10,7 +10,7 @@
 #include "exchange/export.h"
 #include "exchange/outbound.h"
 #include "exchange/packet_placing.h"
-#include "exchange/testing/exchange_point.h"
+#include "exchange/testing/file_point.h"
 #include "msgbase/message_index.h"
 
 namespace exchange {
@@ -21,25 +21,12 @@ using platform::testing::readHostFile;
 using platform::testing::writeHostFile;
 namespace fs = std::filesystem;
 
-class FileAttachTest : public ::testing::Test {
+class FileAttachTest : public FilePointTest {
  protected:
-  void SetUp() override {
-    makePoint(base);
-    base.out = base.err = out.stream();
-    base.now = msgbase::testing::sampleTime;
-    here = fs::current_path().string();
-    platform::testing::makeHostDir("attach");
-  }
   int attach(const std::string& subject, uint16_t more = 0) {
-    return postAtPoint(base, 0, "Ecco i file\n", subject, "Boss Sysop", kBoss,
-                       uint16_t(msgbase::kAttrPrivate | msgbase::kAttrFileAttached | more));
+    return netmailToBoss(subject, uint16_t(msgbase::kAttrFileAttached | more), "Ecco i file\n");
   }
-  bool sent(int n) { return storedMessage(base, 0, n).status & msgbase::kStatusSent; }
-
-  platform::testing::ScratchDir scratch;
-  msgbase::testing::CapturedStream out;
-  msgbase::Base base;
-  std::string here;
+  bool sent(int n) { return status(n) & msgbase::kStatusSent; }
 };
 
 TEST_F(FileAttachTest, TheFilesGoInTheFlowFileOfTheNetmailsFlavourAndStay) {
@@ -85,6 +72,20 @@ TEST_F(FileAttachTest, AnAttachWithAFileMissingIsHeldAndNamedUntilTheFileIsThere
   EXPECT_EQ(exportSummaryText(s), "areas 1, messages out 1, packets 1, unrouted 0, failed 0");
   EXPECT_TRUE(sent(0));
   EXPECT_EQ(readHostFile("out/014c0064.flo"), here + "/attach/a.txt\n" + here + "/attach/b.txt\n");
+}
+
+TEST_F(FileAttachTest, AnExportKilledAtAnyStepSendsTheNetmailAndItsFilesOnceWhenRunAgain) {
+  writeHostFile("attach/a.zip", "a");
+  writeHostFile("attach/b.zip", "b");
+  attach("a.zip ^b.zip");
+  exportKilledAtEveryStep([&] {
+    exportAnew();
+    EXPECT_EQ(readPacket(readHostFile("out/014c0064.out")).size(), 1u);
+    EXPECT_EQ(readHostFile("out/014c0064.flo"), here + "/attach/a.zip\n^" + here + "/attach/b.zip\n");
+    EXPECT_TRUE(sent(0));
+    for (const auto& e : fs::directory_iterator("out"))
+      EXPECT_TRUE(e.path().extension() == ".out" || e.path().extension() == ".flo") << e.path();
+  });
 }
 
 TEST_F(FileAttachTest, AStoppedPlacingListsTheFilesItHadNotListedOnce) {

@@ -1,9 +1,11 @@
 // Files over a real binkp session: an attach exported here reaches a boss's
-// binkd with its netmail, byte for byte. binkd runs on 127.0.0.1 and a free
-// port, and the boss's binkd is ended by its PID.
+// binkd with its netmail, byte for byte, and a file request is answered in the
+// same call by a request processor that the boss's binkd runs. binkd runs on
+// 127.0.0.1 and a free port, and the boss's binkd is ended by its PID.
 #include <gtest/gtest.h>
 
 #include <filesystem>
+#include <fstream>
 
 #include "exchange/export.h"
 #include "exchange/testing/child_run.h"
@@ -79,6 +81,40 @@ TEST_F(FileSession, AnAttachReachesTheBossWithItsNetmailByteForByte) {
   EXPECT_FALSE(fs::exists("once.txt"));
   EXPECT_FALSE(fs::exists("out/014c0064.flo"));
   EXPECT_TRUE(fs::is_empty(boss + "/insecure"));
+}
+
+// The boss's request processor: each name of the request list (its first
+// word, the password checked) that lies in boss/files goes back; binkd reads
+// the response list while the session runs.
+constexpr const char* kRequestProcessor = R"(#!/bin/sh
+requests=$(sed -n 's/^RequestList //p' "$1" | tr -d '\r')
+responses=$(sed -n 's/^ResponseList //p' "$1" | tr -d '\r')
+files=$(dirname "$0")/files
+cp "$requests" "$(dirname "$0")/request.copy"
+tr -d '\r' < "$requests" | while read -r name password rest; do
+  [ "$password" = "!Sesamo" ] && [ -f "$files/$name" ] && echo "+$files/$name" >> "$responses"
+done
+exit 0
+)";
+
+TEST_F(FileSession, ARequestIsAnsweredInTheSameCall) {
+  fs::create_directories(boss + "/files");
+  const std::string wanted = someBytes(50000);
+  writeHostFile(boss + "/files/NODELIST.ZIP", wanted);
+  writeHostFile(boss + "/files/OTHER.ZIP", "not asked for");
+  writeHostFile(boss + "/freq.sh", kRequestProcessor);
+  std::ofstream(boss + "/binkd.cfg", std::ios::app) << "exec \"!/bin/sh " << boss << "/freq.sh *S\" *.req\n";
+  postAtPoint(base, 0, "", "NODELIST.ZIP !Sesamo MISSING.ZIP !Sesamo", "Boss Sysop", kBoss,
+              msgbase::kAttrPrivate | msgbase::kAttrFileRequest);
+  ASSERT_EQ(exportSummaryText(exportMail(base, {})), "areas 1, messages out 1, packets 0, unrouted 0, failed 0");
+  EXPECT_TRUE(storedMessage(base, 0, 0).status & msgbase::kStatusSent);
+
+  const std::string log = poll();
+  ASSERT_NE(log.find("done (to 2:332/100@fidonet, OK"), std::string::npos) << log;
+  EXPECT_EQ(readHostFile(boss + "/request.copy"), "NODELIST.ZIP !Sesamo\nMISSING.ZIP !Sesamo\n");
+  EXPECT_EQ(readHostFile("in/NODELIST.ZIP"), wanted);
+  EXPECT_FALSE(fs::exists("in/OTHER.ZIP"));
+  EXPECT_FALSE(fs::exists("out/014c0064.req"));
 }
 
 }  // namespace

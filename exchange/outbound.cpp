@@ -110,11 +110,10 @@ bool appendFlowLines(const std::string& flowFile, const std::vector<std::string>
   return flow.close() && ok;
 }
 
-bool flowLists(const std::string& flowFile, const std::string& file) {
-  std::error_code error;
-  std::string absolute = std::filesystem::absolute(file, error).lexically_normal().string();
+std::vector<std::string> flowFileLines(const std::string& flowFile) {
+  std::vector<std::string> lines;
   platform::File flow = platform::File::openHost(flowFile, platform::FileMode::read);
-  if (!flow) return false;
+  if (!flow) return lines;
   std::string text;
   char block[4096];
   while (size_t got = flow.read(block, sizeof block)) text.append(block, got);
@@ -122,11 +121,20 @@ bool flowLists(const std::string& flowFile, const std::string& file) {
   while (start < text.size()) {
     size_t end = text.find('\n', start);
     if (end == std::string::npos) end = text.size();
-    std::string_view line(text.data() + start, end - start);
-    if (!line.empty() && line.back() == '\r') line.remove_suffix(1);
+    std::string line = text.substr(start, end - start);
+    if (!line.empty() && line.back() == '\r') line.pop_back();
+    lines.push_back(std::move(line));
+    start = end + 1;
+  }
+  return lines;
+}
+
+bool flowLists(const std::string& flowFile, const std::string& file) {
+  std::error_code error;
+  std::string absolute = std::filesystem::absolute(file, error).lexically_normal().string();
+  for (std::string_view line : flowFileLines(flowFile)) {
     if (!line.empty() && (line[0] == '^' || line[0] == '#' || line[0] == '~')) line.remove_prefix(1);
     if (line == absolute) return true;
-    start = end + 1;
   }
   return false;
 }

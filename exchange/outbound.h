@@ -58,6 +58,9 @@ bool appendFlowLine(const std::string& flowFile, const std::string& file);
 // Appends the lines (paths with their marks) to the flow file in one write,
 // as appendFlowLine does.
 bool appendFlowLines(const std::string& flowFile, const std::vector<std::string>& lines);
+// The lines of a flow file (or of a request file) without their line ends;
+// none when it cannot be read.
+std::vector<std::string> flowFileLines(const std::string& flowFile);
 // True when a line of the flow file names `file` (with or without a mark).
 bool flowLists(const std::string& flowFile, const std::string& file);
 

@@ -2,7 +2,7 @@
 
 #include <algorithm>
 #include <filesystem>
-#include <map>
+#include <set>
 #include <optional>
 
 #include "exchange/bundle.h"
@@ -182,29 +182,38 @@ bool placePacket(PacketPlacing& placing, const FinishedPacket& packet) {
   }
   if (!applySentMarks(placing, marks)) return false;
   platform::removeHost(marksPath);  // else the next run sets the marks again, which changes nothing
-  msgbase::logLine(placing.base, ' ', format("%zu messages for %s", packet.messages.size(), friendText.c_str()), 3);
+  size_t count = 0;
+  for (const SentMark& m : packet.messages) count += size_t(m.count);
+  msgbase::logLine(placing.base, ' ', format("%zu messages for %s", count, friendText.c_str()), 3);
   return true;
 }
 
 bool applySentMarks(PacketPlacing& placing, const SentMarks& marks) {
-  std::map<int, std::vector<int>> sent, killed;
-  for (const SentMark& m : marks.messages) {
-    sent[m.area].push_back(m.message);
-    if (m.kill) killed[m.area].push_back(m.message);
-  }
+  std::set<int> areas;
+  for (const SentMark& m : marks.messages) areas.insert(m.area);
+  // One area's messages at a time: what is held stays within one area's count.
   bool ok = true;
-  for (auto& [area, messages] : sent) {
+  std::vector<int> sent, killed;
+  for (int area : areas) {
+    sent.clear();
+    killed.clear();
+    for (const SentMark& m : marks.messages) {
+      if (m.area != area) continue;
+      for (int n = m.message; n < m.message + m.count; ++n) {
+        sent.push_back(n);
+        if (m.kill) killed.push_back(n);
+      }
+    }
     // The status bit is the base's own mark of an exported message; the headers stay as written.
-    if (!setStatusBits(placing.base, area, messages, msgbase::kStatusSent)) {
+    if (!setStatusBits(placing.base, area, sent, msgbase::kStatusSent)) {
       placing.tell(format("cannot mark the messages of area %d as sent; the next export marks them", area));
       ok = false;
     }
-  }
-  for (auto& [area, messages] : killed)
-    if (!setStatusBits(placing.base, area, messages, msgbase::kStatusDeleted)) {
+    if (!killed.empty() && !setStatusBits(placing.base, area, killed, msgbase::kStatusDeleted)) {
       placing.tell(format("cannot delete the sent messages of area %d; the next export deletes them", area));
       ok = false;
     }
+  }
   return ok;
 }
 

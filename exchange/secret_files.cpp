@@ -16,11 +16,12 @@ namespace {
 
 namespace fs = std::filesystem;
 
-// Raw packets by flavour, finished packets, and bundles ("*.su0" to "*.saz").
+// Raw packets by flavour, finished packets, bundles ("*.su0" to "*.saz"), and
+// file requests (with the passwords of the files).
 bool carriesMail(const fs::path& file) {
   std::string extension = file.extension().string();
   for (char& c : extension) c = char(platform::lowerAscii(static_cast<unsigned char>(c)));
-  for (const char* packet : {".out", ".cut", ".hut", ".dut", ".pkt"})
+  for (const char* packet : {".out", ".cut", ".hut", ".dut", ".pkt", ".req"})
     if (extension == packet) return true;
   if (extension.size() != 4) return false;
   static const char* const kDays[] = {"mo", "tu", "we", "th", "fr", "sa", "su"};

@@ -1,7 +1,8 @@
 // The files of a point that hold a password or carry one: the friend table
 // and the link settings in the base, the mailer's configurations in the
 // point's directory, and the packets and bundles waiting in the outbound
-// (each carries its packet password). They are made readable by the user
+// (each carries its packet password) with the file requests (the files'
+// passwords). They are made readable by the user
 // alone; the check names those that others may read.
 #pragma once
 

@@ -2,6 +2,7 @@
 
 #include <sstream>
 
+#include "msgbase/record_append.h"
 #include "platform/dos_file.h"
 
 namespace exchange {
@@ -12,8 +13,11 @@ bool writeSentMarks(const std::string& path, const SentMarks& marks) {
     text += "files " + marks.fileFlow + "\n";
     for (const std::string& line : marks.fileLines) text += "file " + line + "\n";
   }
-  for (const SentMark& m : marks.messages)
-    text += std::to_string(m.area) + " " + std::to_string(m.message) + " " + (m.kill ? "1" : "0") + "\n";
+  for (const SentMark& m : marks.messages) {
+    text += std::to_string(m.area) + " " + std::to_string(m.message) + (m.kill ? " 1" : " 0");
+    if (m.count > 1) text += ' ' + std::to_string(m.count);
+    text += '\n';
+  }
   text += "end\n";
   platform::File file = platform::File::openHost(path, platform::FileMode::create);
   bool ok = file && file.write(text.data(), text.size()) && file.sync();
@@ -54,6 +58,8 @@ std::optional<SentMarks> readSentMarks(const std::string& path) {
     SentMark m;
     int kill = 0;
     if (!(fields >> m.area >> m.message >> kill)) return std::nullopt;
+    if (!(fields >> m.count)) m.count = 1;
+    if (m.count < 1 || m.count > msgbase::kMaxMessagesPerArea) return std::nullopt;
     m.kill = kill != 0;
     marks.messages.push_back(m);
   }

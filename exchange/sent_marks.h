@@ -22,7 +22,8 @@
 // Text lines: "packet", or "bundle" and the host paths of the bundle and of
 // its flow file on a line each; when messages have files attached, "files"
 // and the host path of their flow file, then "file" and a flow line per file;
-// then "AREA MESSAGE KILL" per message; "end".
+// then "AREA MESSAGE KILL" per run of consecutive messages, followed by
+// " COUNT" when the run holds more than one; "end".
 #pragma once
 
 #include <optional>
@@ -31,9 +32,11 @@
 
 namespace exchange {
 
+// A run of consecutive messages of an area: `message` and the `count - 1` after it.
 struct SentMark {
   int area = 0, message = 0;
   bool kill = false;  // deleted once sent
+  int count = 1;
 };
 
 struct SentMarks {

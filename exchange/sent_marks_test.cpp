@@ -9,15 +9,20 @@ namespace {
 
 TEST(SentMarks, ANoteReadsBackAsWrittenAndOneNotFinishedReadsAsNone) {
   platform::testing::ScratchDir scratch;
-  SentMarks bundle{"/out/6b27a0e4.mo0", "/out dir/014c0064.flo", {{1, 0, false}, {0, 7, true}}, "", {}};
+  SentMarks bundle{"/out/6b27a0e4.mo0", "/out dir/014c0064.flo", {{1, 0, false}, {0, 7, true, 25000}}, "", {}};
   ASSERT_TRUE(writeSentMarks("a.pkt.sent", bundle));
   std::optional<SentMarks> read = readSentMarks("a.pkt.sent");
   ASSERT_TRUE(read);
   EXPECT_EQ(read->bundle, bundle.bundle);
   EXPECT_EQ(read->flow, bundle.flow);
   ASSERT_EQ(read->messages.size(), 2u);
+  EXPECT_EQ(read->messages[0].count, 1);
   EXPECT_EQ(read->messages[1].message, 7);
+  EXPECT_EQ(read->messages[1].count, 25000);
   EXPECT_TRUE(read->messages[1].kill);
+  // A run no area can hold is no note of ours.
+  platform::testing::writeHostFile("c.pkt.sent", "packet\n1 0 0 40000\nend\n");
+  EXPECT_FALSE(readSentMarks("c.pkt.sent"));
 
   ASSERT_TRUE(writeSentMarks("b.pkt.sent", {"", "", {{2, 3, false}}, "/out/014c0064.flo", {"/a b/x.zip", "^/y"}}));
   ASSERT_TRUE(readSentMarks("b.pkt.sent"));

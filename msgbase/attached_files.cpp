@@ -1,5 +1,6 @@
 #include "msgbase/attached_files.h"
 
+#include <algorithm>
 #include <filesystem>
 
 #include "msgbase/base.h"
@@ -23,12 +24,6 @@ std::string absoluteNormal(const std::string& host) {
   return text;
 }
 
-bool hasControlCharacter(std::string_view name) {
-  for (unsigned char c : name)
-    if (c < 0x20 || c == 0x7F) return true;
-  return false;
-}
-
 std::string problemOf(const std::string& path) {
   std::error_code error;
   fs::file_status status = fs::status(path, error);
@@ -41,6 +36,23 @@ std::string problemOf(const std::string& path) {
 
 }  // namespace
 
+std::vector<std::string_view> subjectWords(std::string_view subject) {
+  std::vector<std::string_view> words;
+  size_t at = 0;
+  while ((at = subject.find_first_not_of(" \t", at)) != std::string_view::npos) {
+    size_t end = std::min(subject.find_first_of(" \t", at), subject.size());
+    words.push_back(subject.substr(at, end - at));
+    at = end;
+  }
+  return words;
+}
+
+bool holdsControlCharacter(std::string_view text) {
+  for (unsigned char c : text)
+    if (c < 0x20 || c == 0x7F) return true;
+  return false;
+}
+
 std::string attachDirectory(const Base& base) {
   std::string dos = base.node.attachDir.str();
   while (!dos.empty() && (dos.back() == '\\' || dos.back() == '/')) dos.pop_back();
@@ -51,16 +63,7 @@ std::string attachDirectory(const Base& base) {
 std::vector<AttachedFile> attachedFiles(const Base& base, std::string_view subject) {
   std::vector<AttachedFile> files;
   const platform::Charset locale = platform::localeCharset();
-  size_t at = 0;
-  while (at < subject.size()) {
-    if (subject[at] == ' ' || subject[at] == '\t') {
-      ++at;
-      continue;
-    }
-    size_t end = subject.find_first_of(" \t", at);
-    if (end == std::string_view::npos) end = subject.size();
-    std::string_view name = subject.substr(at, end - at);
-    at = end;
+  for (std::string_view name : subjectWords(subject)) {
     AttachedFile file;
     if (name[0] == '^' || name[0] == '#') {
       file.after = name[0] == '^' ? AfterSending::remove : AfterSending::truncate;
@@ -68,7 +71,10 @@ std::vector<AttachedFile> attachedFiles(const Base& base, std::string_view subje
       if (name.empty()) continue;
     }
     file.typed = std::string(name);
-    if (hasControlCharacter(name)) {
+    if (holdsControlCharacter(name)) {
+      // Said in the export's summary: a line end of the name never breaks its line there.
+      for (char& c : file.typed)
+        if (holdsControlCharacter({&c, 1})) c = '?';
       file.problem = "control characters in the name";
       files.push_back(std::move(file));
       continue;
@@ -77,7 +83,7 @@ std::vector<AttachedFile> attachedFiles(const Base& base, std::string_view subje
     const bool bare = name.find_first_of("/\\") == std::string_view::npos;
     file.hostPath = absoluteNormal(platform::hostPath(bare ? attachDirectory(base) + "/" + onHost : onHost));
     // The attach directory itself may hold one: the path goes onto a line of its own.
-    file.problem = hasControlCharacter(file.hostPath) ? "control characters in the name" : problemOf(file.hostPath);
+    file.problem = holdsControlCharacter(file.hostPath) ? "control characters in the name" : problemOf(file.hostPath);
     files.push_back(std::move(file));
   }
   return files;

@@ -22,13 +22,18 @@ namespace msgbase {
 
 struct Base;
 
+// The words of a subject that names files: the runs between blanks and tabs.
+std::vector<std::string_view> subjectWords(std::string_view subject);
+// True when the text holds a control character (a byte below 0x20, or 0x7F).
+bool holdsControlCharacter(std::string_view text);
+
 // The host path of the attach directory, without a closing slash.
 std::string attachDirectory(const Base& base);
 
 enum class AfterSending { keep, remove, truncate };
 
 struct AttachedFile {
-  std::string typed;     // the name as the subject holds it (CP437), without its mark
+  std::string typed;     // the name as the subject holds it (CP437), without its mark, control bytes as "?"
   std::string hostPath;  // absolute and normal
   AfterSending after = AfterSending::keep;
   // Empty when the file is there to be sent, else why not: "missing", "not a

@@ -76,8 +76,8 @@ TEST(AttachedFiles, WhatCannotBeSentIsNamed) {
       {"", "no file named in the subject"},
       {"   ^ ", "no file named in the subject"},
       {"sub", "sub not a file"},
-      {"a\rb", "a\rb control characters in the name"},
-      {"x\x01y", "x\x01y control characters in the name"},
+      {"a\rb", "a?b control characters in the name"},
+      {"x\x01y", "x?y control characters in the name"},
   };
   for (const Case& c : cases) EXPECT_EQ(attachProblem(attachedFiles(base, c.subject)), c.problem) << c.subject;
 }

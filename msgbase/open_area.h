@@ -104,8 +104,9 @@ class OpenArea {
   // record points there and the bytes there are the record's own.
   bool holds(int number, int64_t textOffset, const EncodedRecord& record);
   // Gives messages new text records, keeping their numbers, links and status:
-  // the records in one write at the end of the text file, then the index in
-  // one write. The old records stay with nothing pointing at them.
+  // the records in one write at the end of the text file, then the stretch of
+  // the index from the first of the messages to the last in one write. The old
+  // records stay with nothing pointing at them.
   Outcome replaceTexts(const std::vector<std::pair<int, EncodedRecord>>& records);
   // The index record of a message as it is on the disk now, and its rewrite in
   // place ("I can't rewrite the message header" when it fails).

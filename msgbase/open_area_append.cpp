@@ -221,19 +221,30 @@ Outcome OpenArea::replaceTexts(const std::vector<std::pair<int, EncodedRecord>>&
   AppendFiles& w = out_;
   if (w.damaged) return damagedArea();
   if (!w.index || !w.text) return refusal(Status::noSuchMessage, "I can't find the message");
-  std::vector<uint8_t> entries(size_t(w.count) * kIndexRecordSize);
-  if (!readPastBuffer(w.index, 0, entries)) return cannotWriteAreaFile(w.indexName);
+  // Only the stretch of the index from the first message to the last is read and written again.
+  int first = w.count, last = -1;
+  for (const auto& [message, record] : records) {
+    if (message < 0 || message >= w.count) return refusal(Status::noSuchMessage, "I can't find the message");
+    first = std::min(first, message);
+    last = std::max(last, message);
+  }
+  const int64_t entriesAt = int64_t(first) * int64_t(kIndexRecordSize);
+  std::vector<uint8_t> entries(size_t(last - first + 1) * kIndexRecordSize);
+  if (!readPastBuffer(w.index, entriesAt, entries)) return cannotWriteAreaFile(w.indexName);
   // The text records one after the other, closed by the two zeros ...
   int64_t offset = w.nextOffset;
   std::string bytes;
+  size_t length = 2;
+  for (const auto& [message, record] : records) length += record.bytes.size();
+  bytes.reserve(length);
   for (const auto& [message, record] : records) {
-    if (message < 0 || message >= w.count) return refusal(Status::noSuchMessage, "I can't find the message");
     if (offset + int64_t(record.bytes.size()) + 2 > std::numeric_limits<int32_t>::max())
       return refusal(Status::areaFull, format("%s is too large to take another message", w.textName.c_str()));
+    uint8_t* at = entries.data() + size_t(message - first) * kIndexRecordSize;
     IndexRecord entry;
-    entry.load(entries.data() + size_t(message) * kIndexRecordSize);
+    entry.load(at);
     entry.textOffset = int32_t(offset);
-    entry.store(entries.data() + size_t(message) * kIndexRecordSize);
+    entry.store(at);
     offset += int64_t(record.bytes.size());
     bytes += record.bytes;
   }
@@ -243,7 +254,7 @@ Outcome OpenArea::replaceTexts(const std::vector<std::pair<int, EncodedRecord>>&
       w.text, w.nextOffset, {reinterpret_cast<const uint8_t*>(bytes.data()), bytes.size()});
   if (!textWrite) return cannotWriteAreaFile(w.textName);
   // ... then the index that points at them; a failed index takes them back out.
-  if (!platform::writeRecordsAt(w.index, 0, entries)) {
+  if (!platform::writeRecordsAt(w.index, entriesAt, entries)) {
     platform::undoRecordWrite(w.text, *textWrite);
     return cannotWriteAreaFile(w.indexName);
   }

@@ -80,8 +80,13 @@ int runExport(Base& base, const Arguments&) {
   "see setattaches; a path is taken as typed) in the same call: each is listed in the flow file, and stays where "  \
   "it is unless its name in the subject begins with ^ (deleted once sent) or # (cut to nothing once sent); the "     \
   "subject goes out with the files' own names. An attach whose file is missing, or is no file, is not sent: it "    \
-  "waits for the next run. Prints one line: areas, messages out, packets, unrouted, failed, and the attaches held " \
-  "with the file each lacks. Exit code 0, or 3 when some mail could not be sent and stays for the next run."
+  "waits for the next run. A netmail flagged file request or update request asks the friend it goes through for "  \
+  "the files its subject names (a word !PASSWORD after a name is that file's password): the names are written "    \
+  "into the friend's request file (.req, readable by you only) with a flow file to start the call, and the "        \
+  "netmail is marked Sent without going out as mail; an update request adds the time of the copy in the attach "  \
+  "directory, so that only a newer file comes back. The files arrive in the inbound with the next call. Prints "   \
+  "one line: areas, messages out, packets, unrouted, failed, and the netmails held with what each lacks. Exit "    \
+  "code 0, or 3 when some mail could not be sent and stays for the next run."
 
 const Command kExchangeCommands[] = {
     {"import", "[--retry]", IMPORT_EFFECT, 0, 1, true, runImport},

@@ -1,11 +1,17 @@
 // The commands that store messages, change their status and attribute flags,
 // and set and show the last-read pointers.
+#include "exchange/import_message.h"
+#include "exchange/new_area.h"
+#include "msgbase/area_table.h"
 #include "msgbase/link_settings.h"
 #include "msgbase/log.h"
 #include "msgbase/message_index.h"
 #include "msgbase/message_writer.h"
+#include "msgbase/net_address.h"
 #include "msgbase/node_config.h"
 #include "msgbase/pointers.h"
+#include "msgbase/record_append.h"
+#include "msgbase/record_encoding.h"
 #include "platform/ascii_case.h"
 #include "platform/format.h"
 #include "platform/locale_charset.h"
@@ -123,6 +129,65 @@ FileArguments fileArguments(const char* command, const Arguments& a) {
   return file;
 }
 
+// The friend whose Areafix robot a request from the command line goes to.
+constexpr int kBossFriend = 0;
+
+// A request word for the boss's Areafix robot: +TAG, -TAG or %COMMAND.
+bool isAreafixRequest(const std::string& word) {
+  return word.size() > 1 && (word[0] == '+' || word[0] == '-' || word[0] == '%') && word != kAsCp437;
+}
+
+// areafix +TAG -TAG %COMMAND...: one netmail to the boss's robot, the Areafix
+// password its subject and one request a line its body; an area made here for
+// each +TAG that has none.
+int areafixRequests(Base& base, const Arguments& a) {
+  for (const std::string& word : a) {
+    if (!isAreafixRequest(word)) usageError(*findCommand("areafix"));
+    const std::string rest = word.substr(1);
+    const bool usable = word[0] == '%' ? rest.find_first_not_of("ABCDEFGHIJKLMNOPQRSTUVWXYZabcdefghijklmnopqrstuvwxyz") ==
+                                             std::string::npos
+                                       : exchange::usableEchoTag(rest);
+    if (!usable) throw ProgramExit(1, format("quorvex areafix: \"%s\" is not an Areafix request\n", word.c_str()));
+  }
+  const msgbase::DefinedLink boss = msgbase::definedLink(base, kBossFriend);
+  const int netmail = exchange::loadAreaDirectory(base).netmail;
+  if (netmail < 0) throw ProgramExit(1, "quorvex areafix: the base has no #NETMAIL area\n");
+  // One request a line; the writer ends the last line.
+  std::string body;
+  for (const std::string& word : a) body += (body.empty() ? "" : "\r") + word;
+  msgbase::MessageToWrite message;
+  message.area = netmail;
+  message.textFile = "the Areafix request";
+  message.fromName = senderName(base, "0");
+  message.toName = "Areafix";
+  // The password goes into the stored subject only: never on a command line, into the log or on the screen.
+  message.subject = msgbase::areafixPasswordOf(boss.friendRecord, boss.link);
+  message.destination = boss.friendRecord.address;
+  message.quiet = true;
+  const msgbase::CompleteMessage complete =
+      msgbase::valueOrExit(base, msgbase::buildOutgoingMessage(base, message, msgbase::outgoingBody(body)));
+  const int number = msgbase::valueOrExit(base, msgbase::appendRecord(base, netmail, msgbase::encodeRecord(complete)));
+  const std::string robot = msgbase::formatCompactAddress(boss.friendRecord.address);
+  std::fprintf(base.out, "Areafix request for %s stored as message #%d of area %d; quorvex export sends it\n",
+               robot.c_str(), number, netmail);
+  msgbase::logLine(base, ' ', format("areafix: request for %s stored as message %d of area %d", robot.c_str(), number,
+                                     netmail), 3);
+  int code = 0;
+  for (const std::string& word : a) {
+    if (word[0] != '+') continue;
+    msgbase::Result<exchange::EchoArea> area = exchange::echoAreaFor(base, word.substr(1), kBossFriend);
+    if (!area) {
+      std::fprintf(base.err, "quorvex areafix: %s\n", area.refusal().text.c_str());
+      code = 1;
+    } else if (area->made) {
+      const std::string tag = msgbase::areaRecord(base, area->area).tag.str();
+      std::fprintf(base.out, "Area #%d made for %s, exported to %s\n", area->area, tag.c_str(), robot.c_str());
+      msgbase::logLine(base, ' ', format("areafix: area %d made for %s", area->area, tag.c_str()), 3);
+    }
+  }
+  return code;
+}
+
 int16_t areaOf(const Arguments& a) { return leadingInt16(a[0]); }
 int16_t messageOf(const Arguments& a) { return leadingInt16(a[1]); }
 
@@ -161,16 +226,25 @@ const Command kMessageCommands[] = {
        FileArguments file = fileArguments("post", a);
        return storeMessage(base, file.words, 1, -1, "post", file.asCp437);
      }},
-    {"areafix", "AREA FRIEND FILE [OPTION...]",
-     "Posts the text of FILE, one request a line (+TAG or TAG links an area, -TAG unlinks it, %LIST asks for the "
-     "list), as a netmail in area AREA from user 0 to the Areafix robot of defined friend FRIEND, at its address. "
-     "Its subject is the Areafix password of the friend (see setareafixpass; the session password when it has "
-     "none of its own) followed by the OPTION words, such as -l; it is never shown, and the lists show it "
-     "masked. FILE is read as post reads it, --cp437 before AREA included; a friend that is not defined ends with exit code 2, the other "
-     "refusals are those of post.",
-     3, -1, true, [](Base& base, const Arguments& arguments) {
+    {"areafix", "+TAG|-TAG|%COMMAND... | AREA FRIEND FILE [OPTION...]",
+     "Asks the boss's Areafix robot for echomail areas. With request words (+TAG or -TAG links or unlinks the "
+     "area TAG at the boss; %LIST, %QUERY and %HELP ask for the list of areas, of those linked, and for help), "
+     "stores one netmail in #NETMAIL from user 0 to Areafix at the address of friend 0, the boss, one request a line, "
+     "and says which number it got; quorvex export sends it. For each +TAG that no area here has, an echomail area "
+     "is made in the first free slot: TAG as its description and tag, 500 messages, exported to the boss, and "
+     "told. In the other form, posts the text of FILE, one request a line, as a netmail in area AREA from user 0 "
+     "to the Areafix robot of defined friend FRIEND, at its address, with the OPTION words, such as -l, after the "
+     "password in the subject; FILE is read as post reads it, --cp437 before AREA included. The subject is the "
+     "Areafix password of the friend (see setareafixpass; the session password when it has none of its own): it "
+     "is never shown or logged, and the lists show it masked. A request word that is not one, a base without "
+     "#NETMAIL or without a user 0 ends with exit code 1 and stores nothing, a friend that is not defined with "
+     "exit code 2; an area that cannot be made (no free slot) is told after the request is stored, with exit code "
+     "1. The other refusals are those of post.",
+     1, -1, true, [](Base& base, const Arguments& arguments) {
+       if (isAreafixRequest(arguments[0])) return areafixRequests(base, arguments);
        FileArguments file = fileArguments("areafix", arguments);
        const Arguments& a = file.words;
+       if (a.size() < 3) usageError(*findCommand("areafix"));
        const msgbase::DefinedLink robot = msgbase::definedLink(base, platform::leadingNumber(a[1]));
        std::string subject = msgbase::areafixPasswordOf(robot.friendRecord, robot.link);
        for (size_t i = 3; i < a.size(); ++i) subject += " " + a[i];
