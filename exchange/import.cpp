@@ -397,6 +397,7 @@ std::string importSummaryText(const ImportSummary& s) {
   if (s.arrived)
     text += format("; %d file%s arrived, kept in %s", s.arrived, s.arrived == 1 ? "" : "s",
                    shownFileName(s.attachDirectory).c_str());
+  for (const std::string& made : s.madeAreas) text += "; " + made;
   for (const std::string& left : s.left) text += "; " + left;
   return text;
 }

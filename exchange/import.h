@@ -61,6 +61,7 @@ struct ImportSummary {
   int arrived = 0;   // files that are no mail, moved to the attach directory
   std::vector<SetAsideNote> asideNotes;  // one for each set aside
   std::vector<std::string> left;         // what stays for the next run, and why
+  std::vector<std::string> madeAreas;    // "area 5 made for TAG", for each echomail area made
   std::string attachDirectory;           // where the arrived files went
 };
 

@@ -1,6 +1,7 @@
 #include "exchange/import_message.h"
 
 #include "exchange/charset.h"
+#include "exchange/new_area.h"
 #include "exchange/text_parts.h"
 #include "msgbase/area_table.h"
 #include "msgbase/base.h"
@@ -119,6 +120,7 @@ PreparedMessage prepareMessage(msgbase::Base& base, const AreaDirectory& areas, 
     auto found = areas.echomailByTag.find(areaLine->tag);
     if (found == areas.echomailByTag.end()) {
       toBad("unknown area " + areaLine->tag);
+      if (sender.number == 0 && sender.link.autoCreate && usableEchoTag(areaLine->tag)) p.newArea = areaLine->tag;
     } else if (!msgbase::areaRecord(base, found->second).friendLinked(sender.number)) {
       toBad("area " + areaLine->tag + " is not linked to " + msgbase::formatCompactAddress(sender.record.address));
     } else {

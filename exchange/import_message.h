@@ -7,7 +7,11 @@
 // the station's addresses goes to "#NETMAIL" with its INTL, FMPT and TOPT lines
 // (an INTL line is added when the zones differ and the message has none).
 // Mail for an unknown or unlinked area, and netmail for another system, goes
-// to the bad-mail area "#BAD" as it came, AREA line included.
+// to the bad-mail area "#BAD" as it came, AREA line included; but echomail
+// from the boss (friend 0) set to make areas names the unknown tag in
+// `newArea`, and is prepared again once the importer has made the area
+// (new_area.h). A text longer than a message of the base holds is stored in
+// parts that each read as a message (text_parts.h), subjects marked.
 #pragma once
 
 #include <map>
@@ -39,6 +43,7 @@ struct PreparedMessage {
   int area = -1;           // -1: no area takes it (no bad-mail area either)
   bool bad = false;        // goes to the bad-mail area
   std::string reason;      // why it is bad mail
+  std::string newArea;     // bad mail for lack of an area that the sender's echomail makes: its tag
   std::string msgid;       // its MSGID value as msgidKeyOf gives it, or empty
   std::string reply;       // its REPLY value, or empty
   bool personal = false;   // addressed to one of the station's users

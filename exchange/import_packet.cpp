@@ -9,6 +9,7 @@
 #include "exchange/charset.h"
 #include "exchange/import_journal.h"
 #include "exchange/import_message.h"
+#include "exchange/new_area.h"
 #include "exchange/import_replies.h"
 #include "exchange/packet.h"
 #include "exchange/packet_address.h"
@@ -93,7 +94,9 @@ struct PacketImporter::State {
       return "wrong packet password (from " + msgbase::formatCompactAddress(header.orig) + ")";
     PackedMessage m;
     while (reader.next(m)) {
-      if (areas_.bad < 0 && prepareMessage(base_, areas_, header, *sender, m).area < 0)
+      if (areas_.bad >= 0) continue;
+      const PreparedMessage p = prepareMessage(base_, areas_, header, *sender, m);
+      if (p.area < 0 && p.newArea.empty())
         return "it holds mail for no area of this base, and there is no " + std::string(kBadMailTag) + " area";
     }
     unreadable = file.readFailed();
@@ -101,6 +104,23 @@ struct PacketImporter::State {
     if (reader.error() != PacketError::none)
       return format("%s (at byte %llu)", packetErrorText(reader.error()), (unsigned long long)reader.offset());
     return "";
+  }
+
+  // Makes the echomail area of `tag` for mail from `sender`; false when it
+  // cannot be made now (the message then goes where it would without).
+  bool makeArea(const std::string& tag, const Peer& sender) {
+    msgbase::Result<EchoArea> area = echoAreaFor(base_, tag, sender.number);
+    if (!area) {
+      tellRefusal(format("no area made for %s: %s", tag.c_str(), area.refusal().text.c_str()));
+      return false;
+    }
+    areas_.echomailByTag[tag] = area->area;
+    if (area->made) {
+      summary_.madeAreas.push_back(format("area %d made for %s", area->area, tag.c_str()));
+      msgbase::logLine(base_, ' ', format("area %d made for %s, from %s", area->area, tag.c_str(),
+                                          msgbase::formatCompactAddress(sender.record.address).c_str()), 3);
+    }
+    return true;
   }
 
   AreaReplies& repliesOf(int area) {
@@ -140,6 +160,7 @@ struct PacketImporter::State {
     for (uint32_t ordinal = 0; reader.next(m); ++ordinal) {
       if (resume && ordinal < resume->message) continue;
       PreparedMessage p = prepareMessage(base_, areas_, header, *sender, m);
+      if (!p.newArea.empty() && makeArea(p.newArea, *sender)) p = prepareMessage(base_, areas_, header, *sender, m);
       if (!storeMessage(p, ordinal, resume, journal, stored)) {
         flushHeld();
         leftForNextRun(shownName + ": a message could not be stored; it stays for the next run");

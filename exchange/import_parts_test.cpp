@@ -2,39 +2,16 @@
 // texts split elsewhere.
 #include <gtest/gtest.h>
 
-#include "exchange/import.h"
-#include "exchange/testing/exchange_point.h"
+#include "exchange/testing/import_run.h"
 #include "msgbase/control_lines.h"
 #include "msgbase/message_fetch.h"
-#include "msgbase/testing/refusal.h"
 
 namespace exchange {
 namespace {
 
 using namespace exchange::testing;
-using platform::testing::writeHostFile;
 
-class ImportPartsTest : public ::testing::Test {
- protected:
-  void SetUp() override { makePoint(base); }
-
-  ImportSummary importPacket(const std::vector<PackedMessage>& mail) {
-    writeHostFile("in/00000001.pkt", packetBytes(mail));
-    msgbase::Base run;
-    run.err = err.stream();
-    run.out = err.stream();
-    msgbase::openBase(run, msgbase::kWholeBase);
-    msgbase::openLog(run);
-    ImportSummary summary = importMail(run, {});
-    msgbase::closeAreaTable(run);
-    msgbase::closeLog(run);
-    return summary;
-  }
-
-  platform::testing::ScratchDir scratch;
-  msgbase::testing::CapturedStream err;
-  msgbase::Base base;
-};
+using ImportPartsTest = ImportRunTest;
 
 std::string longBody() {
   std::string body;

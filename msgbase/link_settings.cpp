@@ -83,16 +83,18 @@ void LinkRecord::load(const uint8_t* p) {
   packetPassword.load(p);
   areafixPassword.load(p + 9);
   headerStyle = p[34] == kHeaderAuxNet ? kHeaderAuxNet : kHeaderOrigPoint;
-  std::memcpy(reserved.data(), p + 35, reserved.size());
+  autoCreate = p[35] == 1;
+  std::memcpy(reserved.data(), p + 36, reserved.size());
 }
 
 void LinkRecord::store(uint8_t* p) const {
   packetPassword.store(p);
   areafixPassword.store(p + 9);
   p[34] = headerStyle;
-  std::memcpy(p + 35, reserved.data(), reserved.size());
+  p[35] = autoCreate ? 1 : 0;
+  std::memcpy(p + 36, reserved.data(), reserved.size());
 }
-static_assert(35 + 29 == kLinkRecordSize);
+static_assert(36 + 28 == kLinkRecordSize);
 
 std::string linkFileName(const Base& base) { return baseFile(base, "LinkSet.Vyn"); }
 
@@ -137,6 +139,12 @@ void setLinkHeaderStyle(Base& base, int64_t j, uint8_t style) {
   const FriendRecord f = updateLink(base, j, [&](LinkRecord& r) { r.headerStyle = style; });
   std::fprintf(base.out, "Friend#%d (%s) gets packet headers with %s\n", int(j), formatAddress(f.address).c_str(),
                style == kHeaderAuxNet ? "origNet -1 and auxNet (FSC-0048)" : "origNet and origPoint (FSC-0039)");
+}
+
+void setLinkAutoCreate(Base& base, int64_t j, bool on) {
+  const FriendRecord f = updateLink(base, j, [&](LinkRecord& r) { r.autoCreate = on; });
+  std::fprintf(base.out, "Echomail from Friend#%d (%s) for a tag without an area %s\n", int(j),
+               formatAddress(f.address).c_str(), on ? "makes the area" : "goes to the bad-mail area");
 }
 
 }  // namespace msgbase

@@ -17,7 +17,9 @@
 //                              of a packet to the friend: 0 origNet = the net,
 //                              origPoint = the point; 1 origNet -1, the net in
 //                              auxNet; other values read as 0
-//   35    29  reserved         zero in a new record, kept as read
+//   35     1  autoCreate       1: echomail from the friend for a tag that has
+//                              no area makes the area; other values read as 0
+//   36    28  reserved         zero in a new record, kept as read
 #pragma once
 
 #include <array>
@@ -43,7 +45,8 @@ struct LinkRecord {
   platform::FixedText<9> packetPassword;
   platform::FixedText<25> areafixPassword;
   uint8_t headerStyle = kHeaderOrigPoint;
-  std::array<uint8_t, 29> reserved{};
+  bool autoCreate = false;
+  std::array<uint8_t, 28> reserved{};
 
   void load(const uint8_t* p);
   void store(uint8_t* p) const;
@@ -78,5 +81,8 @@ std::string areafixPasswordOf(const FriendRecord& friendRecord, const LinkRecord
 void setLinkPacketPassword(Base& base, int64_t j, std::string_view password);
 void setLinkAreafixPassword(Base& base, int64_t j, std::string_view password);
 void setLinkHeaderStyle(Base& base, int64_t j, uint8_t style);
+// Whether echomail from defined friend j for a tag without an area makes the
+// area; confirmed. Refusals as above.
+void setLinkAutoCreate(Base& base, int64_t j, bool on);
 
 }  // namespace msgbase

@@ -91,6 +91,18 @@ TEST_F(AreafixTest, AWordThatIsNoRequestStoresNothing) {
   EXPECT_TRUE(area(5).description.empty());
 }
 
+TEST_F(AreafixTest, WithAutocreateTheImportMakesTheAreaOfTheBosssEchomailAndSaysSo) {
+  EXPECT_EQ(msgbase::testing::programExitOf([&] { run({"setautocreate", "maybe"}); }).first, 1);
+  ASSERT_EQ(run({"setautocreate", "ON"}), 0);
+  platform::testing::writeHostFile("in/00000001.pkt", exchange::testing::packetBytes(
+                                                          {exchange::testing::echomailFrom("NEW.ECHO", "Ciao\r")}));
+  EXPECT_EQ(run({"import"}), 0) << err.text();
+  EXPECT_NE(out.text().find("messages in 1, dupes 0, bad 0, packets 1, aside 0; area 5 made for NEW.ECHO\n"),
+            std::string::npos)
+      << out.text();
+  EXPECT_EQ(area(5).tag.str(), "NEW.ECHO");
+}
+
 TEST_F(AreafixTest, TheBossStoresTheRequestInItsNetmailArea) {
   if (!fs::exists("/usr/bin/crashmail")) GTEST_SKIP() << "crashmail is not installed (scripts/deps.sh installs it)";
   const std::string boss = fs::absolute("boss").string();

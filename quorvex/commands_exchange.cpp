@@ -52,7 +52,10 @@ int runExport(Base& base, const Arguments&) {
   "that holds other files as well is kept in the attach directory once its packets are in. Echomail goes into "   \
   "the area of its AREA: tag (in any case), which must be linked to the sending friend, without the AREA: line; " \
   "netmail for the station goes into #NETMAIL. Mail for an unknown or unlinked area, and netmail for other "       \
-  "systems, goes into the area tagged #BAD; without one, the packet is set aside. Texts marked with a CHRS line "  \
+  "systems, goes into the area tagged #BAD; without one, the packet is set aside. After setautocreate on, "      \
+  "echomail from the boss for a tag that has no area makes the area (as areafix +TAG does) and goes there. A "     \
+  "text longer than a message holds (29999 characters) is stored in parts, each with the original's control "     \
+  "lines, a SPLIT line and the sender's origin line, its subject starting with [PART/PARTS]. Texts marked with a CHRS line "  \
   "(UTF-8, LATIN-1, CP850, CP866, IBMPC, CP437) are converted to code page 437, each character it lacks shown as " \
   "\"?\". A message whose MSGID its area holds already is a dupe and is left out. Reply links follow MSGID and "   \
   "REPLY; mail for the station's users is noted for the reader's personal-mail scan. A packet is removed only "   \
@@ -63,7 +66,7 @@ int runExport(Base& base, const Arguments&) {
   "alone. With --retry it first takes back in what earlier runs set aside, for after the cause is mended (a "      \
   "password set with setpktpass, an area created): nothing of a set-aside file was stored, so nothing is stored "  \
   "twice. Prints one line: areas, messages in, dupes, bad, packets, aside, then why each packet or bundle was "    \
-  "set aside (\"1 packet set aside: wrong packet password (from 2:332/100)\"), the files that arrived and what "   \
+  "set aside (\"1 packet set aside: wrong packet password (from 2:332/100)\"), the files that arrived, the areas made and what "   \
   "stays for the next run. Exit code 0, or 3 when something was set aside or left."
 
 #define EXPORT_EFFECT                                                                                                \

@@ -107,6 +107,18 @@ const Command kTableCommands[] = {
        msgbase::setLinkHeaderStyle(base, leadingNumber(a[0]), *style);
        return 0;
      }},
+    {"setautocreate", "on|off",
+     "Whether echomail from the boss (friend 0) for a tag that has no area here makes the area, as areafix +TAG "
+     "does (the first free slot, the tag as its description, exported to the boss), and is imported there; off, "
+     "the setting of a new point, it goes to the bad-mail area. Echomail from any other friend for an unknown tag "
+     "goes there whatever the setting. The import's summary names each area it made. Kept in LinkSet.Vyn. A boss "
+     "that is not defined is refused with exit code 2.",
+     1, 1, true, [](Base& base, const Arguments& a) {
+       const bool on = platform::equalIgnoringAsciiCase(a[0], "on");
+       if (!on && !platform::equalIgnoringAsciiCase(a[0], "off")) usageError(*findCommand("setautocreate"));
+       msgbase::setLinkAutoCreate(base, 0, on);
+       return 0;
+     }},
     {"listfriends", "",
      "Lists the defined friends with their addresses, packers, Areafix levels and comments. Passwords are never "
      "shown: one that is set appears as ********. Without FriendNd.Vyn it says that no friend is defined.",
