@@ -14,6 +14,10 @@
 // 10 KB) and reports the peak resident memory of the process: it must not
 // grow with the packet. BM_ExportPeakMemory/N reports the peak resident memory
 // of `quorvex export` and of crashmail's scan of the same N messages.
+// BM_ImportMemoryBesideCrashmail tosses one packet of 100,000 echomail, four
+// areas taking turns, every other message a reply to an earlier one of its
+// area, with `quorvex import` and with crashmail (JAM areas), and reports the
+// peak resident memory of each.
 #include <benchmark/benchmark.h>
 
 #include <malloc.h>
@@ -21,6 +25,7 @@
 #include <chrono>
 #include <cstdio>
 #include <filesystem>
+#include <fstream>
 #include <random>
 
 #include "exchange/testing/child_run.h"
@@ -60,13 +65,21 @@ size_t mailLength(std::mt19937& random) {
   return 60 + size_t(u * u * u * 8000);
 }
 
-std::string echomailPacket(int count, bool fixedLength, size_t length = 0) {
+std::string msgidOf(int i) { return platform::format("2:332/100 %08x", i + 1); }
+
+// Message i goes to tags[i % tags.size()]; with `replies`, every odd one
+// answers a message of its area a few before it.
+std::string echomailPacket(int count, bool fixedLength, size_t length = 0,
+                           const std::vector<std::string>& tags = {"IT.CHAT"}, bool replies = false) {
   std::mt19937 random(7);
   std::vector<exchange::PackedMessage> mail;
   mail.reserve(size_t(count));
-  for (int i = 0; i < count; ++i)
-    mail.push_back(echomailFrom("IT.CHAT", body(random, fixedLength ? length : mailLength(random)),
-                                platform::format("2:332/100 %08x", i + 1)));
+  const int areas = int(tags.size());
+  for (int i = 0; i < count; ++i) {
+    std::string text = body(random, fixedLength ? length : mailLength(random));
+    if (replies && i % 2 == 1 && i >= 8 * areas) text = "\x01REPLY: " + msgidOf(i - areas * int(1 + random() % 8)) + "\r" + text;
+    mail.push_back(echomailFrom(tags[size_t(i % areas)], text, msgidOf(i)));
+  }
   return packetBytes(mail);
 }
 
@@ -86,10 +99,11 @@ Scratch& scratch() {
 
 // Packets are kept in files, so that the benchmark process stays small: a
 // child's peak memory counts what it shared with its parent before exec.
-std::string packetFile(const std::string& name, int count, bool fixedLength, size_t length = 0) {
+std::string packetFile(const std::string& name, int count, bool fixedLength, size_t length = 0,
+                       const std::vector<std::string>& tags = {"IT.CHAT"}, bool replies = false) {
   std::string path = scratch().root + "/" + name;
   if (!fs::exists(path)) {
-    writeHostFile(path, echomailPacket(count, fixedLength, length));
+    writeHostFile(path, echomailPacket(count, fixedLength, length, tags, replies));
     malloc_trim(0);
   }
   return path;
@@ -100,13 +114,14 @@ const std::string& packet10k() {
 }
 
 // A fresh point in `directory` with the packet file, if any, in its inbound.
-void makePointWith(const std::string& directory, const std::string& packet) {
+void makePointWith(const std::string& directory, const std::string& packet,
+                   const exchange::testing::PointOptions& options = {}) {
   fs::remove_all(directory);
   fs::create_directories(directory);
   fs::current_path(directory);
   {
     msgbase::Base base;
-    exchange::testing::makePoint(base);
+    exchange::testing::makePoint(base, options);
   }
   if (!packet.empty()) fs::copy_file(packet, "in/0000abcd.pkt");
   fs::current_path("..");
@@ -294,6 +309,39 @@ void BM_ImportPeakMemory(benchmark::State& state) {
   }
 }
 BENCHMARK(BM_ImportPeakMemory)->Arg(10)->Arg(100)->UseManualTime()->Iterations(1)->Unit(benchmark::kMillisecond);
+
+void BM_ImportMemoryBesideCrashmail(benchmark::State& state) {
+  if (!haveCrashmail(state)) return;
+  constexpr int kMany = 100'000;
+  const std::vector<std::string> tags = {"IT.CHAT", "LINUX.ITA", "ECHO.5", "ECHO.6"};
+  const std::string packet = packetFile("100k-4areas.pkt", kMany, false, 0, tags, true);
+  const std::string ours = scratch().root + "/memory-ours";
+  const std::string theirs = scratch().root + "/memory-crashmail";
+  exchange::testing::PointOptions options;
+  options.moreEchoAreas = 2;
+  for (auto _ : state) {
+    // The program's own floor: an import with nothing to import.
+    makePointWith(ours, "", options);
+    state.counters["ours_empty_MiB"] = peakMegabytes(state, ours, {QUORVEX_PROGRAM, "import"});
+    makePointWith(ours, packet, options);
+    state.counters["ours_MiB"] = peakMegabytes(state, ours, {QUORVEX_PROGRAM, "import"});
+    fs::remove_all(ours);
+    makeCrashmailSide(theirs, "JAM");
+    {
+      std::ofstream prefs(theirs + "/prefs", std::ios::app);
+      for (size_t t = 1; t < tags.size(); ++t) {
+        fs::create_directories(theirs + "/msg/" + std::to_string(t));
+        prefs << "AREA \"" << tags[t] << "\" 2:332/100.7 JAM \"" << theirs << "/msg/" << t << "/area\"\nEXPORT 2:332/100.0\n";
+      }
+    }
+    fs::copy_file(packet, theirs + "/in/0000abcd.pkt");
+    state.counters["crashmail_MiB"] = peakMegabytes(state, theirs, {"/usr/bin/crashmail", "SETTINGS", theirs + "/prefs", "TOSS"});
+    if (fs::exists(theirs + "/in/0000abcd.pkt")) state.SkipWithError("crashmail did not toss");
+    fs::remove_all(theirs);
+  }
+  state.counters["packet_MB"] = double(fs::file_size(packet)) / 1e6;
+}
+BENCHMARK(BM_ImportMemoryBesideCrashmail)->UseManualTime()->Iterations(1)->Unit(benchmark::kMillisecond);
 
 }  // namespace
 

@@ -1,10 +1,8 @@
 #include "exchange/import_replies.h"
 
 #include "exchange/text_parts.h"
+#include "msgbase/area_msgids.h"
 #include "msgbase/base_lock.h"
-#include "msgbase/control_lines.h"
-#include "msgbase/message_index.h"
-#include "platform/dos_file.h"
 
 namespace exchange {
 
@@ -24,22 +22,12 @@ void changeIndexRecord(msgbase::Base& base, msgbase::OpenArea& area, int message
 
 AreaReplies AreaReplies::read(msgbase::Base& base, int area) {
   AreaReplies t;
-  msgbase::Result<msgbase::OpenArea> reader = msgbase::OpenArea::open(base, area);
-  // Fewer messages than the index holds: the area's files could not all be read.
-  const int64_t indexed =
-      platform::fileSize(msgbase::indexFileName(base, area)).value_or(0) / int64_t(msgbase::kIndexRecordSize);
-  const int count = reader && reader->openFiles() ? reader->messageCount() : 0;
-  t.incomplete_ = count < indexed;
-  for (int n = 0; n < count; ++n) {
-    msgbase::Result<msgbase::CompleteMessage> m = reader->storedMessage(n);
-    if (!m) {
-      t.incomplete_ = true;
-      continue;
-    }
-    if (auto msgid = msgidKeyOf(m->text)) t.byMsgid_.emplace(std::move(*msgid), n);
-    if (auto reply = msgbase::controlValue(m->text, "REPLY:"))
-      if (m->replyTo == 0) t.waitingForParent_.emplace(std::string(*reply), n);
-  }
+  const msgbase::Outcome read = msgbase::forEachMessageIds(base, area, [&t](int n, const msgbase::MessageIds& ids) {
+    t.incomplete_ = t.incomplete_ || ids.unreadable;
+    if (!ids.msgid.empty()) t.byMsgid_.emplace(msgidKey(ids.msgid, ids.splitLine), n);
+    if (!ids.reply.empty() && ids.replyTo == 0) t.waitingForParent_.emplace(std::string(ids.reply), n);
+  });
+  if (!read) t.incomplete_ = true;
   return t;
 }
 

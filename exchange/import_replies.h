@@ -1,7 +1,8 @@
 // The reply links of imported mail within one area. A new message answering
 // another by its REPLY line gets the index link to the one whose MSGID that
 // names, and that one its link to the answer; a message whose parent comes
-// later waits for it. The MSGIDs read here also tell dupes.
+// later waits for it. The MSGIDs read here (by msgbase's one reader of an
+// area's MSGIDs, area_msgids.h) also tell dupes.
 #pragma once
 
 #include <string>

@@ -110,16 +110,19 @@ std::vector<std::string> splitIntoParts(std::string_view text, const SplitMark& 
   return parts;
 }
 
+std::string msgidKey(std::string_view msgid, std::string_view splitLine) {
+  std::string key(msgid);
+  const std::string_view line = splitLine;
+  if (line.size() >= 50 && line[47] == '/' && numberOf(line.substr(45, 2)) > 1 && numberOf(line.substr(48, 2)) >= 0)
+    key.append("\x01").append(line.substr(45, 5));
+  return key;
+}
+
 std::optional<std::string> msgidKeyOf(std::string_view text) {
   const std::optional<std::string_view> msgid = msgbase::controlValue(text, "MSGID:");
   if (!msgid) return std::nullopt;
-  std::string key(*msgid);
-  if (const auto split = msgbase::findControlLine(text, "SPLIT:")) {
-    const std::string_view line = text.substr(split->start + 1, split->end - split->start - 1);
-    if (line.size() >= 50 && line[47] == '/' && numberOf(line.substr(45, 2)) > 1 && numberOf(line.substr(48, 2)) >= 0)
-      key.append("\x01").append(line.substr(45, 5));
-  }
-  return key;
+  const auto split = msgbase::findControlLine(text, "SPLIT:");
+  return msgidKey(*msgid, split ? text.substr(split->start + 1, split->end - split->start - 1) : std::string_view());
 }
 
 std::string partSubject(std::string_view subject, size_t part, size_t total, size_t limit) {

@@ -50,6 +50,9 @@ std::vector<std::string> splitIntoParts(std::string_view text, const SplitMark& 
 // after the first, so that the parts of one message split elsewhere are not
 // taken for each other; nothing without a MSGID.
 std::optional<std::string> msgidKeyOf(std::string_view text);
+// The same from the MSGID value and the first SPLIT line (without its 0x01;
+// empty for none).
+std::string msgidKey(std::string_view msgid, std::string_view splitLine);
 
 // The subject of part `part` (from 1) of `total`: "[2/3] " before it, the
 // subject cut to keep the whole within `limit` characters.

@@ -25,6 +25,7 @@ struct ThreadLinks {
   int16_t replyTo = 0;     // of the index record; 0 for none
   uint64_t msgid = 0;      // a digest of the MSGID line's value; 0 for none
   uint64_t replyMsgid = 0; // a digest of the REPLY line's value; 0 for none
+  bool unreadable = false; // its record could not be decoded: only its index link is known
 };
 
 struct ThreadRow {
@@ -40,11 +41,9 @@ std::vector<ThreadRow> threadOrder(std::span<const ThreadLinks> links);
 uint64_t controlValueDigest(std::string_view value);
 
 // The links of every message of `area`: the index records and the MSGID and
-// REPLY lines among the control lines that start the first 192 stored bytes of
-// each text, as the record decoder reads them. The files are read in large
-// blocks; a record that cannot be decoded has only its index link, and one
-// the index no longer holds has none. "Quorvex corrupted!" when the text file
-// cannot be opened.
+// REPLY lines as forEachMessageIds reads them (area_msgids.h), with its
+// refusals; a record that cannot be decoded has only its index link, and one
+// the index no longer holds has none.
 Result<std::vector<ThreadLinks>> readThreadLinks(Base& base, int area);
 
 }  // namespace msgbase

@@ -90,25 +90,28 @@ TEST_F(ThreadLinksTest, ReadsIndexLinksAndTheControlLinesOfEachText) {
 }
 
 // The links as the record decoder that every screen uses reads them, one
-// message at a time: the control lines at the start of the first 192 stored
-// bytes of each text.
+// message at a time: the first MSGID and REPLY of the control lines that start
+// each whole text.
 std::vector<ThreadLinks> linksReadOneByOne(Base& base, int area) {
   noteAreaFilesChanged(base);
   OpenArea handle = OpenArea::open(base, area).value();
   std::vector<ThreadLinks> links(size_t(handle.messageCount()));
   for (size_t m = 0; m < links.size(); ++m) {
     if (auto index = handle.indexRecord(int(m))) links[m].replyTo = index->replyTo;
-    auto text = handle.textStart(int(m), 192);
-    if (!text) continue;
+    auto text = handle.textStart(int(m), kMaxUnpackedText);
+    if (!text) {
+      links[m].unreadable = true;
+      continue;
+    }
     const std::string_view rest = *text;
     for (size_t at = 0; at < rest.size() && rest[at] == '\x01';) {
       const size_t end = std::min(rest.find_first_of("\r\n\x8D", at), rest.size());
       std::string_view line = rest.substr(at, end - at);
-      uint64_t* field = line.starts_with("\x01MSGID: ")   ? &links[m].msgid
-                        : line.starts_with("\x01REPLY: ") ? &links[m].replyMsgid
+      uint64_t* field = line.starts_with("\x01MSGID:")   ? &links[m].msgid
+                        : line.starts_with("\x01REPLY:") ? &links[m].replyMsgid
                                                           : nullptr;
-      if (field) {
-        line.remove_prefix(8);
+      if (field && *field == 0) {
+        line.remove_prefix(7);
         while (!line.empty() && (line.back() == ' ' || line.back() == '\t')) line.remove_suffix(1);
         while (!line.empty() && line.front() == ' ') line.remove_prefix(1);
         *field = controlValueDigest(line);
@@ -122,7 +125,7 @@ std::vector<ThreadLinks> linksReadOneByOne(Base& base, int area) {
 
 bool sameLinks(const std::vector<ThreadLinks>& a, const std::vector<ThreadLinks>& b) {
   return std::equal(a.begin(), a.end(), b.begin(), b.end(), [](const ThreadLinks& x, const ThreadLinks& y) {
-    return x.replyTo == y.replyTo && x.msgid == y.msgid && x.replyMsgid == y.replyMsgid;
+    return x.replyTo == y.replyTo && x.msgid == y.msgid && x.replyMsgid == y.replyMsgid && x.unreadable == y.unreadable;
   });
 }
 
@@ -141,7 +144,7 @@ TEST_F(ThreadLinksTest, BlockReadingGivesTheLinksOfEachRecordReadAloneOnDamagedF
   add("\x01MSGID: 2:332/1 0001\rCiao\r");
   add("\x01MSGID: 2:332/1 0002\r\x01REPLY: 2:332/1 0001\rRe\r");
   add(manyLines + "\x01MSGID: 2:332/1 0003\r\x01REPLY: 2:332/1 0002\rLate lines\r");       // past 64 packed bytes
-  add("\x01X: " + std::string(200, 'x') + "\r\x01MSGID: 2:332/1 0004\rToo late\r");  // past 192
+  add("\x01X: " + std::string(2000, 'x') + "\r\x01MSGID:2:332/1 0004\r\x01MSGID: 2:332/1 0000\rLate\r");  // past the first block read
   add("\x01MSGID: 2:332/1 0005\n\x01REPLY: 2:332/1 0001\x8DPlain\r", kMethodPlain);
   add("\x01MSGID: 2:332/1 0006\r\x01REPLY: 2:332/1 0005", kMethodPlain);                    // no line after them
   add("\x01MSGID: 2:332/1 0007\r", 7);                                                     // stored in no known way
@@ -165,7 +168,7 @@ TEST_F(ThreadLinksTest, BlockReadingGivesTheLinksOfEachRecordReadAloneOnDamagedF
   expectSame("whole");
   const std::vector<ThreadLinks> whole = readThreadLinks(base, 2).value();
   EXPECT_NE(whole[2].msgid, 0u);
-  EXPECT_EQ(whole[3].msgid, 0u);
+  EXPECT_EQ(whole[3].msgid, controlValueDigest("2:332/1 0004"));
   EXPECT_EQ(whole[4].replyMsgid, whole[0].msgid);
 
   // Records that point before the file, into the middle of another or past its end.

@@ -25,6 +25,8 @@ struct PointOptions {
   bool badArea = true;
   std::string packer;  // empty: raw packets
   uint16_t friendFlags = 0;
+  // More echomail areas linked to the boss: 5, 6, ... tagged "ECHO.5", "ECHO.6", ...
+  int moreEchoAreas = 0;
 };
 
 // Writes the point's base into the current directory and opens it in `base`.
@@ -39,6 +41,11 @@ inline void makePoint(msgbase::Base& base, const PointOptions& options = {}) {
                                                    {3, "Nobody's", "UNLINKED"},
                                                    {4, "Notes", "#LOCAL"}};
   if (options.badArea) areas.push_back({63, "Bad Messages", "#BAD"});
+  std::vector<int> linked = {1, 2};
+  for (int a = 5; a < 5 + options.moreEchoAreas; ++a) {
+    areas.push_back({a, "Echo " + std::to_string(a), "ECHO." + std::to_string(a)});
+    linked.push_back(a);
+  }
   msgbase::testing::writeSampleBase(node, areas);
   platform::testing::makeHostDir("in");
   platform::testing::makeHostDir("out");
@@ -48,7 +55,7 @@ inline void makePoint(msgbase::Base& base, const PointOptions& options = {}) {
   boss.flags |= options.friendFlags;
   msgbase::testing::writeFriendTable({boss});
   msgbase::openBase(base, msgbase::kWholeBase);
-  for (int area : {1, 2})
+  for (int area : linked)
     msgbase::changeAreaRecord(base, area, [](msgbase::AreaRecord& r) { r.setFriendLink(0, true); });
   msgbase::saveAreaTable(base, true);
 }
