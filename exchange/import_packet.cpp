@@ -109,6 +109,7 @@ struct PacketImporter::State {
   // Makes the echomail area of `tag` for mail from `sender`; false when it
   // cannot be made now (the message then goes where it would without).
   bool makeArea(const std::string& tag, const Peer& sender) {
+    areaLock_.release();  // the tables' lock comes before any area's
     msgbase::Result<EchoArea> area = echoAreaFor(base_, tag, sender.number);
     if (!area) {
       tellRefusal(format("no area made for %s: %s", tag.c_str(), area.refusal().text.c_str()));
@@ -130,6 +131,11 @@ struct PacketImporter::State {
   }
 
   void importPacket(const std::string& path, const std::string& shownName) {
+    storePacket(path, shownName);
+    areaLock_.release();
+  }
+
+  void storePacket(const std::string& path, const std::string& shownName) {
     PacketHeader header;
     const Peer* sender = nullptr;
     bool unreadable = false;
@@ -197,11 +203,11 @@ struct PacketImporter::State {
       bool resumingHere = resume && resume->message == ordinal;
       if (resumingHere && part < resume->part) continue;
       // The number and text position noted in the run's journal must be the
-      // ones the append takes, so no other program may append in between.
+      // ones the append takes, so no other program may append in between. The
+      // lock is kept across the run of messages for one area.
       const int lockedArea = resumingHere && part == resume->part && resume->area >= 0 ? resume->area : p.area;
-      msgbase::Result<msgbase::BaseLock> areaLock = msgbase::lockArea(base_, lockedArea);
-      if (!areaLock) {
-        tellRefusal(areaLock.refusal().text);
+      if (msgbase::Outcome locked = areaLock_.hold(base_, lockedArea); !locked) {
+        tellRefusal(locked.refusal().text);
         return false;
       }
       msgbase::OpenArea* lockedFiles = heldArea(lockedArea);
@@ -348,6 +354,7 @@ struct PacketImporter::State {
   std::vector<Peer> peers_;
   AreaDirectory areas_;
   std::map<int, msgbase::OpenArea> held_;
+  msgbase::AreaRunLock areaLock_;
   std::map<int, AreaReplies> replies_;
   std::set<int> touched_;
 };

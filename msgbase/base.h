@@ -17,6 +17,8 @@
 #include "msgbase/log.h"
 #include "msgbase/node_config.h"
 #include "msgbase/origin_table.h"
+#include "msgbase/pointers.h"
+#include "msgbase/record_append.h"
 
 namespace msgbase {
 
@@ -34,6 +36,8 @@ struct Base {
   std::function<std::tm()> now = localTimeNow;
   uint64_t areaFileChanges = 0;  // counted by noteAreaFilesChanged
   AreaFiles recentArea;          // the files of the area last read by fetchMessage
+  AppendFiles appendedArea;      // the files of the area last appended to by appendRecord
+  HeldJournal journal;           // "DestPtr.Vyn", held open for appendJournalRecord
   BaseLocks locks;               // the locks this process holds on the base (base_lock.h)
   // What a text field of the base becomes inside the texts written on `out`
   // (shownField); unset, the field goes as it is. A program that shows `out`

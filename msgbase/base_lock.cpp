@@ -18,14 +18,20 @@ constexpr BaseLocks::Range kWholeBaseRange{0, kFirstAreaByte + 32768};
 // A program that had to wait for a lock says so on a byte of its own, so that
 // one that lets the lock go and wants it back at once (an import, message
 // after message) lets the waiting one have its turn first: retrying now and
-// then, the waiter would otherwise rarely find the lock free.
+// then, the waiter would otherwise rarely find the lock free. One waiting for
+// the whole base says so on every waiting byte, its own last, so that a look
+// at one byte tells whether anyone waits for that range.
 constexpr int64_t kFirstWaitByte = 65536;
 constexpr BaseLocks::Range kWholeBaseWait{kFirstWaitByte + kWholeBaseRange.length, 1};
+constexpr BaseLocks::Range kEveryWaitByte{kFirstWaitByte, kWholeBaseRange.length + 1};
 constexpr auto kLongestTurn = std::chrono::milliseconds(100);
 
+bool isWholeBase(BaseLocks::Range range) {
+  return range.offset == kWholeBaseRange.offset && range.length == kWholeBaseRange.length;
+}
+
 BaseLocks::Range waitByteOf(BaseLocks::Range range) {
-  return range.offset == kWholeBaseRange.offset && range.length == kWholeBaseRange.length ? kWholeBaseWait
-                                                                                : BaseLocks::Range{kFirstWaitByte + range.offset, 1};
+  return isWholeBase(range) ? kWholeBaseWait : BaseLocks::Range{kFirstWaitByte + range.offset, 1};
 }
 
 // Lets a program that waits for the range, or for the whole base, go first;
@@ -33,16 +39,14 @@ BaseLocks::Range waitByteOf(BaseLocks::Range range) {
 void letWaitersGoFirst(platform::LockFile& file, BaseLocks::Range range) {
   const BaseLocks::Range own = waitByteOf(range);
   const auto until = std::chrono::steady_clock::now() + kLongestTurn;
-  while ((file.heldByOthers(own.offset, own.length) ||
-          file.heldByOthers(kWholeBaseWait.offset, kWholeBaseWait.length)) &&
-         std::chrono::steady_clock::now() < until)
+  while (file.heldByOthers(own.offset, own.length) && std::chrono::steady_clock::now() < until)
     std::this_thread::sleep_for(std::chrono::milliseconds(1));
 }
 
 bool lockInTurn(BaseLocks& locks, BaseLocks::Range range) {
   letWaitersGoFirst(locks.file, range);
   if (locks.file.lock(range.offset, range.length, std::chrono::milliseconds(0))) return true;
-  const BaseLocks::Range wait = waitByteOf(range);
+  const BaseLocks::Range wait = isWholeBase(range) ? kEveryWaitByte : waitByteOf(range);
   const bool announced = locks.file.share(wait.offset, wait.length);
   const bool locked = locks.file.lock(range.offset, range.length, locks.wait);
   if (announced) locks.file.unlock(wait.offset, wait.length);
@@ -113,6 +117,22 @@ void BaseLock::release() {
       break;
     }
   base_ = nullptr;
+}
+
+Outcome AreaRunLock::hold(Base& base, int area) {
+  if (area_ == area && std::chrono::steady_clock::now() - since_ < turn_) return Done{};
+  release();
+  Result<BaseLock> taken = lockArea(base, area);
+  if (!taken) return taken.refusal();
+  lock_ = std::move(taken).value();
+  area_ = area;
+  since_ = std::chrono::steady_clock::now();
+  return Done{};
+}
+
+void AreaRunLock::release() {
+  lock_.release();
+  area_ = -1;
 }
 
 std::string lockFileName(const Base& base) { return baseFile(base, "BaseLock.Vyn"); }

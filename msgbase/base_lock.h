@@ -15,8 +15,9 @@
 //   byte 2 + a      the two files of area a
 //   bytes 0 to 32769  the whole base (the purge)
 //   byte 65536 + n  shared by the programs waiting for byte n (65536 + 32770
-//                   for the whole base): one that lets a lock go and takes it
-//                   again at once lets them have their turn first
+//                   for the whole base, whose waiters share every byte from
+//                   65536 to it): one that lets a lock go and takes it again
+//                   at once lets them have their turn first
 // They belong to the process that holds them and go with it however it ends,
 // so a killed holder never leaves the base locked.
 //
@@ -69,6 +70,25 @@ class [[nodiscard]] BaseLock {
   BaseLock(Base& base, BaseLocks::Range range) : base_(&base), range_(range) {}
   Base* base_ = nullptr;  // nothing held: a lock covered by an outer one, or moved away
   BaseLocks::Range range_;
+};
+
+// The lock of one area kept across a run of changes of it (an import storing
+// message after message), so that the run takes it once instead of once per
+// message: taken when first asked for, kept while the same area is asked for
+// again, let go before another area's is taken. Held for a turn at most, then
+// let go and taken again, which lets a program waiting for it go first.
+class AreaRunLock {
+ public:
+  explicit AreaRunLock(std::chrono::milliseconds turn = std::chrono::milliseconds(50)) : turn_(turn) {}
+  // Holds the lock of `area` of `base`; the refusal of lockArea otherwise.
+  Outcome hold(Base& base, int area);
+  void release();
+
+ private:
+  std::chrono::milliseconds turn_;
+  BaseLock lock_;
+  int area_ = -1;
+  std::chrono::steady_clock::time_point since_;
 };
 
 // The lock file's DOS name: baseDir + "BaseLock.Vyn".

@@ -154,19 +154,53 @@ TEST_F(BaseLockTest, ARefreshShowsOtherProgramsChangesAndKeepsThisOnesUnwritten)
 }
 
 TEST_F(BaseLockTest, AWriterThatTakesTheLockAgainAndAgainLetsAWaitingOneHaveItsTurn) {
-  OtherProgram importer;
+  // One waiting for the same area, and one waiting for the whole base (a purge).
+  for (bool wholeBase : {false, true}) {
+    SCOPED_TRACE(wholeBase ? "the whole base" : "the same area");
+    OtherProgram importer;
+    std::atomic<bool> stop = false;
+    std::thread appends([&] {
+      while (!stop) {
+        Result<BaseLock> held = lockArea(importer.base, 1);
+        std::this_thread::sleep_for(std::chrono::microseconds(200));  // one append
+      }
+    });
+    std::this_thread::sleep_for(20ms);
+    base.locks.wait = 1000ms;
+    for (int turn = 0; turn < 5; ++turn) EXPECT_TRUE(wholeBase ? lockWholeBase(base) : lockArea(base, 1)) << turn;
+    stop = true;
+    appends.join();
+  }
+}
+
+TEST_F(BaseLockTest, ARunLockIsKeptForItsAreaAndLetGoForAnotherOrAfterItsTurn) {
+  OtherProgram other;
+  AreaRunLock run(300ms);
+  ASSERT_TRUE(run.hold(base, 1));
+  const uint64_t taken = base.locks.taken;
+  ASSERT_TRUE(run.hold(base, 1));
+  EXPECT_EQ(base.locks.taken, taken);  // kept, not taken again
+  EXPECT_FALSE(lockArea(other.base, 1));
+  ASSERT_TRUE(run.hold(base, 2));  // the first area is let go before another's is taken
+  EXPECT_TRUE(lockArea(other.base, 1));
+  EXPECT_FALSE(lockArea(other.base, 2));
+  run.release();
+  EXPECT_TRUE(lockArea(other.base, 2));
+
+  // Held message after message, it is let go after its turn for one that waits.
   std::atomic<bool> stop = false;
-  std::thread appends([&] {
+  std::thread importer([&] {
+    AreaRunLock held(20ms);
     while (!stop) {
-      Result<BaseLock> held = lockArea(importer.base, 1);
-      std::this_thread::sleep_for(std::chrono::microseconds(200));  // one append
+      EXPECT_TRUE(held.hold(base, 1));
+      std::this_thread::sleep_for(std::chrono::microseconds(200));  // one message
     }
   });
   std::this_thread::sleep_for(20ms);
-  base.locks.wait = 1000ms;
-  for (int turn = 0; turn < 5; ++turn) EXPECT_TRUE(lockArea(base, 1)) << turn;
+  other.base.locks.wait = 1000ms;
+  for (int turn = 0; turn < 3; ++turn) EXPECT_TRUE(lockArea(other.base, 1)) << turn;
   stop = true;
-  appends.join();
+  importer.join();
 }
 
 // Posts `count` messages into area 1 from a child process; its exit code 0

@@ -368,6 +368,74 @@ TEST_F(MessageWriterTest, AFailedPostLeavesTheAreaAsItWas) {
   EXPECT_EQ(fetchMessage(base, 1, 1).text.substr(0, 8), "Secondo\r");
 }
 
+// The base keeps the area's files and the journal open from one post to the
+// next: whatever another program did to them meanwhile is taken up.
+TEST_F(MessageWriterTest, PostsOfOneBaseFollowWhatOthersDidToTheFilesBetweenThem) {
+  const std::string index = hostPath(indexFileName(base, 1)), text = hostPath(textFileName(base, 1));
+  const std::string journal = "msg/DestPtr.Vyn";
+  const auto putInPlace = [](const std::string& name, const std::string& bytes) {
+    writeHostFile(name + ".new", bytes);
+    ASSERT_EQ(std::rename((name + ".new").c_str(), name.c_str()), 0);
+  };
+  struct Saved {
+    std::string index, text, journal;
+  };
+  struct Case {
+    const char* what;
+    std::function<void(const Saved& afterOne)> between;
+    std::vector<std::string> bodies;  // the first lines of the area's messages after the third post
+    size_t journalRecords;
+  } cases[] = {
+      {"another program posts",
+       [&](const Saved&) {
+         Base other;
+         openBase(other, kWholeBase);
+         postMessage(other, draft(1, "Altro"));
+       },
+       {"Uno", "Due", "Altro", "Tre"}, 4},
+      {"the last message cut off in place",
+       [&](const Saved& one) {
+         writeHostFile(index, one.index);
+         writeHostFile(text, one.text);
+         writeHostFile(journal, one.journal);
+       },
+       {"Uno", "Tre"}, 2},
+      {"older files put in place",
+       [&](const Saved& one) {
+         putInPlace(index, one.index);
+         putInPlace(text, one.text);
+         putInPlace(journal, one.journal);
+       },
+       {"Uno", "Tre"}, 2},
+      {"the journal removed", [&](const Saved&) { std::remove(journal.c_str()); }, {"Uno", "Due", "Tre"}, 1},
+      {"a partial journal record left",
+       [&](const Saved&) { writeHostFile(journal, readHostFile(journal) + "Luc"); },
+       {"Uno", "Due", "Tre"}, 3},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.what);
+    for (const std::string& name : {index, text, journal}) std::remove(name.c_str());
+    postMessage(base, draft(1, "Uno"));
+    const Saved afterOne{readHostFile(index), readHostFile(text), readHostFile(journal)};
+    postMessage(base, draft(1, "Due"));
+    c.between(afterOne);
+    postMessage(base, draft(1, "Tre"));
+
+    std::vector<std::string> bodies;
+    for (int m = 0; m < messageCountOf(base, 1); ++m) {
+      const std::string body = fetchMessage(base, 1, m).text;
+      bodies.push_back(body.substr(0, body.find('\r')));
+    }
+    EXPECT_EQ(bodies, c.bodies);
+    EXPECT_EQ(textFile(1).substr(textFile(1).size() - 2), std::string(2, '\0'));
+    EXPECT_EQ(readHostFile(journal).size(), c.journalRecords * kDestPtrRecordSize);
+    DestPtrRecord last;
+    for (DestPtrReader reader(base); reader.next(last);) {
+    }
+    EXPECT_EQ(last.message, int(c.bodies.size()) - 1);
+  }
+}
+
 TEST_F(MessageWriterTest, ABodyFromMemoryIsStoredAsTheSameBodyFromAFile) {
   const std::string body = "Ciao\r\nLuca,\nperch\x82 no?\x1A";
   const int fromFile = postMessage(base, draft(1, body));

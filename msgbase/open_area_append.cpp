@@ -33,14 +33,14 @@ Refusal cannotOpen(const std::string& name) {
 
 Refusal damagedArea() { return refusal(Status::damaged, "Quorvex corrupted!"); }
 
-// Where the next record goes: over the two zero bytes that close the text file,
-// or at its very end when it does not end with them (a damaged or foreign file
-// keeps every byte of its last record). Nothing when the end cannot be read.
-std::optional<int64_t> newRecordOffset(File& text) {
-  int64_t size = text ? text.size() : 0;
+// Where the next record goes in a text file of `size` bytes: over the two zero
+// bytes that close it, or at its very end when it does not end with them (a
+// damaged or foreign file keeps every byte of its last record). Nothing when
+// the end cannot be read.
+std::optional<int64_t> newRecordOffset(File& text, int64_t size) {
   if (size < 2) return size;
   std::array<uint8_t, 2> tail{};
-  if (!text.seek(size - 2) || !text.readExact(tail.data(), tail.size())) return std::nullopt;
+  if (text.readAt(size - 2, tail.data(), tail.size()) != tail.size()) return std::nullopt;
   return tail[0] == 0 && tail[1] == 0 ? size - 2 : size;
 }
 
@@ -60,17 +60,19 @@ Result<int> messageNumber(int area, int slot, int count) {
 // Reads bytes as they are on the disk now, past what the held stream buffered
 // (another program may have changed them since).
 bool readPastBuffer(File& held, int64_t position, std::span<uint8_t> bytes) {
-  if (!held.flush()) return false;
-  return ::pread(::fileno(held.stream()), bytes.data(), bytes.size(), off_t(position)) == ssize_t(bytes.size());
+  return held.readAt(position, bytes.data(), bytes.size()) == bytes.size();
 }
 
 // True when a record appended at `nextOffset` would become part of a message
 // the index names: an index record names bytes past the end (the file was
 // cut, say), or the record it names last is not whole.
-bool namesBytesPastTheEnd(File& index, File& text, int64_t nextOffset) {
-  if (!index) return false;
-  const int64_t textEnd = text ? text.size() : 0;
-  std::vector<uint8_t> entries(size_t(std::max<int64_t>(index.size(), 0)));
+bool namesBytesPastTheEnd(AppendFiles& w) {
+  if (!w.index) return false;
+  File& index = w.index;
+  File& text = w.text;
+  const int64_t textEnd = w.textSize;
+  const int64_t nextOffset = w.nextOffset;
+  std::vector<uint8_t> entries(size_t(std::max<int64_t>(w.indexSize, 0)));
   if (!readPastBuffer(index, 0, entries)) return true;
   int64_t last = -1;
   for (size_t at = 0; at + kIndexRecordSize <= entries.size(); at += kIndexRecordSize) {
@@ -88,17 +90,11 @@ bool namesBytesPastTheEnd(File& index, File& text, int64_t nextOffset) {
   return extent.outcome != TextRecordExtent::whole || last + int64_t(extent.end) > nextOffset;
 }
 
-// True when the name now leads to another file than the one held open: a
-// purge, say, put new files in place of the old ones.
-bool replacedUnder(File& held, const std::string& host) {
-  struct stat open {}, named {};
-  if (::fstat(::fileno(held.stream()), &open) != 0) return true;
-  // Files are put in place by a rename, which unlinks the one held: a file
-  // still linked is, in practice, the one its name leads to, and costs no
-  // look-up of the name.
-  if (open.st_nlink > 0) return false;
-  if (::stat(host.c_str(), &named) != 0) return true;
-  return open.st_ino != named.st_ino || open.st_dev != named.st_dev;
+// The length of a held file as the system has it now, 0 for one not held;
+// nothing when it cannot be looked at.
+std::optional<struct stat> heldStatus(File& held) {
+  if (!held) return std::optional<struct stat>(std::in_place);
+  return held.status();
 }
 
 // Opens an existing file for update, or creates it when `create`; an existing
@@ -113,76 +109,110 @@ bool openHeld(File& file, const std::string& host, bool create) {
 
 }  // namespace
 
-Outcome OpenArea::writable(bool create) {
-  AppendFiles& w = out_;
-  Base& base = *base_;
-  // Under the same lock nobody else wrote since the last look.
-  if (w.refreshedAtLock != 0 && w.refreshedAtLock == base.locks.taken && w.index && w.text) return Done{};
+namespace {
+
+// The held files taken up under the current lock (opened, or looked at anew);
+// `create` makes missing ones.
+Outcome takeUp(Base& base, int area, AppendFiles& w, bool create) {
+  // Under the same lock nobody else wrote since the last look, and no other
+  // handle of this process changed an area's files.
+  if (w.refreshedAtLock != 0 && w.refreshedAtLock == base.locks.taken && w.changesSeen == base.areaFileChanges &&
+      w.index && w.text)
+    return Done{};
   if (w.indexName.empty()) {
-    w.indexName = indexFileName(base, area_);
-    w.textName = textFileName(base, area_);
+    w.indexName = indexFileName(base, area);
+    w.textName = textFileName(base, area);
     w.indexHost = platform::hostPath(w.indexName);
     w.textHost = platform::hostPath(w.textName);
   }
+  // One look at each held file tells both whether it was replaced and what
+  // others appended to it.
+  std::optional<struct stat> index = heldStatus(w.index), text = heldStatus(w.text);
   bool reopened = !w.index || !w.text;
-  if (!reopened && (replacedUnder(w.index, w.indexHost) || replacedUnder(w.text, w.textHost))) {
+  if (!reopened && (!index || !text || platform::leadsElsewhere(*index, w.indexHost) ||
+                     platform::leadsElsewhere(*text, w.textHost))) {
     w.index.close();
     w.text.close();
     w.indexHost = platform::hostPath(w.indexName);
     w.textHost = platform::hostPath(w.textName);
     reopened = true;
   }
-  if (!openHeld(w.index, w.indexHost, create)) return cannotOpen(w.indexName);
-  if (!openHeld(w.text, w.textHost, create)) return cannotOpen(w.textName);
-  struct stat index {}, text {};
-  if ((w.index && ::fstat(::fileno(w.index.stream()), &index) != 0) ||
-      (w.text && ::fstat(::fileno(w.text.stream()), &text) != 0))
-    return cannotOpen(w.textName);
-  w.count = int(std::min<int64_t>(index.st_size / int64_t(kIndexRecordSize), INT32_MAX));
-  if (reopened || (!w.rewound && text.st_size != w.nextOffset + 2)) {
-    const std::optional<int64_t> next = newRecordOffset(w.text);
+  if (reopened) {
+    if (!openHeld(w.index, w.indexHost, create)) return cannotOpen(w.indexName);
+    if (!openHeld(w.text, w.textHost, create)) return cannotOpen(w.textName);
+    index = heldStatus(w.index);
+    text = heldStatus(w.text);
+  }
+  if (!index || !text) return cannotOpen(w.textName);
+  w.indexSize = index->st_size;
+  w.textSize = text->st_size;
+  w.count = int(std::min<int64_t>(w.indexSize / int64_t(kIndexRecordSize), INT32_MAX));
+  // The end is read once under each lock: another program may have changed
+  // it, in length or in place.
+  if (reopened || !w.rewound) {
+    const std::optional<int64_t> next = w.text ? newRecordOffset(w.text, w.textSize) : 0;
     if (!next) return cannotOpen(w.textName);
     w.nextOffset = *next;
     w.rewound = false;
+    w.closedAtNext = w.textSize == w.nextOffset + 2;
   }
-  if (reopened) w.damaged = w.guarded && namesBytesPastTheEnd(w.index, w.text, w.nextOffset);
+  if (reopened) w.damaged = w.guarded && namesBytesPastTheEnd(w);
   // Files not made yet are looked for again at the next call.
   w.refreshedAtLock = w.index && w.text ? base.locks.taken : 0;
+  w.changesSeen = base.areaFileChanges;
   return Done{};
 }
 
-Result<int> OpenArea::append(const EncodedRecord& record, const AppendPlace& place) {
-  Base& base = *base_;
-  if (Outcome exists = checkArea(base, area_); !exists) return exists.refusal();
+// Notes a change of the area's files made through the held ones: other
+// handles read them anew, these stay as they are.
+void noteOwnChange(Base& base, AppendFiles& w) {
+  noteAreaFilesChanged(base);
+  w.changesSeen = base.areaFileChanges;
+}
+
+Result<int> appendHeld(Base& base, int area, AppendFiles& w, const EncodedRecord& record, const AppendPlace& place) {
+  if (Outcome exists = checkArea(base, area); !exists) return exists.refusal();
   // The count and the text position are read under the locks, and both are
   // taken before anything is written, so a busy base leaves nothing half-done.
-  Result<BaseLock> areaLock = lockArea(base, area_);
+  Result<BaseLock> areaLock = lockArea(base, area);
   if (!areaLock) return areaLock.refusal();
   Result<BaseLock> journalLock = place.noteInJournal ? lockPointers(base) : Result<BaseLock>(BaseLock());
   if (!journalLock) return journalLock.refusal();
-  if (Outcome opened = writable(false); !opened) return opened.refusal();
-  AppendFiles& w = out_;
+  if (Outcome opened = takeUp(base, area, w, false); !opened) return opened.refusal();
   if (w.damaged) return damagedArea();
-  Result<int> number = messageNumber(area_, place.slot, w.count);
+  Result<int> number = messageNumber(area, place.slot, w.count);
   if (!number) return number;
   if (w.nextOffset + int64_t(record.bytes.size()) + 2 > std::numeric_limits<int32_t>::max())
     return refusal(Status::areaFull, format("%s is too large to take another message", w.textName.c_str()));
-  if (Outcome made = writable(true); !made) return made.refusal();
+  if (Outcome made = takeUp(base, area, w, true); !made) return made.refusal();
   if (place.beforeWriting) place.beforeWriting(*number);
 
   // Whatever happens from here, the area's files are no longer what a held
   // reading handle read.
-  noteAreaFilesChanged(base);
-  if (Outcome written = writeAppendedRecord(base, area_, {w.index, w.indexName}, {w.text, w.textName}, w.nextOffset,
-                                            *number, record, place.noteInJournal);
-      !written)
+  noteOwnChange(base, w);
+  if (Outcome written = writeAppendedRecord(base, area, {w.index, w.indexName, w.indexSize},
+                                            {w.text, w.textName, w.textSize, w.closedAtNext && !w.rewound},
+                                            w.nextOffset, *number, record, place.noteInJournal);
+      !written) {
+    // What the undo left is taken up anew at the next append.
+    w.refreshedAtLock = 0;
     return written.refusal();
+  }
   w.nextOffset += int64_t(record.bytes.size());
   // A record written again over what a stopped run left ends the file.
-  if (w.rewound && w.text.size() > w.nextOffset + 2) w.text.truncate(w.nextOffset + 2);
+  if (w.rewound && w.textSize > w.nextOffset + 2 && w.text.truncate(w.nextOffset + 2)) w.textSize = w.nextOffset + 2;
   w.rewound = false;
+  w.closedAtNext = w.textSize == w.nextOffset + 2;
   if (*number == w.count) ++w.count;
   return number;
+}
+
+}  // namespace
+
+Outcome OpenArea::writable(bool create) { return takeUp(*base_, area_, out_, create); }
+
+Result<int> OpenArea::append(const EncodedRecord& record, const AppendPlace& place) {
+  return appendHeld(*base_, area_, out_, record, place);
 }
 
 Result<OpenArea::AppendPosition> OpenArea::appendPosition() {
@@ -249,17 +279,23 @@ Outcome OpenArea::replaceTexts(const std::vector<std::pair<int, EncodedRecord>>&
     bytes += record.bytes;
   }
   bytes.append(2, '\0');
-  noteAreaFilesChanged(*base_);
+  noteOwnChange(*base_, w);
   const std::optional<platform::RecordWrite> textWrite = platform::writeRecordsUndoably(
-      w.text, w.nextOffset, {reinterpret_cast<const uint8_t*>(bytes.data()), bytes.size()});
-  if (!textWrite) return cannotWriteAreaFile(w.textName);
+      w.text, w.nextOffset, {reinterpret_cast<const uint8_t*>(bytes.data()), bytes.size()}, w.textSize);
+  if (!textWrite) {
+    w.refreshedAtLock = 0;
+    return cannotWriteAreaFile(w.textName);
+  }
   // ... then the index that points at them; a failed index takes them back out.
-  if (!platform::writeRecordsAt(w.index, entriesAt, entries)) {
+  if (!platform::writeRecordsUndoably(w.index, entriesAt, entries, w.indexSize)) {
     platform::undoRecordWrite(w.text, *textWrite);
+    w.refreshedAtLock = 0;
     return cannotWriteAreaFile(w.indexName);
   }
+  w.textSize = std::max(w.textSize, w.nextOffset + int64_t(bytes.size()));
   w.nextOffset = offset;
   w.rewound = false;
+  w.closedAtNext = w.textSize == w.nextOffset + 2;
   return Done{};
 }
 
@@ -281,9 +317,12 @@ Outcome OpenArea::rewriteIndexRecord(int message, const IndexRecord& record) {
   if (Result<IndexRecord> current = currentIndexRecord(message); !current) return current.refusal();
   std::array<uint8_t, kIndexRecordSize> bytes;
   record.store(bytes.data());
-  noteAreaFilesChanged(*base_);
-  if (!platform::writeRecordsAt(out_.index, int64_t(message) * int64_t(kIndexRecordSize), bytes))
+  noteOwnChange(*base_, out_);
+  // The record is one of the count: the index keeps its length.
+  if (!platform::writeRecordsUndoably(out_.index, int64_t(message) * int64_t(kIndexRecordSize), bytes, out_.indexSize)) {
+    out_.refreshedAtLock = 0;
     return refusal(Status::writeFailure, "I can't rewrite the message header");
+  }
   return Done{};
 }
 
@@ -310,8 +349,11 @@ Outcome OpenArea::setStatusBits(const std::vector<int>& messages, uint16_t bits)
     entry.status |= bits;
     entry.store(entries.data() + at);
   }
-  noteAreaFilesChanged(*base_);
-  if (!platform::writeRecordsAt(w.index, 0, entries) || !w.index.sync()) return cannotWriteAreaFile(w.indexName);
+  noteOwnChange(*base_, w);
+  if (!platform::writeRecordsUndoably(w.index, 0, entries, w.indexSize) || !w.index.sync()) {
+    w.refreshedAtLock = 0;
+    return cannotWriteAreaFile(w.indexName);
+  }
   if (!all) return refusal(Status::noSuchMessage, "I can't find the message");
   return Done{};
 }
@@ -330,10 +372,15 @@ bool OpenArea::flush(bool toDisk) {
 }
 
 Result<int> appendRecord(Base& base, int area, const EncodedRecord& record, const AppendPlace& place) {
-  Result<OpenArea> opened = OpenArea::open(base, area);
-  if (!opened) return opened.refusal();
-  // Everything went out with the append's flushes; closing has nothing left to lose.
-  return opened->append(record, place);
+  if (Outcome exists = checkArea(base, area); !exists) return exists.refusal();
+  // The files stay open in the base for the next append, to the same area:
+  // storing message after message looks their names up once.
+  AppendFiles& held = base.appendedArea;
+  if (held.area != area || held.indexName != indexFileName(base, area)) {
+    held = AppendFiles();
+    held.area = area;
+  }
+  return appendHeld(base, area, held, record, place);
 }
 
 }  // namespace msgbase

@@ -133,17 +133,28 @@ Result<std::string> readOutgoingBody(Base& base, const std::string& textFile, pl
   BodyConversion conversion;
   whileMemoryLasts(base, [&] { conversion.body.reserve(kTextBufferSize); });
   std::array<char, 8192> chunk;
+  // The file is read in chunks straight from the system, to the first that
+  // comes up short: its end.
+  int64_t position = 0;
+  bool atEnd = false;
+  const auto nextChunk = [&]() -> std::string_view {
+    if (atEnd) return {};
+    const size_t got = in.readAt(position, chunk.data(), chunk.size());
+    position += int64_t(got);
+    atEnd = got < chunk.size();
+    return {chunk.data(), got};
+  };
   if (locale != platform::Charset::utf8) {
-    while (size_t got = in.read(chunk.data(), chunk.size())) {
-      conversion.add(std::string_view(chunk.data(), got));
+    for (std::string_view got = nextChunk(); !got.empty(); got = nextChunk()) {
+      conversion.add(got);
       if (conversion.body.size() > kMaxUnpackedText) return tooLong(textFile);
     }
   } else {
     // Whether the file is UTF-8 is known only at its end: it is read whole,
     // as far as a longest text could reach in it.
     std::string raw;
-    while (size_t got = in.read(chunk.data(), chunk.size())) {
-      raw.append(chunk.data(), got);
+    for (std::string_view got = nextChunk(); !got.empty(); got = nextChunk()) {
+      raw.append(got);
       if (raw.size() > kLongestUtf8File) return tooLong(textFile);
     }
     if (platform::validUtf8(raw)) {

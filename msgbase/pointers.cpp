@@ -4,6 +4,7 @@
 #include "msgbase/base_lock.h"
 #include "msgbase/log.h"
 #include "msgbase/node_config.h"
+#include "platform/dos_path.h"
 #include "platform/format.h"
 #include "platform/record_file.h"
 #include "platform/le_bytes.h"
@@ -93,14 +94,32 @@ Outcome appendJournalRecord(Base& base, std::string_view toName, int area, int m
   record.store(bytes);
   Result<BaseLock> lock = lockPointers(base);
   if (!lock) return lock.refusal();
+  const std::string name = destPtrFileName(base);
+  const Refusal cannotWrite = refusal(Status::writeFailure, platform::format("I cannot write %s", name.c_str()));
+  HeldJournal& held = base.journal;
+  std::optional<struct stat> status;
+  if (held.file && held.name == name) {
+    status = held.file.status();
+    if (status && platform::leadsElsewhere(*status, held.host)) status.reset();
+  }
+  if (!status) {
+    held.file.close();
+    held.name = name;
+    held.host = platform::hostPath(name);
+    held.file = File::openHost(held.host, FileMode::update);
+    if (!held.file && !platform::fileExists(held.host)) held.file = File::openHost(held.host, FileMode::createUpdate);
+    if (held.file) status = held.file.status();
+    if (!status) return cannotWrite;
+  }
   // The record goes after the last whole one and a failed append is cut back:
   // a partial record would shift every later one for the scan.
-  std::string name = destPtrFileName(base);
-  File file = File::open(name, FileMode::update);
-  if (!file && !platform::fileExists(name)) file = File::open(name, FileMode::createUpdate);
-  if (!file || !platform::appendRecords(file, kDestPtrRecordSize, bytes))
-    return refusal(Status::writeFailure, platform::format("I cannot write %s", name.c_str()));
-  file.close();  // the record is out with the flush; a writer that sees it refused would undo its message
+  const int64_t size = status->st_size;
+  const int64_t whole = size - size % int64_t(kDestPtrRecordSize);
+  if ((whole != size && !held.file.truncate(whole)) || !platform::writeRecordsUndoably(held.file, whole, bytes, whole)) {
+    held.file.close();  // opened anew at the next append
+    return cannotWrite;
+  }
+  // The record is out: a writer that sees it refused would undo its message.
   return Done{};
 }
 

@@ -67,6 +67,15 @@ int getLastRead(Base& base, int user, int area);
 // "I cannot write %s".
 Outcome appendJournalRecord(Base& base, std::string_view toName, int area, int message);
 
+// "DestPtr.Vyn" as the base holds it open between appends: looked at once under
+// each lock of the pointers, so that what others appended or cut meanwhile is
+// taken up, and opened anew when another file was put in its place (a purge).
+struct HeldJournal {
+  std::string name;  // the DOS name it was opened by
+  std::string host;  // that name resolved
+  platform::File file;
+};
+
 // appendJournalRecord, ending the program through fatalError on its refusal.
 void appendDestPtr(Base& base, std::string_view toName, int area, int message);
 

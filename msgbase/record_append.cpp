@@ -1,5 +1,6 @@
 #include "msgbase/record_append.h"
 
+#include <algorithm>
 #include <array>
 #include <optional>
 
@@ -21,16 +22,19 @@ Outcome writeAppendedRecord(Base& base, int area, OpenAreaFile index, OpenAreaFi
   constexpr std::string_view kTextFileEnd("\0\0", 2);  // the two zero bytes that close the text file
   std::string textBytes = record.bytes;
   textBytes += kTextFileEnd;
-  const std::optional<platform::RecordWrite> textWrite = platform::writeRecordsUndoably(
-      text.file, offset, Bytes(reinterpret_cast<const uint8_t*>(textBytes.data()), textBytes.size()));
+  const Bytes textSpan(reinterpret_cast<const uint8_t*>(textBytes.data()), textBytes.size());
+  const std::optional<platform::RecordWrite> textWrite =
+      text.closedAtOffset && text.size == offset + int64_t(kTextFileEnd.size())
+          ? platform::writeRecordsUndoably(text.file, offset, textSpan, text.size, std::string(kTextFileEnd))
+          : platform::writeRecordsUndoably(text.file, offset, textSpan, text.size);
   if (!textWrite) return cannotWriteAreaFile(text.name);
 
   IndexRecord entry = record.index;
   entry.textOffset = int32_t(offset);
   std::array<uint8_t, kIndexRecordSize> entryBytes;
   entry.store(entryBytes.data());
-  const std::optional<platform::RecordWrite> indexWrite =
-      platform::writeRecordsUndoably(index.file, int64_t(number) * int64_t(kIndexRecordSize), entryBytes);
+  const std::optional<platform::RecordWrite> indexWrite = platform::writeRecordsUndoably(
+      index.file, int64_t(number) * int64_t(kIndexRecordSize), entryBytes, index.size);
   if (!indexWrite) {
     platform::undoRecordWrite(text.file, *textWrite);
     return cannotWriteAreaFile(index.name);
@@ -43,6 +47,8 @@ Outcome writeAppendedRecord(Base& base, int area, OpenAreaFile index, OpenAreaFi
       return journal.refusal();
     }
   }
+  text.size = std::max<int64_t>(text.size, offset + int64_t(textBytes.size()));
+  index.size = std::max<int64_t>(index.size, int64_t(number + 1) * int64_t(kIndexRecordSize));
   return Done{};
 }
 

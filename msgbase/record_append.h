@@ -40,7 +40,8 @@ struct AppendPlace {
 // ("area %d is full ..."), a slot that is not a message of the area, a text
 // file too large for another offset; after that, a failed write ("I cannot
 // write %s"), which is undone: the area's files and the journal stay as they
-// were.
+// were. The base keeps the area's files (Base::appendedArea) and the journal
+// open for the next append, taking up under each lock what others changed.
 Result<int> appendRecord(Base& base, int area, const EncodedRecord& record, const AppendPlace& place = {});
 
 // The writing steps of an append, on the area's files opened for update and
@@ -53,6 +54,10 @@ Result<int> appendRecord(Base& base, int area, const EncodedRecord& record, cons
 struct OpenAreaFile {
   platform::File& file;
   const std::string& name;
+  int64_t& size;  // its length as taken up under the area's lock; the new one once the record is written
+  // For the text file: the two bytes at the offset are known to be the closing
+  // zeros and end the file (read or written under the lock), so they need no read.
+  bool closedAtOffset = false;
 };
 
 // "I cannot write %s".
@@ -61,15 +66,19 @@ Refusal cannotWriteAreaFile(const std::string& name);
 // An area's two files held open for update across appends (open_area.h), with
 // what was taken up of them under the last lock.
 struct AppendFiles {
+  int area = -1;  // of the files the base holds for appendRecord
   platform::File index, text;
   std::string indexName, textName;  // DOS names
   std::string indexHost, textHost;  // resolved once, again only for files put in their place
+  int64_t indexSize = 0, textSize = 0;  // their lengths, taken up under the lock and kept by the writes
   int count = 0;
   int64_t nextOffset = 0;        // where the next text record goes
   bool rewound = false;          // nextOffset was set back on purpose for the next append
+  bool closedAtNext = false;     // the text file ends at nextOffset with the closing zeros, as read or written
   bool guarded = false;          // appends refuse a damaged area
   bool damaged = false;          // guarded, and the index names bytes past the whole records of the text file
   uint64_t refreshedAtLock = 0;  // Base::locks.taken when last taken up; 0: never
+  uint64_t changesSeen = 0;      // Base::areaFileChanges then, or after a change made through these files
 };
 Outcome writeAppendedRecord(Base& base, int area, OpenAreaFile index, OpenAreaFile text, int64_t offset, int number,
                             const EncodedRecord& record, bool noteInJournal);

@@ -31,21 +31,41 @@ size_t allowed(FileOperation operation, size_t size, size_t growth = 0) {
   return fileFaultHook ? std::min(fileFaultHook->allow(operation, size, growth), size) : size;
 }
 
-bool isRegularOrMissing(const std::string& path) {
+// A directory is never a file here, though fopen would open one for reading;
+// for writing it refuses one by itself.
+std::FILE* openStream(const std::string& hostName, FileMode mode) {
+  if (mode != FileMode::read) return std::fopen(hostName.c_str(), modeText(mode));
+  const int fd = ::open(hostName.c_str(), O_RDONLY);
+  if (fd < 0) return nullptr;
   struct stat st;
-  return ::stat(path.c_str(), &st) != 0 || !S_ISDIR(st.st_mode);
+  if (::fstat(fd, &st) != 0 || S_ISDIR(st.st_mode)) {
+    ::close(fd);
+    errno = EISDIR;
+    return nullptr;
+  }
+  std::FILE* stream = ::fdopen(fd, modeText(mode));
+  if (!stream) ::close(fd);
+  return stream;
 }
 
 }  // namespace
 
 File File::openHost(const std::string& hostName, FileMode mode) {
-  // A directory is never a file here, though fopen would open one for
-  // reading; for writing it refuses one by itself.
-  if ((mode == FileMode::read && !isRegularOrMissing(hostName)) || allowed(FileOperation::open, 1) == 0) return File();
-  return File(std::fopen(hostName.c_str(), modeText(mode)));
+  if (allowed(FileOperation::open, 1) == 0) return File();
+  return File(openStream(hostName, mode));
 }
 
-File File::open(std::string_view dosName, FileMode mode) { return openHost(hostPath(dosName), mode); }
+File File::open(std::string_view dosName, FileMode mode) {
+  if (allowed(FileOperation::open, 1) == 0) return File();
+  // A name spelled as the host has it opens as it stands when it is there,
+  // which is the file its resolution would find, without looking it up first.
+  // Not for the modes that create: a case variant of the name may be there.
+  if ((mode == FileMode::read || mode == FileMode::update) && spellsHostPath(dosName)) {
+    if (std::FILE* stream = openStream(std::string(dosName), mode)) return File(stream);
+    if (errno != ENOENT) return File();
+  }
+  return File(openStream(hostPath(dosName), mode));
+}
 
 File& File::operator=(File&& other) noexcept {
   if (this != &other) {
@@ -81,6 +101,48 @@ bool File::write(const void* data, size_t size) {
   return (granted == 0 || std::fwrite(data, 1, granted, stream_) == granted) && granted == size;
 }
 
+size_t File::readAt(int64_t position, void* data, size_t size) {
+  const size_t wanted = allowed(FileOperation::read, size);
+  if (wanted < size) readFailed_ = true;
+  if (position < 0 || std::fflush(stream_) != 0) {
+    readFailed_ = true;
+    return 0;
+  }
+  size_t got = 0;
+  while (got < wanted) {
+    const ssize_t n = ::pread(::fileno(stream_), static_cast<char*>(data) + got, wanted - got, off_t(position + got));
+    if (n < 0 && errno == EINTR) continue;
+    if (n < 0) readFailed_ = true;
+    if (n <= 0) break;
+    const bool shortRead = size_t(n) < wanted - got;
+    got += size_t(n);
+    // A regular file gives less only at its end: no second call to learn it.
+    if (shortRead) break;
+  }
+  return got;
+}
+
+bool File::writeAt(int64_t position, const void* data, size_t size) {
+  if (position < 0) return false;
+  if (size == 0) return true;
+  size_t growth = 0;
+  if (fileFaultHook) {
+    const int64_t end = this->size();
+    if (end >= 0) growth = size_t(std::clamp<int64_t>(position + int64_t(size) - end, 0, int64_t(size)));
+  }
+  const size_t granted = allowed(FileOperation::write, size, growth);
+  if (std::fflush(stream_) != 0) return false;
+  size_t written = 0;
+  while (written < granted) {
+    const ssize_t n =
+        ::pwrite(::fileno(stream_), static_cast<const char*>(data) + written, granted - written, off_t(position + written));
+    if (n < 0 && errno == EINTR) continue;
+    if (n <= 0) return false;
+    written += size_t(n);
+  }
+  return granted == size;
+}
+
 // A failed flush or close loses what the stream still buffered, as it does when
 // the disk is full.
 bool File::flush() {
@@ -107,6 +169,12 @@ int64_t File::size() {
   return int64_t(st.st_size);
 }
 
+std::optional<struct ::stat> File::status() {
+  struct stat st;
+  if (std::fflush(stream_) != 0 || ::fstat(::fileno(stream_), &st) != 0) return std::nullopt;
+  return st;
+}
+
 bool File::truncate(int64_t size) {
   return size >= 0 && std::fflush(stream_) == 0 && ::ftruncate(::fileno(stream_), off_t(size)) == 0;
 }
@@ -128,6 +196,13 @@ bool restrictToOwner(std::string_view dosName) { return ::chmod(hostPath(dosName
 bool readableByOthers(const std::string& hostName) {
   struct stat st;
   return ::stat(hostName.c_str(), &st) == 0 && S_ISREG(st.st_mode) && (st.st_mode & (S_IRGRP | S_IROTH)) != 0;
+}
+
+bool leadsElsewhere(const struct ::stat& held, const std::string& hostName) {
+  if (held.st_nlink > 0) return false;
+  struct stat named;
+  if (::stat(hostName.c_str(), &named) != 0) return true;
+  return held.st_ino != named.st_ino || held.st_dev != named.st_dev;
 }
 
 bool fileExists(std::string_view dosName) {

@@ -5,6 +5,8 @@
 // stream and closes it when it goes away; it never writes anything on its own.
 #pragma once
 
+#include <sys/stat.h>
+
 #include <cstdint>
 #include <cstdio>
 #include <optional>
@@ -68,6 +70,15 @@ class File {
     return std::getc(stream_);
   }
   bool write(const void* data, size_t size);
+  // Reads and writes at a position without the stream's buffer, and without
+  // moving the stream's position: each is one system call, whatever the stream
+  // buffered before is written out or dropped first. For records of files held
+  // open while other programs change them, where a buffered read before each
+  // small write would cost a refill. readAt gives fewer bytes at the end of
+  // the file or when reading fails (readFailed() tells which); writeAt is
+  // false unless every byte was written.
+  size_t readAt(int64_t position, void* data, size_t size);
+  bool writeAt(int64_t position, const void* data, size_t size);
   bool putByte(uint8_t byte) {
     if (fileFaultHook) [[unlikely]] return write(&byte, 1);
     return std::putc(byte, stream_) != EOF;
@@ -79,6 +90,9 @@ class File {
   int64_t tell();
   // The length of the file, keeping the current position.
   int64_t size();
+  // The file's status as the system has it now (its length and links among
+  // them), after writing out what the stream buffered; nothing when it fails.
+  std::optional<struct ::stat> status();
   // Cuts the file (or lengthens it with zeros) to `size` bytes, after writing
   // out what the stream buffered.
   bool truncate(int64_t size);
@@ -100,6 +114,12 @@ class File {
   std::FILE* stream_ = nullptr;
   bool readFailed_ = false;
 };
+
+// True when the host name no longer leads to the file held open whose status
+// is `held`: another file was put in its place, or none is there. A file still
+// linked is taken to be the one its name leads to (files are put in place by a
+// rename, which unlinks the one held), which costs no look-up of the name.
+bool leadsElsewhere(const struct ::stat& held, const std::string& hostName);
 
 bool fileExists(std::string_view dosName);
 // True when anything is found under the name: a file, a directory, or an entry

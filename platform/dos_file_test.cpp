@@ -72,6 +72,27 @@ TEST(DosFile, DirectoryOperations) {
   EXPECT_FALSE(removeFile("ROUTE.VY2"));
 }
 
+// Positional reads and writes go past the stream's buffer, both ways, and
+// leave the stream where it was.
+TEST(DosFile, PositionalReadsAndWritesPassTheStreamBuffer) {
+  ScratchDir scratch;
+  writeHostFile("data.bin", "abcdef");
+  File f = File::open("data.bin", FileMode::update);
+  ASSERT_TRUE(f);
+  EXPECT_EQ(f.getByte(), 'a');  // the stream has buffered the whole file
+  ASSERT_TRUE(f.writeAt(4, "XYZ", 3));
+  ASSERT_TRUE(f.seek(2));
+  ASSERT_TRUE(f.write("12", 2));  // buffered: written out before the next positional step
+  char bytes[16] = {};
+  EXPECT_EQ(f.readAt(0, bytes, sizeof bytes), 7u);  // short at the end, not a failure
+  EXPECT_EQ(std::string(bytes, 7), "ab12XYZ");
+  EXPECT_FALSE(f.readFailed());
+  EXPECT_EQ(f.tell(), 4);
+  EXPECT_EQ(f.getByte(), 'X');  // the buffer of the old bytes is gone
+  EXPECT_FALSE(f.writeAt(-1, "x", 1));
+  EXPECT_EQ(f.status()->st_size, 7);
+}
+
 
 namespace faults {
 
@@ -116,6 +137,20 @@ TEST(DosFileFaults, FailTheOperationThePlanNames) {
     EXPECT_FALSE(f.readExact(buffer, 3));
     EXPECT_EQ(f.getByte(), 'a');
   }
+  {
+    // Positional steps are reads and writes like the others.
+    File f = File::open("d.bin", FileMode::update);
+    char buffer[3];
+    {
+      FileFaults faults(FaultPlan::failing(FileOperation::read, 1));
+      EXPECT_EQ(f.readAt(0, buffer, 3), 0u);
+      EXPECT_TRUE(f.readFailed());
+    }
+    FileFaults writes(FaultPlan::shortWrite(1, 1));
+    EXPECT_FALSE(f.writeAt(0, "xy", 2));
+    EXPECT_TRUE(f.close());
+  }
+  EXPECT_EQ(readHostFile("d.bin"), "xbc");
 }
 
 TEST(DosFileFaults, AFullDiskRefusesGrowthOnly) {

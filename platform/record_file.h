@@ -22,7 +22,16 @@ struct RecordWrite {
 // Writes `bytes` at `position` of a file open for update and flushes them.
 // When that fails, the bytes it overwrote are written back and the file is cut
 // back to its old length, so no partial record remains; nothing then.
+// The writes go to the file at once, past the stream's buffer (File::writeAt).
 std::optional<RecordWrite> writeRecordsUndoably(File& file, int64_t position, std::span<const uint8_t> bytes);
+// The same for a file whose length `size` the caller knows: taken up under
+// the lock that keeps others from changing the file meanwhile.
+std::optional<RecordWrite> writeRecordsUndoably(File& file, int64_t position, std::span<const uint8_t> bytes,
+                                                int64_t size);
+// The same for a caller that also knows the bytes the write replaces: the
+// `overwritten` file bytes from `position` on, as many as the write covers.
+std::optional<RecordWrite> writeRecordsUndoably(File& file, int64_t position, std::span<const uint8_t> bytes,
+                                                int64_t size, std::string overwritten);
 // Puts back what a write replaced and cuts the file to its old length; false
 // when the file could not be put back.
 bool undoRecordWrite(File& file, const RecordWrite& write);
