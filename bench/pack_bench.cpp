@@ -159,6 +159,22 @@ void BM_UnpackText(benchmark::State& state) {
   setCounters(state, c);
 }
 
+// The first 64 packed bytes of every text, as the thread view and the MSGID
+// readers unpack them for the control lines at a text's start: short runs,
+// where what one call costs beside its bytes shows. Counted in calls.
+void BM_UnpackTextStarts(benchmark::State& state) {
+  const Corpus& c = corpus();
+  const auto* packed = reinterpret_cast<const uint8_t*>(c.packed.data());
+  std::string text;
+  for (auto _ : state) {
+    for (auto [offset, size] : c.packedSpans) {
+      msgbase::unpackText(std::span(packed + offset, std::min<size_t>(size, 64)), text);
+      benchmark::DoNotOptimize(text.data());
+    }
+  }
+  state.SetItemsProcessed(int64_t(state.iterations()) * int64_t(c.packedSpans.size()));
+}
+
 // A table copy one packed byte a step: every packed byte as a fixed 8-byte
 // table word copied out, the output moved on by the entry's length, with
 // nothing else (no escapes, no terminator, no limit, entries past 8 characters
@@ -269,6 +285,7 @@ void BM_Memcpy(benchmark::State& state) {
 
 BENCHMARK(BM_PackText);
 BENCHMARK(BM_UnpackText);
+BENCHMARK(BM_UnpackTextStarts);
 BENCHMARK(BM_UnpackBaselineTableCopy);
 BENCHMARK(BM_UnpackBaselinePairTableCopy);
 BENCHMARK(BM_Memcpy);

@@ -1,5 +1,6 @@
 #include "exchange/bundle.h"
 
+#include <algorithm>
 #include <cerrno>
 #include <cstdio>
 #include <memory>
@@ -199,9 +200,14 @@ ExtractedBundle extractPackets(const std::string& bundle, const std::string& dir
     result.error = std::move(why);
     return result;
   };
+  uint64_t total = 0;
+  uint64_t claimed = 0;  // what the member being written says it holds
   auto failToWrite = [&](const std::string& target) {
+    const int error = errno;
     result.ioFailed = true;
-    return fail("cannot write " + target);
+    result.diskFull = error == ENOSPC || error == EDQUOT;
+    result.needed = std::max(total, claimed);
+    return fail(result.diskFull ? "the disk is full" : "cannot write " + target);
   };
   std::string why;
   const ArchiveLibrary* library = archiveLibrary(why);
@@ -225,7 +231,6 @@ ExtractedBundle extractPackets(const std::string& bundle, const std::string& dir
   };
   ReadArchive r(lib);
   if (!openArchive(r, in, false)) return damaged("not a ZIP bundle: ", r.a);
-  uint64_t total = 0;
   std::vector<char> block(kBlock);
   for (;;) {
     archive_entry* entry = nullptr;
@@ -245,6 +250,7 @@ ExtractedBundle extractPackets(const std::string& bundle, const std::string& dir
     }
     if (lib.archive_entry_size_is_set(entry) && uint64_t(lib.archive_entry_size(entry)) > kMaxPacketMember)
       return fail("a packet in the bundle is larger than " + std::to_string(kMaxPacketMember >> 20) + " MB");
+    claimed = total + (lib.archive_entry_size_is_set(entry) ? uint64_t(lib.archive_entry_size(entry)) : 0);
     const std::string target = freePacketName(directory, isPacketName(name) ? lowerCase(name) : "bundled.pkt");
     File out = File::openHost(target, FileMode::create);
     if (!out) return failToWrite(target);

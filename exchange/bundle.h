@@ -30,6 +30,8 @@ struct ExtractedBundle {
   std::vector<std::string> packets; // host paths of the packets written, in archive order
   int skipped = 0;                  // members that are neither packets nor folders
   bool ioFailed = false;            // the failure was one of reading or writing files, not of the bundle
+  bool diskFull = false;            // a write failed for want of room
+  uint64_t needed = 0;              // with diskFull: the bytes it was unpacking to, at least
 };
 
 // Extracts the packets of the bundle at `bundle` into `directory` (host path,

@@ -1,11 +1,14 @@
 #include "exchange/import.h"
 
 #include <sys/file.h>
+#include <sys/statvfs.h>
 
 #include <unistd.h>
 
 #include <algorithm>
+#include <cerrno>
 #include <cstdio>
+#include <cstring>
 #include <filesystem>
 
 #include "exchange/arrived_files.h"
@@ -32,12 +35,19 @@ using platform::format;
 namespace {
 
 constexpr const char* kWorkDirectory = ".toss";
+// Beside a bundle of the work directory that filled the disk as it was unpacked.
+constexpr const char* kFullMark = ".full";
 
 // The inbound's import lock (`inbound` ends in "/"), held while the file
-// stays open; nothing when another process holds it.
-std::optional<platform::File> lockInbound(const std::string& inbound) {
+// stays open; nothing when another process holds it, or when the lock file
+// cannot be opened, which `problem` then tells in the system's words.
+std::optional<platform::File> lockInbound(const std::string& inbound, std::string* problem = nullptr) {
   platform::File lock = platform::File::openHost(inbound + kWorkDirectory + ".lock", platform::FileMode::append);
-  if (!lock || ::flock(::fileno(lock.stream()), LOCK_EX | LOCK_NB) != 0) return std::nullopt;
+  if (!lock) {
+    if (problem) *problem = std::strerror(errno);
+    return std::nullopt;
+  }
+  if (::flock(::fileno(lock.stream()), LOCK_EX | LOCK_NB) != 0) return std::nullopt;
   return lock;
 }
 
@@ -88,7 +98,12 @@ class Importer {
     if (inbound_.back() != '/') inbound_ += '/';
     work_ = inbound_ + kWorkDirectory + "/";
     // One import at a time on an inbound; the lock goes with the process, however it ends.
-    std::optional<platform::File> lock = lockInbound(inbound_);
+    std::string problem;
+    std::optional<platform::File> lock = lockInbound(inbound_, &problem);
+    // No file handle left, no right to the lock file: no import runs, and nothing can be done.
+    if (!lock && !problem.empty())
+      throw platform::ProgramExit(1, format("quorvex import: the inbound's lock file cannot be opened (%s); nothing "
+                                            "was done\n", problem.c_str()));
     if (!lock)
       throw platform::ProgramExit(
           1, "quorvex import: another import is working on this inbound; nothing was done, try again later\n");
@@ -226,11 +241,19 @@ class Importer {
     return highest + 1;
   }
 
+  // The names in a directory of the work, sorted; one that cannot be listed
+  // whole is said and counted, and what it holds waits for the next run.
   std::vector<std::string> sortedEntries(const std::string& directory) {
     std::vector<std::string> names;
     std::error_code error;
-    for (const fs::directory_entry& e : fs::directory_iterator(directory, error))
-      names.push_back(e.path().filename().string());
+    fs::directory_iterator entries(directory, error);
+    for (; !error && entries != fs::directory_iterator(); entries.increment(error))
+      names.push_back(entries->path().filename().string());
+    if (error && error != std::errc::no_such_file_or_directory) {
+      leftForNextRun("the work directory " + shownFileName(directory) + " cannot be read (" + error.message() +
+                     "); what it holds waits for the next run");
+      names.clear();
+    }
     std::sort(names.begin(), names.end());
     return names;
   }
@@ -257,6 +280,8 @@ class Importer {
           importUnpacked(path + "/", name.substr(0, name.size() - 2));
       } else if (endsWith(name, ".progress")) {
         if (!fs::exists(path.substr(0, path.size() - 9), error)) removeTree(path);
+      } else if (endsWith(name, kFullMark)) {
+        if (!fs::exists(path.substr(0, path.size() - std::strlen(kFullMark)), error)) removeTree(path);
       } else if (kind == InboundKind::packet && fs::is_regular_file(path, error)) {
         packets_.importPacket(path, shownFileName(displayName(name)));
       } else if (kind == InboundKind::bundle && fs::is_regular_file(path, error)) {
@@ -278,9 +303,17 @@ class Importer {
     std::error_code error;
     removeTree(partial);
     fs::create_directories(partial, error);
+    const std::optional<uint64_t> room = freeRoom(work_);
     ExtractedBundle extracted = extractPackets(path, partial);
     if (!extracted.ok) {
       removeTree(partial);
+      if (extracted.diskFull && tooBigForTheDisk(path, extracted.needed, room)) {
+        setAside(path, shown,
+                 format("it does not fit on the disk (%llu bytes free); make room and run quorvex import --retry",
+                        (unsigned long long)room.value_or(0)));
+        removeTree(path + kFullMark);
+        return;
+      }
       // A bundle that could not be written out is no damaged bundle: it stays for the next run.
       if (extracted.ioFailed)
         leftForNextRun(shown + ": " + extracted.error + "; the bundle stays for the next run");
@@ -311,6 +344,24 @@ class Importer {
       return;
     }
     importUnpacked(unpacked + "/", name);
+  }
+
+  // A bundle that filled the disk is too big for it when it needed more than
+  // was free as it began, or when it filled the disk in the run before as
+  // well: retried for ever, it would keep every packet of it out. The first
+  // time, it is marked for the next run.
+  static bool tooBigForTheDisk(const std::string& path, uint64_t needed, const std::optional<uint64_t>& room) {
+    std::error_code error;
+    if ((room && needed > *room) || fs::exists(path + kFullMark, error)) return true;
+    platform::File::openHost(path + kFullMark, platform::FileMode::create);
+    return false;
+  }
+
+  // The bytes free for us on the file system of `directory`.
+  static std::optional<uint64_t> freeRoom(const std::string& directory) {
+    struct statvfs status;
+    if (::statvfs(directory.c_str(), &status) != 0) return std::nullopt;
+    return uint64_t(status.f_bavail) * uint64_t(status.f_frsize);
   }
 
   void importUnpacked(const std::string& directory, const std::string& bundleName) {

@@ -15,7 +15,9 @@
 // the friend's session password (without regard to case), and every message
 // must read to the end. One that fails is renamed aside into the inbound as
 // "NAME.bad" with a log line, and the run goes on; so is a bundle that is
-// damaged, holds no packet or is no ZIP archive. A file that cannot be read, written, renamed or
+// damaged, holds no packet or is no ZIP archive, and one that does not fit
+// on the disk (it filled the disk needing more than was free, or filled it in
+// the run before as well). A file that cannot be read, written, renamed or
 // removed now is no bad mail: it stays where it is, said and counted as
 // failed, for the next run. An area whose files are damaged so that an
 // appended message would be read as part of another takes nothing ("Quorvex

@@ -162,7 +162,9 @@ PreparedMessage prepareMessage(msgbase::Base& base, const AreaDirectory& areas, 
   if (auto msgid = msgidKeyOf(text)) p.msgid = std::move(*msgid);
   if (auto reply = msgbase::controlValue(text, "REPLY:")) p.reply = std::string(*reply);
   p.personal = isOurUser(base, stored.toName);
-  std::vector<std::string> parts = splitIntoParts(text, splitMarkOf(base, header, stored.date), msgbase::kMaxUnpackedText);
+  std::vector<std::string> parts;
+  if (text.size() <= msgbase::kMaxUnpackedText) parts.push_back(std::move(text));
+  else parts = splitIntoParts(text, splitMarkOf(base, header, stored.date), msgbase::kMaxUnpackedText);
   const std::string subject = stored.subject;
   for (size_t i = 0; i < parts.size(); ++i) {
     stored.text = std::move(parts[i]);

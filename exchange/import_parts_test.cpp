@@ -3,6 +3,7 @@
 #include <gtest/gtest.h>
 
 #include "exchange/testing/import_run.h"
+#include "exchange/text_parts.h"
 #include "msgbase/control_lines.h"
 #include "msgbase/message_fetch.h"
 
@@ -15,7 +16,7 @@ using ImportPartsTest = ImportRunTest;
 
 std::string longBody() {
   std::string body;
-  for (int n = 0; body.size() < 64 * 1024; ++n) body += "riga " + std::to_string(n) + " del testo lungo\r";
+  for (int n = 0; body.size() < 64 * 1024; ++n) body += "riga " + std::to_string(n) + " del testo lungo, citt\x85 e perch\x82\r";
   return body;
 }
 
@@ -34,11 +35,25 @@ TEST_F(ImportPartsTest, ALongTextIsStoredInPartsThatEachShowTheSenderAndArriveOn
   struct Case {
     int area;
     const char* date;
-  } cases[] = {{1, "20 Dec 26 06:25:59"}, {0, "20 Dec 26 06:30:00"}};
+    std::string text;  // as it goes into the base whole
+    std::string tail;  // what ends every part but the last
+  } cases[] = {{1, "20 Dec 26 06:25:59", echo.text.substr(echo.text.find('\r') + 1), "\r * Origin: Boss (2:335/1.4)\r"},
+               {0, "20 Dec 26 06:30:00", net.text, ""}};
   for (const Case& c : cases) {
     SCOPED_TRACE(c.area);
     const auto stored = storedMessages(base, c.area);
     ASSERT_EQ(stored.size(), 3u);
+    // Stored and read back, the parts join into the text byte for byte.
+    std::string joined;
+    const std::string head = stored[0].text.substr(0, stored[0].text.find("\x01SPLIT: "));
+    for (size_t i = 0; i < stored.size(); ++i) {
+      std::string part = stored[i].text;
+      part.erase(part.find("\x01SPLIT: "), kSplitLineLength + 2);
+      if (i > 0) part.erase(0, head.size());
+      if (i + 1 < stored.size()) part.resize(part.size() - c.tail.size());
+      joined += part;
+    }
+    EXPECT_EQ(joined, c.text);
     for (int i = 0; i < 3; ++i) {
       SCOPED_TRACE(i);
       const msgbase::FetchedMessage m = msgbase::fetchMessage(base, c.area, i);

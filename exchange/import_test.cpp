@@ -5,6 +5,7 @@
 #include <gtest/gtest.h>
 #include <fcntl.h>
 #include <sys/file.h>
+#include <sys/resource.h>
 #include <sys/wait.h>
 #include <unistd.h>
 
@@ -554,6 +555,89 @@ TEST_F(ImportTest, RetryTakesBackWhatWasSetAsideOnce) {
   settings.retry = false;
   EXPECT_EQ(runImport().aside, 0);
   EXPECT_EQ(messagesOf(1).size(), 1u);
+}
+
+// A bundle that fills the disk stays for the next run once; filling it again,
+// it is set aside with the reason, and --retry takes it in once there is room.
+// A read of it that fails is no damage: it stays, whichever read it is.
+TEST_F(ImportTest, ABundleThatFillsTheDiskGoesAsideAndOneThatCannotBeReadStays) {
+  writeHostFile("member.pkt", packetBytes({echomailFrom("IT.CHAT", std::string(5000, 'b') + "\r")}));
+  auto bundleInInbound = [] {
+    ASSERT_TRUE(writeZipBundle(fs::absolute("in/0000abcd.mo0").string(), "0000beef.pkt", "member.pkt"));
+  };
+  bundleInInbound();
+  auto onFullDisk = [&] {
+    platform::testing::FileFaults full(platform::testing::FaultPlan::fullDisk(1000));
+    return runImport();
+  };
+  ImportSummary s = onFullDisk();
+  EXPECT_EQ(s.aside, 0);
+  EXPECT_EQ(s.failed, 1);
+  EXPECT_NE(importSummaryText(s).find("0000abcd.mo0: the disk is full; the bundle stays for the next run"),
+            std::string::npos) << importSummaryText(s);
+  s = onFullDisk();
+  EXPECT_EQ(s.aside, 1);
+  EXPECT_NE(importSummaryText(s).find("; 1 bundle set aside: it does not fit on the disk ("), std::string::npos)
+      << importSummaryText(s);
+  EXPECT_EQ(inbound(), std::vector<std::string>{"0000abcd.mo0.bad"});
+  EXPECT_EQ(runImport().messages, 0);
+  settings.retry = true;
+  EXPECT_EQ(runImport().messages, 1);
+  EXPECT_TRUE(inbound().empty());
+  EXPECT_TRUE(fs::is_empty("in/.toss"));
+  settings.retry = false;
+
+  bundleInInbound();
+  int reads = 0;
+  {
+    platform::testing::FileFaults count(platform::testing::FaultPlan::never());
+    runImport();
+    reads = count.count(platform::FileOperation::read);
+  }
+  for (int k = 1; k <= reads; ++k) {
+    SCOPED_TRACE("read " + std::to_string(k) + " fails");
+    bundleInInbound();
+    {
+      platform::testing::FileFaults faults(platform::testing::FaultPlan::failing(platform::FileOperation::read, k, true));
+      const bool refused = msgbase::testing::refusalOf([&] { s = runImport(); }).has_value();
+      if (!refused) {
+        EXPECT_EQ(s.aside, 0);
+      }
+    }
+    EXPECT_EQ(runImport().aside, 0);
+    EXPECT_TRUE(inbound().empty());
+  }
+  EXPECT_EQ(messagesOf(1).size(), size_t(2 + reads));
+}
+
+// With no file handle left, or almost none, an import either does its work
+// or fails with a reason: it never ends well having done nothing.
+TEST_F(ImportTest, AnImportShortOfFileHandlesNeverEndsWellHavingDoneNothing) {
+  for (int spare = 0; spare <= 8; ++spare) {
+    SCOPED_TRACE(std::to_string(spare) + " file handles spare");
+    const size_t before = messagesOf(1).size();
+    writeHostFile("in/00000001.pkt", packetBytes({echomailFrom("IT.CHAT", "a\r")}));
+    std::fflush(nullptr);
+    const pid_t child = fork();
+    if (child == 0) {
+      const int lowest = ::dup(0);
+      ::close(lowest);
+      const rlimit limit{rlim_t(lowest + spare), rlim_t(lowest + spare)};
+      ::setrlimit(RLIMIT_NOFILE, &limit);
+      ImportSummary summary;
+      const bool refused = msgbase::testing::refusalOf([&] { summary = runImport(); }).has_value();
+      _exit(refused ? 1 : summary.aside || summary.failed ? 3 : 0);
+    }
+    int status = 0;
+    waitpid(child, &status, 0);
+    ASSERT_TRUE(WIFEXITED(status));
+    const bool imported = messagesOf(1).size() == before + 1;
+    if (WEXITSTATUS(status) == 0) {
+      EXPECT_TRUE(imported && inbound().empty());
+    }
+    runImport();
+    EXPECT_TRUE(inbound().empty());
+  }
 }
 
 }  // namespace

@@ -119,10 +119,20 @@ std::string msgidKey(std::string_view msgid, std::string_view splitLine) {
 }
 
 std::optional<std::string> msgidKeyOf(std::string_view text) {
-  const std::optional<std::string_view> msgid = msgbase::controlValue(text, "MSGID:");
-  if (!msgid) return std::nullopt;
-  const auto split = msgbase::findControlLine(text, "SPLIT:");
-  return msgidKey(*msgid, split ? text.substr(split->start + 1, split->end - split->start - 1) : std::string_view());
+  // The MSGID and the SPLIT line count among the control lines of the head
+  // (after an AREA line), the first of each, as the area's MSGID reader reads
+  // them from stored texts.
+  std::string_view msgid, split;
+  bool found = false;
+  const size_t head = headLength(text);
+  for (size_t at = text.starts_with("AREA:") ? pastLine(text, 0) : 0; at < head; at = pastLine(text, at)) {
+    const std::string_view line = text.substr(at, msgbase::lineEnd(text, at) - at);
+    if (!found)
+      if (const std::optional<std::string_view> value = msgbase::controlLineValue(line, "MSGID:")) msgid = *value, found = true;
+    if (split.empty() && msgbase::controlLineValue(line, "SPLIT:")) split = line.substr(1);
+  }
+  if (msgid.empty()) return std::nullopt;
+  return msgidKey(msgid, split);
 }
 
 std::string partSubject(std::string_view subject, size_t part, size_t total, size_t limit) {

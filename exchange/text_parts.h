@@ -45,8 +45,8 @@ constexpr size_t kSplitLineLength = 62;
 // same text always splits into the same parts.
 std::vector<std::string> splitIntoParts(std::string_view text, const SplitMark& mark, size_t limit);
 
-// What tells a message from others in an area's dupe check: its MSGID value,
-// followed by "\x01" and the part ("02/03") when a SPLIT line names a part
+// What tells a message from others in an area's dupe check: its MSGID value
+// (of the control lines that start the text, after an AREA line), followed by "\x01" and the part ("02/03") when a SPLIT line names a part
 // after the first, so that the parts of one message split elsewhere are not
 // taken for each other; nothing without a MSGID.
 std::optional<std::string> msgidKeyOf(std::string_view text);

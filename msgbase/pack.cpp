@@ -351,7 +351,6 @@ struct ExpandTable {
   // entry 256 + x for the byte x after an escape (marked when x is 0, the
   // terminator, or another escape: the slow path takes those).
   std::array<uint64_t, 512> strideWords{};
-  std::array<uint16_t, 256> afterByte{};  // 256 after the escape, 0 after any other byte
 };
 
 uint64_t markedWord(uint8_t mark) { return uint64_t(mark) << kLengthShift; }
@@ -364,7 +363,6 @@ void fillStrideEntries(ExpandTable& t) {
   t.strideWords[kEscape] = 0;
   t.strideWords[256] = markedWord(kEndMark);
   t.strideWords[256 + kEscape] = markedWord(kEscapeMark);
-  t.afterByte[kEscape] = 256;
 }
 
 void setEntry(ExpandTable& t, uint8_t b, std::string_view chars) {
@@ -452,7 +450,6 @@ class Expander {
     // make the compiler load them again for every byte.
     const uint64_t* const words = t_.words.data();
     const uint64_t* const stride = t_.strideWords.data();
-    const uint16_t* const after = t_.afterByte.data();
     for (;;) {
       const size_t pending = size_t(out_ - buffer_);
       if (stored_ + pending >= limit_) {
@@ -483,10 +480,12 @@ class Expander {
         // before the first store, which could alias the tables. When one of
         // them is marked, the one before it is stored and the marked byte
         // (from its escape, when an escape came just before) is taken below.
+        // Whether a byte is the escape is a comparison rather than a table
+        // load: loads are what this loop runs short of.
         unsigned carried = 0;  // 256 when the last byte of the two before was an escape
         while (stop - p >= 2) {
           const unsigned b0 = p[0], b1 = p[1];
-          const unsigned i0 = b0 + carried, i1 = b1 + after[b0];
+          const unsigned i0 = b0 + carried, i1 = b1 + (unsigned(b0 == kEscape) << 8);
           const uint64_t w0 = stride[i0], w1 = stride[i1];
           if (isSlow(w0 | w1)) [[unlikely]] {
             const bool second = !isSlow(w0);
@@ -500,7 +499,7 @@ class Expander {
           o += lengthOf(w0);
           std::memcpy(o, &w1, kWordSize);
           o += lengthOf(w1);
-          carried = after[b1];
+          carried = unsigned(b1 == kEscape) << 8;
           p += 2;
         }
         // An escape that ended the last two is taken again below, with its byte.

@@ -369,6 +369,19 @@ TerminalBackend::TerminalBackend(const TerminalOptions& options) : state_(new St
   // Reads wait in poll(), so the descriptor stays blocking: curses writes a
   // large redraw through the same open file and must never see it refused.
   def_prog_mode();
+  // Until curses has once given the terminal back and taken it again, it
+  // writes its output out after every move of the cursor: some fifty writes
+  // for a screen of rows. Leaving and coming back once now makes every update
+  // one write. Its shell modes are the program's meanwhile, so that keys
+  // typed already never meet the line discipline (leave() puts the user's
+  // modes back itself); and the colours are not set up yet, so that coming
+  // back does not reset the terminal's palette.
+  def_shell_mode();
+  endwin();
+  doupdate();
+  // Every update is drawn whole, keys typed ahead or not: what the program
+  // drew reaches the terminal, and an update asks nothing of the input.
+  typeahead(-1);
 
   if (has_colors()) {
     start_color();

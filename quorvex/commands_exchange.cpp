@@ -48,7 +48,8 @@ int runExport(Base& base, const Arguments&) {
   "friend's packet password (its first 8 characters, in any case); one that fails, or cannot be read whole, "  \
   "is renamed aside in the inbound as NAME.bad, with a log line, and the run goes on; so is a bundle that is "   \
   "damaged, holds no packet or " \
-  "is no ZIP archive. A packet stored in a bundle under a folder is imported under a name of its own; a bundle "  \
+  "is no ZIP archive, and one that does not fit on the disk (it needs more room than was free, or filled the "     \
+  "disk on two runs in a row). A file that cannot be read or written now stays for the next run. A packet stored in a bundle under a folder is imported under a name of its own; a bundle "  \
   "that holds other files as well is kept in the attach directory once its packets are in. Echomail goes into "   \
   "the area of its AREA: tag (in any case), which must be linked to the sending friend, without the AREA: line; " \
   "netmail for the station goes into #NETMAIL. Mail for an unknown or unlinked area, and netmail for other "       \

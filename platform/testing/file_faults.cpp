@@ -4,6 +4,7 @@
 #include <unistd.h>
 
 #include <algorithm>
+#include <cerrno>
 
 namespace platform::testing {
 
@@ -36,6 +37,9 @@ size_t FileFaults::allow(FileOperation operation, size_t size, size_t growth) {
       break;
   }
   fired_ |= granted < size;
+  // What the system would say: a full disk for the writes cut short by it, a failing device otherwise.
+  if (granted < size)
+    errno = plan_.kind == FaultPlan::Kind::fullDisk || plan_.kind == FaultPlan::Kind::shortKthWrite ? ENOSPC : EIO;
   return granted;
 }
 

@@ -5,6 +5,9 @@
 //   FileFaults faults(FaultPlan::failing(FileOperation::write, 3));  // the 3rd write fails
 //   FileFaults disk(FaultPlan::fullDisk(100));  // 100 more bytes fit, then writes come up short
 //
+// A failed operation leaves errno ENOSPC when the disk is full (a full disk, a
+// short write), EIO otherwise.
+//
 // A sweep first runs an operation under a plan that never fails, to learn how
 // many operations of each kind it makes (count()), and then fails each in turn.
 #pragma once
