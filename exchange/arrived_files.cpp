@@ -1,20 +1,30 @@
 #include "exchange/arrived_files.h"
 
 #include <fcntl.h>
+#include <sys/stat.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <cerrno>
+#include <cstdio>
 #include <cstring>
+#include <optional>
 
+#include "exchange/host_files.h"
 #include "exchange/import_message.h"
 #include "exchange/inbound_names.h"
 #include "msgbase/base.h"
+#include "msgbase/base_lock.h"
+#include "msgbase/open_area.h"
+#include "msgbase/area_files.h"
+#include "msgbase/message_fetch.h"
 #include "msgbase/message_index.h"
 #include "msgbase/outgoing_message.h"
 #include "msgbase/record_append.h"
 #include "platform/charsets.h"
 #include "platform/dos_file.h"
 #include "platform/dos_path.h"
+#include "platform/format.h"
 #include "platform/locale_charset.h"
 
 namespace exchange {
@@ -61,23 +71,38 @@ bool copyToNewFile(const std::string& from, const std::string& to) {
   return ok;
 }
 
+bool sameFile(const std::string& a, const std::string& b) {
+  struct stat first, second;
+  return ::lstat(a.c_str(), &first) == 0 && ::lstat(b.c_str(), &second) == 0 && first.st_dev == second.st_dev &&
+         first.st_ino == second.st_ino;
+}
+
 }  // namespace
 
 std::string moveIntoDirectory(const std::string& from, const std::string& directory, const std::string& name,
-                              std::string& why) {
+                              std::string& why, const std::function<bool(const std::string&)>& placed) {
   const std::string plain = plainArrivedName(name);
   for (int n = 0; n < 10000; ++n) {
     const std::string target = directory + (n == 0 ? plain : numberedName(plain, n));
     // A link is made only under a free name, so nothing there is written over.
-    bool placed = ::link(from.c_str(), target.c_str()) == 0;
-    if (!placed && errno == EEXIST) continue;
-    if (!placed) {
-      // Another file system, or one without links: a copy made under a free name.
-      placed = copyToNewFile(from, target);
-      if (!placed && errno == EEXIST) continue;
+    bool there = ::link(from.c_str(), target.c_str()) == 0;
+    if (!there && errno == EEXIST) {
+      // Linked there by a run stopped before it removed the file from the inbound: only that is left to do.
+      if (!sameFile(from, target)) continue;
+      there = true;
     }
-    if (!placed) {
+    if (!there) {
+      // Another file system, or one without links: a copy made under a free name.
+      there = copyToNewFile(from, target);
+      if (!there && errno == EEXIST) continue;
+    }
+    if (!there) {
       why = std::strerror(errno);
+      return "";
+    }
+    if (!placed(target)) {
+      ::unlink(target.c_str());
+      why = "what arrived cannot be noted";
       return "";
     }
     if (!platform::removeHost(from)) {
@@ -91,7 +116,59 @@ std::string moveIntoDirectory(const std::string& from, const std::string& direct
   return "";
 }
 
-std::string postArrivalNotice(msgbase::Base& base, const std::vector<ArrivedFile>& files) {
+bool noteArrival(const std::string& list, const ArrivedFile& file) {
+  platform::File out = platform::File::openHost(list, platform::FileMode::append);
+  std::string record = file.name;
+  record += '\0';
+  record += file.keptAs;
+  record += '\0';
+  return out && out.write(record.data(), record.size()) && out.sync() && out.close();
+}
+
+std::vector<ArrivedFile> readArrivals(const std::string& list) {
+  std::vector<ArrivedFile> files;
+  platform::File in = platform::File::openHost(list, platform::FileMode::read);
+  if (!in) return files;
+  std::string bytes;
+  char block[4096];
+  for (size_t got; (got = in.read(block, sizeof block)) > 0;) bytes.append(block, got);
+  if (in.readFailed()) return files;  // it stays for a run that can read it
+  // Whole records only; the same file noted twice (a stopped run) counts once.
+  size_t at = 0;
+  for (;;) {
+    const size_t nameEnd = bytes.find('\0', at);
+    const size_t keptEnd = nameEnd == std::string::npos ? nameEnd : bytes.find('\0', nameEnd + 1);
+    if (keptEnd == std::string::npos) break;
+    ArrivedFile file{bytes.substr(at, nameEnd - at), bytes.substr(nameEnd + 1, keptEnd - nameEnd - 1)};
+    if (std::none_of(files.begin(), files.end(), [&](const ArrivedFile& f) { return f.keptAs == file.keptAs; }))
+      files.push_back(std::move(file));
+    at = keptEnd + 1;
+  }
+  return files;
+}
+
+namespace {
+
+// True when the last message of the area is one from quorvex with `subject`
+// whose text holds `body`.
+bool lastMessageIs(msgbase::OpenArea& area, int count, const std::string& subject, const std::string& body) {
+  if (count <= 0) return false;
+  msgbase::Result<msgbase::FetchedMessage> last = area.fetch(count - 1);
+  return last && last->fromName == "quorvex" && last->subject == subject && last->text.find(body) != std::string::npos;
+}
+
+// The message count and text offset noted in `place`, if any.
+std::optional<msgbase::OpenArea::AppendPosition> notedPlace(const std::string& place) {
+  const std::optional<std::string> text = readHostText(place);
+  if (!text) return std::nullopt;
+  long long count = -1, offset = -1;
+  if (std::sscanf(text->c_str(), "%lld %lld", &count, &offset) != 2 || count < 0 || offset < 0) return std::nullopt;
+  return msgbase::OpenArea::AppendPosition{int(count), int64_t(offset)};
+}
+
+}  // namespace
+
+std::string postArrivalNotice(msgbase::Base& base, const std::vector<ArrivedFile>& files, const std::string& place) {
   const AreaDirectory areas = loadAreaDirectory(base);
   if (areas.netmail < 0) return "there is no netmail area for the message about them";
   const platform::Charset locale = platform::localeCharset();
@@ -115,13 +192,32 @@ std::string postArrivalNotice(msgbase::Base& base, const std::vector<ArrivedFile
   message.destination = base.node.akas[0].address;
   message.attributes = msgbase::kAttrPrivate;
   message.quiet = true;
-  msgbase::Result<msgbase::CompleteMessage> complete =
-      msgbase::buildOutgoingMessage(base, message, msgbase::outgoingBody(body));
+  const std::string stored = msgbase::outgoingBody(body);
+  msgbase::Result<msgbase::CompleteMessage> complete = msgbase::buildOutgoingMessage(base, message, stored);
   if (!complete) return complete.refusal().text;
   // Written here for the user alone: never sent out.
   complete->header.attributes = uint16_t(complete->header.attributes & ~msgbase::kAttrLocal);
-  msgbase::Result<int> stored = msgbase::appendRecord(base, areas.netmail, msgbase::encodeRecord(*complete));
-  return stored ? "" : stored.refusal().text;
+
+  msgbase::Result<msgbase::BaseLock> lock = msgbase::lockArea(base, areas.netmail);
+  if (!lock) return lock.refusal().text;
+  msgbase::Result<msgbase::OpenArea> area = msgbase::OpenArea::open(base, areas.netmail);
+  if (!area) return area.refusal().text;
+  area->guardAgainstDamage();
+  msgbase::Result<msgbase::OpenArea::AppendPosition> at = area->appendPosition();
+  if (!at) return at.refusal().text;
+  if (lastMessageIs(*area, at->count, message.subject, stored)) return "";
+  const std::optional<msgbase::OpenArea::AppendPosition> noted = notedPlace(place);
+  if (noted && noted->count == at->count && noted->nextTextOffset < at->nextTextOffset) {
+    area->rewindText(noted->nextTextOffset);  // over the text record of a store that was stopped
+  } else if (!replaceHostFile(place, platform::format("%d %lld\n", at->count, (long long)at->nextTextOffset), 0644)) {
+    return "its place cannot be noted";
+  }
+  // Not in the personal-mail journal, whose record would be a second step a stopped run could leave undone.
+  msgbase::AppendPlace last;
+  last.noteInJournal = false;
+  msgbase::Result<int> appended = area->append(msgbase::encodeRecord(*complete), last);
+  if (!appended) return appended.refusal().text;
+  return area->flush() ? "" : "it cannot be put on the disk";
 }
 
 }  // namespace exchange

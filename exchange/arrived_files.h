@@ -13,6 +13,7 @@
 // directory.
 #pragma once
 
+#include <functional>
 #include <string>
 #include <vector>
 
@@ -36,11 +37,25 @@ std::string numberedName(const std::string& name, int n);
 // Moves the file at `from` into `directory` (host path ending in "/") under
 // the plain form of `name`, numbered when taken; the path it is kept under,
 // or empty with the reason in `why` (the file then stays where it was).
+// `placed` is told the new path once the file is there and before it leaves
+// `from`; when it returns false, the move is undone. A run stopped in between
+// finds the file under both names the next time, and only removes it from
+// `from`.
 std::string moveIntoDirectory(const std::string& from, const std::string& directory, const std::string& name,
-                              std::string& why);
+                              std::string& why, const std::function<bool(const std::string&)>& placed);
+
+// The list of files moved whose message is not written yet, a file of
+// records "NAME", a zero byte, "KEPT AS", a zero byte: each is appended and
+// put on the disk before the file leaves the inbound, so that a run stopped
+// at any point still tells of every file, once.
+bool noteArrival(const std::string& list, const ArrivedFile& file);
+std::vector<ArrivedFile> readArrivals(const std::string& list);
 
 // Stores one local message in the netmail area, to the station's first user,
-// that lists each file and where it is kept; the refusal's text, or empty.
-std::string postArrivalNotice(msgbase::Base& base, const std::vector<ArrivedFile>& files);
+// that lists each file and where it is kept, unless the last message there is
+// that very one (written by a run stopped before it removed its list); the
+// refusal's text, or empty. Where its record goes is noted in the file
+// `place` first, so that a store stopped half-way is written over by the next.
+std::string postArrivalNotice(msgbase::Base& base, const std::vector<ArrivedFile>& files, const std::string& place);
 
 }  // namespace exchange

@@ -37,6 +37,9 @@ namespace {
 constexpr const char* kWorkDirectory = ".toss";
 // Beside a bundle of the work directory that filled the disk as it was unpacked.
 constexpr const char* kFullMark = ".full";
+// In the work directory: the files moved to the attach directory that no message told of yet.
+constexpr const char* kArrivalList = "arrived";
+constexpr const char* kPlaceEnding = ".at";  // beside it: where its message goes in the netmail area
 
 // The inbound's import lock (`inbound` ends in "/"), held while the file
 // stays open; nothing when another process holds it, or when the lock file
@@ -185,12 +188,19 @@ class Importer {
       if (deliver(inbound_ + name, name, why).empty())
         leftForNextRun(shownFileName(name) + ": it is no mail, and " + why + "; it stays in the inbound");
     }
-    if (delivered_.empty()) return;
-    summary_.arrived += int(delivered_.size());
-    summary_.attachDirectory = msgbase::attachDirectory(base_);
-    if (const std::string refused = postArrivalNotice(base_, delivered_); !refused.empty())
+    summary_.arrived += delivered_;
+    if (delivered_) summary_.attachDirectory = msgbase::attachDirectory(base_);
+    // What this run moved, and what a stopped one moved without saying so.
+    const std::vector<ArrivedFile> told = readArrivals(arrivalList());
+    if (told.empty()) return;
+    if (const std::string refused = postArrivalNotice(base_, told, arrivalList() + kPlaceEnding); !refused.empty()) {
       tellImportRefusal(base_, "the message about the files that arrived is not written: " + refused);
+    } else if (removeTree(arrivalList())) {
+      removeTree(arrivalList() + kPlaceEnding);
+    }
   }
+
+  std::string arrivalList() const { return work_ + kArrivalList; }
 
   // Moves the file at `path` that arrived as `name` to the attach directory;
   // the path it is kept under, or empty with the reason.
@@ -202,12 +212,14 @@ class Importer {
       return "";
     }
     std::string reason;
-    const std::string kept = moveIntoDirectory(path, directory, name, reason);
+    const std::string kept = moveIntoDirectory(path, directory, name, reason, [&](const std::string& target) {
+      return noteArrival(arrivalList(), {name, target});
+    });
     if (kept.empty()) {
       why = "it cannot be moved to the attach directory (" + reason + ")";
       return "";
     }
-    delivered_.push_back({name, kept});
+    ++delivered_;
     msgbase::logLine(base_, ' ', format("%s arrived: kept as %s", shownFileName(name).c_str(),
                                         shownFileName(kept).c_str()), 3);
     return kept;
@@ -418,7 +430,7 @@ class Importer {
   PacketImporter packets_;
   std::string inbound_, work_;
   std::vector<std::string> arrived_;  // names in the inbound of the files that are no mail
-  std::vector<ArrivedFile> delivered_;  // moved to the attach directory
+  int delivered_ = 0;  // files moved to the attach directory
 };
 
 }  // namespace

@@ -33,6 +33,32 @@ using platform::testing::readHostFile;
 using platform::testing::writeHostFile;
 namespace fs = std::filesystem;
 
+struct BundleMember {
+  std::string name;
+  std::string bytes;
+  int type = AE_IFREG;
+  const char* link = nullptr;
+};
+
+void writeBundleOf(const std::string& path, const std::vector<BundleMember>& members) {
+  archive* a = archive_write_new();
+  archive_write_set_format_zip(a);
+  archive_write_open_filename(a, path.c_str());
+  for (const BundleMember& m : members) {
+    archive_entry* e = archive_entry_new();
+    archive_entry_set_pathname(e, m.name.c_str());
+    archive_entry_set_filetype(e, m.type);
+    archive_entry_set_perm(e, 0644);
+    if (m.link) archive_entry_set_symlink(e, m.link);
+    archive_entry_set_size(e, la_int64_t(m.bytes.size()));
+    archive_write_header(a, e);
+    archive_write_data(a, m.bytes.data(), m.bytes.size());
+    archive_entry_free(e);
+  }
+  archive_write_close(a);
+  archive_write_free(a);
+}
+
 class ImportTest : public ::testing::Test {
  protected:
   void SetUp() override { makePoint(base); }
@@ -41,6 +67,14 @@ class ImportTest : public ::testing::Test {
     msgbase::Base run;
     run.err = err.stream();
     run.out = err.stream();
+    // One clock for every run, so that what a run writes with the date of now is the same each time.
+    run.now = [] {
+      std::tm fixed{};
+      fixed.tm_year = 126;
+      fixed.tm_mon = 11;
+      fixed.tm_mday = 20;
+      return fixed;
+    };
     msgbase::openBase(run, msgbase::kWholeBase);
     msgbase::openLog(run);
     ImportSummary summary = importMail(run, settings);
@@ -290,10 +324,22 @@ TEST_F(ImportTest, RunKilledAtAnyFileOperationAndStartedAgainStoresEverythingOnc
   mail.push_back(netmailTo("Mario Rossi", kPoint, "personal\r"));
   mail.push_back(echomailFrom("IT.CHAT", "\x01REPLY: 1:1/1 0\rre\r", "1:1/1 r"));
   mail.push_back(echomailFrom("IT.CHAT", std::string(40000, 'L') + "\r", "1:1/1 long"));  // two parts
+  // A bundle that holds more than packets is kept in the attach directory, once.
+  const std::vector<BundleMember> keptMembers = {
+      {"sub/kept.pkt", packetBytes({echomailFrom("LINUX.ITA", "from a kept bundle\r", "1:1/1 k")})},
+      {"readme.txt", "hello"}};
   auto fillInbound = [&] {
     writeHostFile("in/00000001.pkt", packetBytes(mail));
     ASSERT_TRUE(writeZipBundle(fs::absolute("in/0000abcd.mo0").string(), "0000beef.pkt", "member.pkt"));
     fs::last_write_time("in/0000abcd.mo0", fs::last_write_time("in/00000001.pkt") + std::chrono::seconds(1));
+    writeBundleOf("in/0000abce.tu0", keptMembers);
+    fs::last_write_time("in/0000abce.tu0", fs::last_write_time("in/00000001.pkt") + std::chrono::seconds(2));
+    fs::remove_all("attach");
+  };
+  auto attached = [] {
+    std::vector<std::string> names;
+    for (const auto& e : fs::directory_iterator("attach")) names.push_back(e.path().filename().string());
+    return names;
   };
   auto baseFiles = [] {
     std::string all;
@@ -311,7 +357,7 @@ TEST_F(ImportTest, RunKilledAtAnyFileOperationAndStartedAgainStoresEverythingOnc
     fillInbound();
   };
   fillInbound();
-  ASSERT_EQ(runImport().messages, 7);
+  ASSERT_EQ(runImport().messages, 8);
   const std::string expected = baseFiles();
   ASSERT_EQ(messagesOf(1).size(), 6u);
   // The operations of a run like those below, which find the log there.
@@ -340,6 +386,7 @@ TEST_F(ImportTest, RunKilledAtAnyFileOperationAndStartedAgainStoresEverythingOnc
     EXPECT_TRUE(baseFiles() == expected) << "killed before operation " << stop << " of " << steps << ": area 1 holds "
                                          << messagesOf(1).size() << " messages";
     EXPECT_TRUE(inbound().empty()) << "stop " << stop;
+    EXPECT_EQ(attached(), std::vector<std::string>{"0000abce.tu0"}) << "stop " << stop;
   }
 }
 
@@ -380,32 +427,6 @@ TEST_F(ImportTest, SecondImportOnTheSameInboundRefusesWhileTheFirstRuns) {
   EXPECT_EQ(inbound(), std::vector<std::string>{"00000001.pkt"});
   ::close(lock);
   EXPECT_EQ(runImport().messages, 1);
-}
-
-struct BundleMember {
-  std::string name;
-  std::string bytes;
-  int type = AE_IFREG;
-  const char* link = nullptr;
-};
-
-void writeBundleOf(const std::string& path, const std::vector<BundleMember>& members) {
-  archive* a = archive_write_new();
-  archive_write_set_format_zip(a);
-  archive_write_open_filename(a, path.c_str());
-  for (const BundleMember& m : members) {
-    archive_entry* e = archive_entry_new();
-    archive_entry_set_pathname(e, m.name.c_str());
-    archive_entry_set_filetype(e, m.type);
-    archive_entry_set_perm(e, 0644);
-    if (m.link) archive_entry_set_symlink(e, m.link);
-    archive_entry_set_size(e, la_int64_t(m.bytes.size()));
-    archive_write_header(a, e);
-    archive_write_data(a, m.bytes.data(), m.bytes.size());
-    archive_entry_free(e);
-  }
-  archive_write_close(a);
-  archive_write_free(a);
 }
 
 // Packets stored under a path are imported under names of our own, and a

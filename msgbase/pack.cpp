@@ -7,6 +7,8 @@
 #include <cstring>
 #include <vector>
 
+#include "msgbase/byte_words.h"
+
 namespace msgbase {
 namespace {
 
@@ -559,6 +561,57 @@ class Expander {
 
 constexpr size_t kReadBlock = 8192;
 
+// Short packed stretches, such as the control lines at the start of a text,
+// are mostly characters below 0x80 standing for themselves: those come in runs
+// and are copied eight at a time, the other bytes expanded one by one. So
+// short a stretch cannot reach the length limit, so it is not watched.
+constexpr size_t kShortPacked = 128;
+
+size_t unpackShort(std::span<const uint8_t> packed, std::string& text) {
+  using namespace byte_words;
+  const ExpandTable& t = unpackTable();
+  uint8_t out[kShortPacked * kLongestEntry + kExpandSlack];
+  static_assert(kShortPacked * kLongestEntry <= kMaxUnpackedText);
+  const uint8_t* p = packed.data();
+  const uint8_t* const end = p + packed.size();
+  uint8_t* o = out;
+  while (p < end) {
+    if (end - p >= 8) {
+      // The characters before the first byte that is 0 or 0x80 and above.
+      const uint64_t word = wordAt(p);
+      const uint64_t others = (word & ~kLowSevenBits) | zeroBytes(word);
+      const size_t run = others ? firstMarkedByte(others) : 8;
+      std::memcpy(o, p, 8);
+      o += run;
+      p += run;
+      if (run == 8) continue;
+    } else if (*p != 0 && *p < kEscape) {
+      *o++ = *p++;
+      continue;
+    }
+    const uint8_t b = *p++;
+    const uint64_t word = t.words[b];
+    if (!isSlow(word)) {
+      std::memcpy(o, &word, kWordSize);
+      o += lengthOf(word);
+      continue;
+    }
+    const uint8_t mark = lengthOf(word);
+    if (mark == kEndMark) break;
+    if (mark == kLongEntryMark) {
+      const std::string_view chars = dictionary().entries[b - kEscape];
+      std::memcpy(o, chars.data(), chars.size());
+      o += chars.size();
+    } else if (p < end && *p != 0) {  // an escape and its byte; one before the end or a zero stores nothing
+      const uint8_t x = *p++;
+      *o = t.escaped[x];
+      o += t.escapedLength[x];
+    }
+  }
+  text.assign(reinterpret_cast<const char*>(out), size_t(o - out));
+  return size_t(p - packed.data());
+}
+
 }  // namespace
 
 std::string_view dictionaryEntry(int entry) {
@@ -580,6 +633,7 @@ void packText(std::string_view text, platform::File& out) {
 }
 
 size_t unpackText(std::span<const uint8_t> packed, std::string& text) {
+  if (packed.size() <= kShortPacked) return unpackShort(packed, text);
   text.clear();
   auto sink = [&](const uint8_t* data, size_t size) { text.append(reinterpret_cast<const char*>(data), size); };
   Expander expander(unpackTable(), kMaxUnpackedText, sink);

@@ -171,6 +171,55 @@ TEST(UnpackText, StopsAndDamagedInput) {
   }
 }
 
+// Byte by byte, as the format reads, with no length limit: to check the
+// unpacker's fast paths against.
+std::string referenceUnpack(std::string_view packedText, size_t& consumed) {
+  std::string text;
+  size_t i = 0;
+  while (i < packedText.size()) {
+    const auto b = uint8_t(packedText[i++]);
+    if (b == 0) break;
+    if (b < 0x80) {
+      text += char(b);
+    } else if (b > 0x80) {
+      text += dictionaryEntry(b - 0x80);
+    } else if (i < packedText.size() && packedText[i] != 0) {
+      const auto c = uint8_t(uint8_t(packedText[i++]) + 127);
+      if (c != 0) text += char(c);
+    }
+  }
+  consumed = i;
+  return text;
+}
+
+// Short stretches (the start of a text) and long ones are unpacked by
+// different loops: every length up to well past the switch between them, cut
+// anywhere in runs of plain characters, escapes (sound, doubled, worth zero,
+// before a zero, last), soft line breaks and the long entry, must read as the
+// format says.
+TEST(UnpackText, EveryLengthReadsAsTheFormatSays) {
+  const std::string pieces[] = {"\x01MSGID: 2:332/100 ", "abcdefgh", "x", "\x82", "\x80\x06", "\x80\x80",
+                                "\x80\x81", "\x8D", "\x81", "\r", "\xC4\x95", "\x80", std::string("\x80\0", 2)};
+  for (const bool zeros : {false, true}) {
+    uint32_t state = zeros ? 7 : 3;
+    std::string stream;
+    while (stream.size() < 700) {
+      state = state * 1103515245u + 12345u;
+      const uint32_t pick = (state >> 16) % (std::size(pieces) + (zeros ? 1 : 0));
+      stream += pick < std::size(pieces) ? pieces[pick] : std::string(1, '\0');
+    }
+    // From every start among the first bytes, so that each zero ends a text.
+    for (size_t start = 0; start < 64; ++start)
+      for (size_t length = 0; start + length <= stream.size(); ++length) {
+        const std::string_view cut = std::string_view(stream).substr(start, length);
+        size_t consumed = 0, expectedConsumed = 0;
+        const std::string text = unpacked(cut, &consumed);
+        ASSERT_EQ(text, referenceUnpack(cut, expectedConsumed)) << zeros << " " << start << " " << length;
+        ASSERT_EQ(consumed, expectedConsumed) << zeros << " " << start << " " << length;
+      }
+  }
+}
+
 TEST(UnpackText, TextBufferLimit) {
   // 4000 times "SEEN-BY: ": the entry that crosses the limit is cut.
   const std::string seenBy(4000, '\x81');

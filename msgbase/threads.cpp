@@ -12,30 +12,40 @@ namespace msgbase {
 namespace {
 
 // The first message of each MSGID digest, in an open-addressed table of twice
-// the messages' room or more: one array, no allocation per message.
+// the messages' room or more: one array, no allocation per message. A slot is
+// one word, so that the table of a full area stays at half a megabyte: the top
+// 48 bits of the digest and the message's number + 1 in the low 16 (0 is a free
+// slot); a slot whose bits match is the digest's when the message's own
+// digest is.
 class FirstOfDigest {
  public:
-  explicit FirstOfDigest(size_t count) : slots_(std::bit_ceil(2 * count + 2)) {}
+  FirstOfDigest(std::span<const ThreadLinks> links, size_t count)
+      : links_(links), slots_(std::bit_ceil(2 * count + 2), 0) {}
 
   // Keeps the message that came first.
   void add(uint64_t digest, int message) {
-    Slot& slot = slotOf(digest);
-    if (slot.digest == 0) slot = {digest, message};
+    uint64_t& slot = slotOf(digest);
+    if (slot == 0) slot = (digest & kDigestBits) | uint64_t(message + 1);
   }
   // The message, or -1.
-  int find(uint64_t digest) { return slotOf(digest).message; }
+  int find(uint64_t digest) { return int(slotOf(digest) & kMessageBits) - 1; }
 
  private:
-  struct Slot {
-    uint64_t digest = 0;  // 0 is no digest: the slot is free
-    int message = -1;
-  };
-  Slot& slotOf(uint64_t digest) {
+  static constexpr uint64_t kMessageBits = 0xFFFF;
+  static constexpr uint64_t kDigestBits = ~kMessageBits;
+  static_assert(kMaxMessagesPerArea < kMessageBits);
+
+  uint64_t& slotOf(uint64_t digest) {
     const size_t mask = slots_.size() - 1;
-    for (size_t i = size_t((digest * 0x9E3779B97F4A7C15ull) >> 32) & mask;; i = (i + 1) & mask)
-      if (slots_[i].digest == digest || slots_[i].digest == 0) return slots_[i];
+    for (size_t i = size_t((digest * 0x9E3779B97F4A7C15ull) >> 32) & mask;; i = (i + 1) & mask) {
+      const uint64_t slot = slots_[i];
+      if (slot == 0) return slots_[i];
+      if ((slot & kDigestBits) == (digest & kDigestBits) && links_[(slot & kMessageBits) - 1].msgid == digest)
+        return slots_[i];
+    }
   }
-  std::vector<Slot> slots_;
+  std::span<const ThreadLinks> links_;
+  std::vector<uint64_t> slots_;
 };
 
 }  // namespace
@@ -45,12 +55,30 @@ uint64_t controlValueDigest(std::string_view value) {
   // Eight characters a step, each step a multiply and a shift, and a final mix
   // of every bit into every other: two MSGIDs of a base differ in their digests
   // as surely as with a character-wise hash, in an eighth of the steps.
-  uint64_t digest = 0x9E3779B97F4A7C15ull ^ value.size();
-  for (size_t at = 0; at < value.size(); at += 8) {
-    uint64_t word = 0;
-    std::memcpy(&word, value.data() + at, std::min<size_t>(8, value.size() - at));
+  const size_t size = value.size();
+  uint64_t digest = 0x9E3779B97F4A7C15ull ^ size;
+  const auto step = [&digest](uint64_t word) {
     digest = (digest ^ word) * 0xFF51AFD7ED558CCDull;
     digest ^= digest >> 32;
+  };
+  size_t at = 0;
+  for (; at + 8 <= size; at += 8) {
+    uint64_t word;
+    std::memcpy(&word, value.data() + at, 8);
+    step(word);
+  }
+  if (const size_t rest = size - at) {
+    // The last characters as the low bytes of a word, zeros above them: on a
+    // little-endian machine the eight bytes that end the value, shifted down,
+    // which costs no copy of a varying length.
+    uint64_t word = 0;
+    if (std::endian::native == std::endian::little && size >= 8) {
+      std::memcpy(&word, value.data() + size - 8, 8);
+      word >>= 8 * (8 - rest);
+    } else {
+      std::memcpy(&word, value.data() + at, rest);
+    }
+    step(word);
   }
   digest *= 0xC4CEB9FE1A85EC53ull;
   digest ^= digest >> 29;
@@ -60,7 +88,7 @@ uint64_t controlValueDigest(std::string_view value) {
 std::vector<ThreadRow> threadOrder(std::span<const ThreadLinks> links) {
   // Rows are numbered as messages are: links past the last number are left out.
   const int count = int(std::min(links.size(), size_t(kMaxMessagesPerArea)));
-  FirstOfDigest byMsgid{size_t(count)};
+  FirstOfDigest byMsgid{links, size_t(count)};
   for (int m = 0; m < count; ++m)
     if (links[size_t(m)].msgid) byMsgid.add(links[size_t(m)].msgid, m);
 

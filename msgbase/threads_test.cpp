@@ -37,6 +37,29 @@ TEST(ThreadOrder, TreesByLinksThenByMsgidAndDamagedLinksStandAlone) {
   EXPECT_TRUE(threadOrder({}).empty());
 }
 
+// The digest is of the value's characters alone, every one of them, at every
+// length: not of bytes around it, and not blind to its last few.
+TEST(ControlValueDigest, TakesEveryCharacterOfTheValueAndNothingAroundIt) {
+  const std::string value = "2:332/100.7 0123456789abcdef";
+  for (size_t length = 1; length <= value.size(); ++length) {
+    SCOPED_TRACE(length);
+    std::string a = "[", b = "{";
+    a += value.substr(0, length);
+    a += ']';
+    b += value.substr(0, length);
+    b += '}';
+    const uint64_t digest = controlValueDigest(std::string_view(a).substr(1, length));
+    EXPECT_EQ(digest, controlValueDigest(std::string_view(b).substr(1, length)));
+    std::string changed = value.substr(0, length);
+    changed.back() = '#';
+    EXPECT_NE(digest, controlValueDigest(changed));
+    changed = value.substr(0, length);
+    changed.front() = '#';
+    EXPECT_NE(digest, controlValueDigest(changed));
+  }
+  EXPECT_EQ(controlValueDigest(""), 0u);
+}
+
 class ThreadLinksTest : public testing::SampleBaseTest {};
 
 // An index longer than an area can number (a damaged one) gives the trees of

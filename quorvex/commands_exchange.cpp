@@ -62,8 +62,9 @@ int runExport(Base& base, const Arguments&) {
   "REPLY; mail for the station's users is noted for the reader's personal-mail scan. A packet is removed only "   \
   "once all its mail is stored and on the disk; a run that is stopped and started again stores nothing twice. "   \
   "Files that are neither packets nor bundles (answers to requests, attaches, nodelist differences) move to the " \
-  "attach directory (setattaches), under a numbered name when theirs is taken there, and a message in #NETMAIL "  \
-  "lists them; without an attach directory they stay in the inbound. binkd's partial files (.hr, .dt) are left "  \
+  "attach directory (setattaches; without one, the subdirectory attach of the point), under a plain name (no "    \
+  "control characters, no leading dot or dash), numbered when theirs is taken there, and a message in #NETMAIL "  \
+  "lists them; a file that cannot be moved stays in the inbound. binkd's partial files (.hr, .dt) are left "      \
   "alone. With --retry it first takes back in what earlier runs set aside, for after the cause is mended (a "      \
   "password set with setpktpass, an area created): nothing of a set-aside file was stored, so nothing is stored "  \
   "twice. Prints one line: areas, messages in, dupes, bad, packets, aside, then why each packet or bundle was "    \
