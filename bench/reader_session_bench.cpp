@@ -40,7 +40,7 @@
 #include "msgbase/message_index.h"
 #include "msgbase/open_area.h"
 #include "msgbase/pack.h"
-#include "msgbase/robot_subject.h"
+#include "msgbase/shown_subject.h"
 #include "msgbase/testing/test_base.h"
 #include "platform/testing/scratch_dir.h"
 #include "reader/config/reader_config.h"
@@ -370,7 +370,7 @@ struct LargeBase {
       char number[16];
       std::snprintf(number, sizeof number, "%5d ", m);
       rows += number + fitted(entry.fromName, 20) + " " + fitted(entry.toName, 20) + " " +
-              fitted(msgbase::shownSubject(entry.toName, entry.subject), 30) + "  \n";
+              fitted(msgbase::shownSubject(entry.toName, entry.attributes, entry.subject), 30) + "  \n";
     }
     platform::testing::writeHostFile(name, rows);
   }

@@ -165,7 +165,7 @@ RecordBytes fileBytesFrom(platform::File& file, int32_t textOffset) {
 RecordHeaderTexts decodeRecordHeaderTexts(const RecordBytes& bytesFrom) {
   return decodeGrowing(bytesFrom, [](Cursor& in) {
     RecordHeaderTexts texts;
-    readHeader(in);
+    texts.attributes = readHeader(in).attributes;
     if (!in.ranOut()) readTexts(in, texts);
     return texts;
   });

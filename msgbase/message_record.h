@@ -66,10 +66,12 @@ Result<MessageRecord> readRecordAt(platform::File& textFile, int32_t textOffset)
 // readRecordAt, ending the program through fatalError on its refusal.
 MessageRecord readMessageRecord(Base& base, platform::File& textFile, int32_t textOffset);
 
-// The date, addressee, sender and subject of the record at `textOffset`,
-// without its text; empty texts when the file ends before the binary header does.
+// The date, addressee, sender and subject of the record at `textOffset`, and
+// the attribute word of its header, without its text; empty texts when the
+// file ends before the binary header does.
 struct RecordHeaderTexts {
   std::string date, toName, fromName, subject;
+  uint16_t attributes = 0;  // MessageAttributes
 };
 RecordHeaderTexts readRecordHeaderTexts(platform::File& textFile, int32_t textOffset);
 // The same from the bytes that `bytesFrom` gives.

@@ -40,6 +40,7 @@ Result<MessageSummary> OpenArea::summary(int message) {
   RecordHeaderTexts texts = decodeRecordHeaderTexts(stored->second);
   MessageSummary summary;
   summary.status = stored->first.status;
+  summary.attributes = texts.attributes;
   summary.date = std::move(texts.date);
   summary.toName = std::move(texts.toName);
   summary.fromName = std::move(texts.fromName);

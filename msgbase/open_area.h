@@ -40,7 +40,8 @@ struct Base;
 
 // What a list shows of one message.
 struct MessageSummary {
-  uint16_t status = 0;  // of the index record
+  uint16_t status = 0;      // of the index record
+  uint16_t attributes = 0;  // MessageAttributes of the header
   std::string date;
   std::string toName;
   std::string fromName;

@@ -5,7 +5,7 @@
 #include <string>
 
 #include "reader/session/busy_base.h"
-#include "msgbase/robot_subject.h"
+#include "msgbase/shown_subject.h"
 #include "msgbase/area_table.h"
 #include "msgbase/message_index.h"
 #include "msgbase/open_area.h"
@@ -100,7 +100,7 @@ void writeEntry(ListScreen& list, int message, const ListEntry& entry, bool high
   useRowColours(ctx, highlighted, entry.deleted(), list.session.addressedToUser(entry.toName));
   const ListColumns columns = listColumns(list.width());
   std::string text = platform::format("%5d ", message) + fitted(entry.fromName, size_t(columns.name)) + " " +
-                     fitted(entry.toName, size_t(columns.name)) + " " + fitted(msgbase::shownSubject(entry.toName, entry.subject), size_t(columns.subject)) +
+                     fitted(entry.toName, size_t(columns.name)) + " " + fitted(msgbase::shownSubject(entry.toName, entry.attributes, entry.subject), size_t(columns.subject)) +
                      "  ";
   text.resize(std::min<size_t>(text.size(), size_t(list.width())));
   writeGlyphs(ctx, 1, message - list.first + 2, text);

@@ -243,15 +243,24 @@ TEST_F(MessageListTest, RowsShowTheirFieldsInTheirColours) {
   EXPECT_EQ(screen.attributeAt(1, 6), colours(ColourEntry::M, ColourEntry::A));
 }
 
-TEST_F(MessageListTest, AnAreafixRequestShowsItsSubjectWithoutThePassword) {
+TEST_F(MessageListTest, RequestsShowTheirSubjectsWithoutThePasswords) {
   TestMessage request;
   request.to = "AreaFix";
   request.subject = "Zq8Secret -l";
   appendTestMessage(base, kChat, request);
-  session.state.messageCount = kMessages + 1;
+  TestMessage files;
+  files.to = "Sysop";
+  files.subject = "FILES.LST !Kw4Secret";
+  files.attributes = msgbase::kAttrLocal | msgbase::kAttrFileUpdateRequest;
+  appendTestMessage(base, kChat, files);
+  session.state.messageCount = kMessages + 2;
   EXPECT_EQ(list(40, {}), kStillWaiting);
   EXPECT_EQ(screen.text(1, 19, 60), padded("   40 " + padded("Luca Bianchi", 21) + padded("AreaFix", 21) + "******** -l", 60));
-  for (int row = 1; row <= 25; ++row) EXPECT_EQ(screen.text(1, row, 80).find("Zq8Secret"), std::string::npos) << row;
+  EXPECT_EQ(screen.text(1, 20, 70),
+            padded("   41 " + padded("Luca Bianchi", 21) + padded("Sysop", 21) + "FILES.LST !********", 70));
+  for (int row = 1; row <= 25; ++row)
+    for (const char* secret : {"Zq8Secret", "Kw4Secret"})
+      EXPECT_EQ(screen.text(1, row, 80).find(secret), std::string::npos) << row;
 }
 
 TEST_F(MessageListTest, HostileHeaderTextsStayInTheirColumns) {

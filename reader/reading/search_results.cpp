@@ -3,7 +3,7 @@
 #include <algorithm>
 #include <map>
 
-#include "msgbase/robot_subject.h"
+#include "msgbase/shown_subject.h"
 #include "msgbase/open_area.h"
 #include "platform/format.h"
 #include "platform/keys.h"
@@ -109,7 +109,7 @@ class ResultsScreen {
       case msgbase::FoundIn::sender: return std::string(pick(ctx_, texts::kFromLabel)) + record.fromName;
       case msgbase::FoundIn::addressee: return std::string(pick(ctx_, texts::kToLabel)) + record.toName;
       case msgbase::FoundIn::subject:
-        return std::string(pick(ctx_, texts::kSubjectLabel)) + msgbase::shownSubject(record.toName, record.subject);
+        return std::string(pick(ctx_, texts::kSubjectLabel)) + msgbase::shownSubject(record.toName, record.header.attributes, record.subject);
       case msgbase::FoundIn::text: break;
     }
     const std::string_view text = record.text;
@@ -133,7 +133,7 @@ class ResultsScreen {
     }
     useRowColours(ctx_, highlighted, status & msgbase::kStatusDeleted, session_.addressedToUser(record.toName));
     std::string text = platform::format("%5d %5d ", hit.area, hit.message) + fitted(record.fromName, c.sender) + " " +
-                       fitted(msgbase::shownSubject(record.toName, record.subject), c.subject) + " " + fitted(foundText(hit, record, c.found), c.found);
+                       fitted(msgbase::shownSubject(record.toName, record.header.attributes, record.subject), c.subject) + " " + fitted(foundText(hit, record, c.found), c.found);
     text.resize(std::min<size_t>(text.size(), size_t(std::max(ctx_.console.screenWidth() - 1, 0))));
     writeGlyphs(ctx_, 1, row, text);
   }

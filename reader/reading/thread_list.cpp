@@ -2,7 +2,7 @@
 
 #include <algorithm>
 
-#include "msgbase/robot_subject.h"
+#include "msgbase/shown_subject.h"
 #include "msgbase/area_table.h"
 #include "msgbase/log.h"
 #include "msgbase/open_area.h"
@@ -102,7 +102,7 @@ class ThreadScreen {
     const size_t used = 6 + kSenderColumns + 1;
     const size_t subject = size_t(std::max(width - 1 - int(used), 0));
     std::string text = platform::format("%5d ", at.message) + fitted(summary.fromName, kSenderColumns) + " " +
-                       fitted(tree + msgbase::shownSubject(summary.toName, summary.subject), subject);
+                       fitted(tree + msgbase::shownSubject(summary.toName, summary.attributes, summary.subject), subject);
     text.resize(std::min<size_t>(text.size(), size_t(std::max(width - 1, 0))));
     writeGlyphs(ctx_, 1, row, text);
   }

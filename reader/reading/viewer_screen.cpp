@@ -3,7 +3,7 @@
 #include <algorithm>
 #include <cstdlib>
 
-#include "msgbase/robot_subject.h"
+#include "msgbase/shown_subject.h"
 #include "msgbase/message_index.h"
 #include "platform/format.h"
 #include "reader/toolkit/message_box.h"
@@ -109,7 +109,7 @@ int drawHeader(ScreenContext& ctx, const ViewerPage& page) {
   } else {
     line(fromToLine(ctx, m));
   }
-  if (p <= -1) line(std::string(pick(ctx, texts::kSubjectLabel)) + msgbase::shownSubject(m.toName, m.subject));
+  if (p <= -1) line(std::string(pick(ctx, texts::kSubjectLabel)) + msgbase::shownSubject(m.toName, m.attributes, m.subject));
   if (p <= -4) {
     drawReplyLinks(ctx, page);
     line(std::string(pick(ctx, texts::kDateLabel)) + m.date);
