@@ -48,15 +48,6 @@ std::string quotedText(std::string_view text) {
   return out + "\"";
 }
 
-// A directory of the node configuration as an absolute host path, without a
-// trailing separator.
-std::string hostDirectory(const std::string& dosName) {
-  std::error_code error;
-  std::string path = fs::absolute(platform::hostPath(dosName), error).lexically_normal().string();
-  while (path.size() > 1 && path.back() == '/') path.pop_back();
-  return path;
-}
-
 // The "System" line of the BinkleyTerm configuration beside the base, which
 // names the point to the systems it calls.
 std::string systemNameOfMailerConfig() {
@@ -113,6 +104,13 @@ msgbase::Result<BinkpHost> parseBinkpHost(std::string_view text) {
 }
 
 std::string formatBinkpHost(const BinkpHost& host) { return format("%s:%d", host.host.c_str(), host.port); }
+
+std::string hostDirectory(const std::string& dosName) {
+  std::error_code error;
+  std::string path = fs::absolute(platform::hostPath(dosName), error).lexically_normal().string();
+  while (path.size() > 1 && path.back() == '/') path.pop_back();
+  return path;
+}
 
 std::string binkdAddress(const msgbase::NetAddress& a, const std::string& domain) {
   const std::string address = msgbase::formatCompactAddress(a);

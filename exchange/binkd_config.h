@@ -69,6 +69,10 @@ struct BinkdSetup {
   BinkpHost host;
 };
 
+// A directory of the node configuration (a DOS name; "." for the point's own)
+// as an absolute host path, without a closing separator.
+std::string hostDirectory(const std::string& dosName);
+
 // "2:332/100.7@fidonet" for a point, "2:332/100@fidonet" for a node.
 std::string binkdAddress(const msgbase::NetAddress& address, const std::string& domain);
 

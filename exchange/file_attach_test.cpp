@@ -5,12 +5,17 @@
 
 #include <gtest/gtest.h>
 
+#include <cstdlib>
 #include <filesystem>
+#include <map>
+#include <set>
 
+#include "exchange/binkd_paths.h"
 #include "exchange/export.h"
 #include "exchange/outbound.h"
 #include "exchange/packet_placing.h"
 #include "exchange/testing/file_point.h"
+#include "msgbase/friends.h"
 #include "msgbase/message_index.h"
 
 namespace exchange {
@@ -27,6 +32,65 @@ class FileAttachTest : public FilePointTest {
     return netmailToBoss(subject, uint16_t(msgbase::kAttrFileAttached | more), "Ecco i file\n");
   }
   bool sent(int n) { return status(n) & msgbase::kStatusSent; }
+
+  // Every file under a directory by its path there, with its bytes.
+  static std::map<std::string, std::string> filesUnder(const std::string& directory) {
+    std::map<std::string, std::string> files;
+    for (const auto& e : fs::recursive_directory_iterator(directory))
+      if (e.is_regular_file()) files[fs::relative(e.path(), directory).string()] = readHostFile(e.path().string());
+    return files;
+  }
+  // What poll does in a point that was copied: the paths of its flow files
+  // under the directory they were written in move under this one.
+  void movePathsOfFlowFiles(const std::string& from) {
+    for (const auto& e : fs::directory_iterator("out"))
+      if (e.path().extension().string().ends_with("lo"))
+        writeHostFile(e.path().string(), flowTextMoved(readHostFile(e.path().string()), from, fs::current_path().string()));
+  }
+
+  // An attach exported with a run stopped before each of its file
+  // operations, the point then copied as `cp -a` copies it and the export
+  // run in the copy, with poll's moving of the flow files' paths before or
+  // after it: the copy sends the netmail, lists its files and its bundle
+  // once by their paths in the copy, and the original stays as the stopped
+  // run left it.
+  void copiedAfterEveryStop() {
+    writeHostFile("attach/a.zip", "a");
+    writeHostFile("attach/b.zip", "b");
+    attach("a.zip ^b.zip");
+    exportKilledAtEveryStep([&] {
+      const std::map<std::string, std::string> original = filesUnder(here);
+      for (bool pollFirst : {false, true}) {
+        SCOPED_TRACE(pollFirst ? "poll first" : "export first");
+        const std::string copy = here + ".copy";
+        fs::remove_all(copy);
+        ASSERT_EQ(std::system(("cp -a " + here + " " + copy).c_str()), 0);
+        fs::current_path(copy);
+        if (pollFirst) movePathsOfFlowFiles(here);
+        exportAnew();
+        if (!pollFirst) movePathsOfFlowFiles(here);
+        std::multiset<std::string> listed;
+        for (const auto& e : fs::directory_iterator("out"))
+          if (e.path().extension().string().ends_with("lo"))
+            for (const std::string& line : flowFileLines(e.path().string())) listed.insert(line);
+        std::multiset<std::string> expected = {copy + "/attach/a.zip", "^" + copy + "/attach/b.zip"};
+        for (const auto& e : fs::directory_iterator("out"))
+          if (e.path().extension() != ".flo" && e.path().extension() != ".out")
+            expected.insert("^" + fs::absolute(e.path()).lexically_normal().string());
+        EXPECT_EQ(listed, expected);
+        if (fs::exists("out/014c0064.out")) {
+          EXPECT_EQ(readPacket(readHostFile("out/014c0064.out")).size(), 1u);
+        }
+        msgbase::Base run;
+        msgbase::openBase(run, msgbase::kWholeBase);
+        EXPECT_TRUE(storedMessage(run, 0, 0).status & msgbase::kStatusSent);
+        msgbase::closeAreaTable(run);
+        fs::current_path(here);
+        fs::remove_all(copy);
+        EXPECT_EQ(filesUnder(here), original);
+      }
+    });
+  }
 };
 
 TEST_F(FileAttachTest, TheFilesGoInTheFlowFileOfTheNetmailsFlavourAndStay) {
@@ -92,7 +156,7 @@ TEST_F(FileAttachTest, AStoppedPlacingListsTheFilesItHadNotListedOnce) {
   // As a run leaves it when stopped after placing its raw packet: the note, no NAME.pkt.part.
   attach("x.zip");
   const std::string flow = here + "/out/014c0064.flo";
-  SentMarks marks{"", "", {{0, 0, false}}, flow, {here + "/attach/x.zip", "^" + here + "/attach/y.zip"}};
+  SentMarks marks{"", "", {{0, 0, false}}, flow, {here + "/attach/x.zip", "^" + here + "/attach/y.zip"}, here};
   ASSERT_TRUE(writeSentMarks("out/6b27a0e4.pkt.sent", marks));
   writeHostFile("out/014c0064.flo", here + "/attach/x.zip\n");  // listed before the stop
 
@@ -102,6 +166,13 @@ TEST_F(FileAttachTest, AStoppedPlacingListsTheFilesItHadNotListedOnce) {
   EXPECT_EQ(readHostFile("out/014c0064.flo"), here + "/attach/x.zip\n^" + here + "/attach/y.zip\n");
   EXPECT_TRUE(sent(0));
   EXPECT_FALSE(fs::exists("out/6b27a0e4.pkt.sent"));
+}
+
+TEST_F(FileAttachTest, APointCopiedAfterAStoppedExportFinishesItInTheCopy) { copiedAfterEveryStop(); }
+
+TEST_F(FileAttachTest, APointCopiedAfterAStoppedBundledExportFinishesItInTheCopy) {
+  msgbase::setFriend(base, 0, kBoss, "ZIP", "", std::nullopt);
+  copiedAfterEveryStop();
 }
 
 }  // namespace

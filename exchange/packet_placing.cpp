@@ -5,6 +5,8 @@
 #include <set>
 #include <optional>
 
+#include "exchange/binkd_config.h"
+#include "exchange/binkd_paths.h"
 #include "exchange/bundle.h"
 #include "exchange/busy_flag.h"
 #include "exchange/packet.h"
@@ -90,13 +92,34 @@ bool setStatusBits(msgbase::Base& base, int area, const std::vector<int>& messag
   return files->flush(false) && set;
 }
 
+// The note of a run stopped in a point that has been copied or moved since:
+// its paths under the directory it was written in are taken as the same paths
+// under the point's directory now (a flow file not rewritten yet may still
+// name the old ones).
+struct StoppedIn {
+  std::string then, now;
+  bool moved() const { return !then.empty() && then != now; }
+};
+
+// True when the flow file lists the file, by its path now or by the one it
+// had in the directory the note was written in.
+bool listedThenOrNow(const StoppedIn& point, const std::string& flow, const std::string& file) {
+  if (flowLists(flow, file)) return true;
+  if (!point.moved()) return false;
+  std::error_code error;
+  const std::string absolute = std::filesystem::absolute(file, error).lexically_normal().string();
+  return !error && flowLists(flow, flowTextMoved(absolute, point.now, point.then));
+}
+
 // Lists the attached files of a placed packet that its flow file does not
 // list yet (a stopped run may have listed them already).
-bool listStoppedFiles(PacketPlacing& placing, const OutboundPlace& place, const SentMarks& marks) {
+bool listStoppedFiles(PacketPlacing& placing, const OutboundPlace& place, const SentMarks& marks,
+                      const StoppedIn& point) {
   std::vector<std::string> missing;
-  for (const std::string& line : marks.fileLines) {
+  for (std::string line : marks.fileLines) {
+    if (point.moved()) line = flowTextMoved(line, point.then, point.now);
     const bool marked = !line.empty() && (line[0] == '^' || line[0] == '#');
-    if (!flowLists(marks.fileFlow, marked ? line.substr(1) : line)) missing.push_back(line);
+    if (!listedThenOrNow(point, marks.fileFlow, marked ? line.substr(1) : line)) missing.push_back(line);
   }
   if (missing.empty()) return true;
   BusyFlag busy(place, placing.busyPatienceSeconds);
@@ -111,10 +134,11 @@ bool finishStopped(PacketPlacing& placing, const OutboundPlace& place, const std
   const std::string packet = note.substr(0, note.size() - 5);
   const std::string part = packet + ".part";
   const std::optional<SentMarks> marks = readSentMarks(note);
+  const StoppedIn point{marks ? marks->point : "", hostDirectory(".")};
   if (platform::fileExists(part)) {
     // Nothing was placed: a bundle made of it is not listed yet.
     if (marks && !marks->bundle.empty() && platform::fileExists(marks->bundle) &&
-        !flowLists(marks->flow, marks->bundle))
+        !listedThenOrNow(point, marks->flow, marks->bundle))
       platform::removeHost(marks->bundle);
     if (platform::removeHost(part)) platform::removeHost(note);
     return true;
@@ -124,7 +148,8 @@ bool finishStopped(PacketPlacing& placing, const OutboundPlace& place, const std
     placing.tell("cannot read " + note + "; the next export finishes it");
     return false;
   }
-  if (!marks->bundle.empty() && platform::fileExists(marks->bundle) && !flowLists(marks->flow, marks->bundle)) {
+  if (!marks->bundle.empty() && platform::fileExists(marks->bundle) &&
+      !listedThenOrNow(point, marks->flow, marks->bundle)) {
     BusyFlag busy(place, placing.busyPatienceSeconds);
     sayTakeOver(placing, busy);
     if (!busy.held() || !appendFlowLine(marks->flow, marks->bundle)) {
@@ -132,7 +157,7 @@ bool finishStopped(PacketPlacing& placing, const OutboundPlace& place, const std
       return false;
     }
   }
-  if (!listStoppedFiles(placing, place, *marks)) return false;
+  if (!listStoppedFiles(placing, place, *marks, point)) return false;
   if (!applySentMarks(placing, *marks)) return false;
   platform::removeHost(note);
   return true;
@@ -148,6 +173,7 @@ bool placePacket(PacketPlacing& placing, const FinishedPacket& packet) {
   BusyFlag busy(packet.place, placing.busyPatienceSeconds);
   sayTakeOver(placing, busy);
   SentMarks marks;
+  marks.point = hostDirectory(".");
   marks.messages = packet.messages;
   marks.fileLines = packet.fileLines;
   if (!marks.fileLines.empty())

@@ -9,6 +9,7 @@ namespace exchange {
 
 bool writeSentMarks(const std::string& path, const SentMarks& marks) {
   std::string text = marks.bundle.empty() ? "packet\n" : "bundle\n" + marks.bundle + "\n" + marks.flow + "\n";
+  if (!marks.point.empty()) text += "point " + marks.point + "\n";
   if (!marks.fileLines.empty()) {
     text += "files " + marks.fileFlow + "\n";
     for (const std::string& line : marks.fileLines) text += "file " + line + "\n";
@@ -46,6 +47,10 @@ std::optional<SentMarks> readSentMarks(const std::string& path) {
   }
   while (std::getline(lines, line)) {
     if (line == "end") return marks;
+    if (line.starts_with("point ")) {
+      marks.point = line.substr(6);
+      continue;
+    }
     if (line.starts_with("files ")) {
       marks.fileFlow = line.substr(6);
       continue;

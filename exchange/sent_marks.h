@@ -19,11 +19,20 @@
 // placed, so a bundle not listed yet gets its flow line, attached files not
 // listed yet get theirs, and the marks are set.
 //
+// A point may be copied or moved between the stopped run and the next one.
+// The note says which point directory it was written in, so that the next run
+// takes the paths under it (the attached files, the bundle in the flow file)
+// as the same paths under its own directory, and counts a line of a flow file
+// not yet moved to the new directory as listed: it finishes the copy's export
+// and leaves the original's files alone.
+//
 // Text lines: "packet", or "bundle" and the host paths of the bundle and of
-// its flow file on a line each; when messages have files attached, "files"
-// and the host path of their flow file, then "file" and a flow line per file;
-// then "AREA MESSAGE KILL" per run of consecutive messages, followed by
-// " COUNT" when the run holds more than one; "end".
+// its flow file on a line each; "point" and the absolute host path of the
+// point's directory (missing in notes written before it was kept); when
+// messages have files attached, "files" and the host path of their flow file,
+// then "file" and a flow line per file; then "AREA MESSAGE KILL" per run of
+// consecutive messages, followed by " COUNT" when the run holds more than one;
+// "end".
 #pragma once
 
 #include <optional>
@@ -44,6 +53,7 @@ struct SentMarks {
   std::vector<SentMark> messages;
   std::string fileFlow;                // the flow file of the attached files
   std::vector<std::string> fileLines;  // their flow lines, marks included
+  std::string point;                   // the point's directory when the note was written; empty when not known
 };
 
 inline std::string sentMarksPath(const std::string& packet) { return packet + ".sent"; }

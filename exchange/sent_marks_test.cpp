@@ -9,12 +9,13 @@ namespace {
 
 TEST(SentMarks, ANoteReadsBackAsWrittenAndOneNotFinishedReadsAsNone) {
   platform::testing::ScratchDir scratch;
-  SentMarks bundle{"/out/6b27a0e4.mo0", "/out dir/014c0064.flo", {{1, 0, false}, {0, 7, true, 25000}}, "", {}};
+  SentMarks bundle{"/out/6b27a0e4.mo0", "/out dir/014c0064.flo", {{1, 0, false}, {0, 7, true, 25000}}, "", {}, "/home/point dir"};
   ASSERT_TRUE(writeSentMarks("a.pkt.sent", bundle));
   std::optional<SentMarks> read = readSentMarks("a.pkt.sent");
   ASSERT_TRUE(read);
   EXPECT_EQ(read->bundle, bundle.bundle);
   EXPECT_EQ(read->flow, bundle.flow);
+  EXPECT_EQ(read->point, bundle.point);
   ASSERT_EQ(read->messages.size(), 2u);
   EXPECT_EQ(read->messages[0].count, 1);
   EXPECT_EQ(read->messages[1].message, 7);
@@ -24,8 +25,9 @@ TEST(SentMarks, ANoteReadsBackAsWrittenAndOneNotFinishedReadsAsNone) {
   platform::testing::writeHostFile("c.pkt.sent", "packet\n1 0 0 40000\nend\n");
   EXPECT_FALSE(readSentMarks("c.pkt.sent"));
 
-  ASSERT_TRUE(writeSentMarks("b.pkt.sent", {"", "", {{2, 3, false}}, "/out/014c0064.flo", {"/a b/x.zip", "^/y"}}));
+  ASSERT_TRUE(writeSentMarks("b.pkt.sent", {"", "", {{2, 3, false}}, "/out/014c0064.flo", {"/a b/x.zip", "^/y"}, ""}));
   ASSERT_TRUE(readSentMarks("b.pkt.sent"));
+  EXPECT_EQ(readSentMarks("b.pkt.sent")->point, "");  // as in a note written before the point was kept
   EXPECT_EQ(readSentMarks("b.pkt.sent")->bundle, "");
   EXPECT_EQ(readSentMarks("b.pkt.sent")->fileFlow, "/out/014c0064.flo");
   EXPECT_EQ(readSentMarks("b.pkt.sent")->fileLines, (std::vector<std::string>{"/a b/x.zip", "^/y"}));

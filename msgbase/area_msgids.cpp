@@ -69,11 +69,20 @@ bool readControlLines(std::string_view text, MessageIds& ids) {
   }
   bool msgid = false, reply = false;
   return leadingControlLines(text, [&](std::string_view line) {
-    if (ids.splitLine.empty() && controlLineValue(line, kSplit)) ids.splitLine = line.substr(1);
-    if (!msgid)
-      if (std::optional<std::string_view> value = controlLineValue(line, kMsgid)) ids.msgid = *value, msgid = true;
-    if (!reply)
-      if (std::optional<std::string_view> value = controlLineValue(line, kReply)) ids.reply = *value, reply = true;
+    // The letter after the 0x01 tells which of the keywords the line may hold.
+    switch (line.size() > 1 ? line[1] : '\0') {
+      case 'S':
+        if (ids.splitLine.empty() && controlLineValue(line, kSplit)) ids.splitLine = line.substr(1);
+        break;
+      case 'M':
+        if (!msgid)
+          if (std::optional<std::string_view> value = controlLineValue(line, kMsgid)) ids.msgid = *value, msgid = true;
+        break;
+      case 'R':
+        if (!reply)
+          if (std::optional<std::string_view> value = controlLineValue(line, kReply)) ids.reply = *value, reply = true;
+        break;
+    }
   });
 }
 

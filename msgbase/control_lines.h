@@ -17,6 +17,11 @@
 //   lastParenthesisSender the sender named after the text's last "(".
 #pragma once
 
+#if defined(__SSE2__)
+#include <emmintrin.h>
+#endif
+
+#include <bit>
 #include <cstddef>
 #include <optional>
 #include <string>
@@ -30,11 +35,21 @@ namespace msgbase {
 inline bool isLineEnd(char c) { return c == '\r' || c == '\n' || c == '\x8D'; }
 
 // The end of the line that goes on at `from`: its CR, LF or soft line break, or
-// the end of the text. Eight bytes at a time, and inline: the thread links look
+// the end of the text. Sixteen bytes at a time where the processor compares
+// them side by side, then eight at a time, and inline: the thread links look
 // for line ends in every text of an area.
 inline size_t lineEnd(std::string_view text, size_t at) {
   using namespace byte_words;
   const auto* bytes = reinterpret_cast<const uint8_t*>(text.data());
+#if defined(__SSE2__)
+  for (; at + 16 <= text.size(); at += 16) {
+    const __m128i chunk = _mm_loadu_si128(reinterpret_cast<const __m128i*>(bytes + at));
+    const __m128i found = _mm_or_si128(_mm_or_si128(_mm_cmpeq_epi8(chunk, _mm_set1_epi8('\r')),
+                                                    _mm_cmpeq_epi8(chunk, _mm_set1_epi8('\n'))),
+                                       _mm_cmpeq_epi8(chunk, _mm_set1_epi8(char(0x8D))));
+    if (const int mask = _mm_movemask_epi8(found)) return at + size_t(std::countr_zero(unsigned(mask)));
+  }
+#endif
   const auto ends = [](uint64_t word) { return bytesOf(word, '\r') | bytesOf(word, '\n') | bytesOf(word, 0x8D); };
   for (; at + 8 <= text.size(); at += 8)
     if (const uint64_t found = ends(wordAt(bytes + at))) return at + firstMarkedByte(found);

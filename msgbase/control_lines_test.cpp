@@ -2,12 +2,29 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
+#include <string>
 #include <vector>
 
 namespace msgbase {
 namespace {
 
 using Value = std::optional<std::string_view>;
+
+// Each of the three line ends at every position of texts of every length up to
+// past two wide steps, from every start: found as a plain look for the first.
+TEST(ControlLines, LineEndAtEveryPosition) {
+  for (const char end : {'\r', '\n', '\x8D'})
+    for (size_t size = 0; size <= 40; ++size)
+      for (size_t at = 0; at <= size; ++at) {
+        std::string text(size, 'a');
+        text.replace(0, std::min<size_t>(size, 3), "\x8C\x0E\x0C", std::min<size_t>(size, 3));  // near misses
+        if (at < size) text[at] = end;
+        for (size_t from = 0; from <= size; ++from)
+          ASSERT_EQ(lineEnd(text, from), std::min(text.find_first_of("\r\n\x8D", from), size))
+              << int(uint8_t(end)) << " " << size << " " << at << " " << from;
+      }
+}
 
 // One text read by each rule: the rules differ on where a line may stand.
 TEST(ControlLines, EachRuleFindsItsOwnLine) {

@@ -7,6 +7,10 @@
 #include <cstring>
 #include <vector>
 
+#if defined(__SSE2__)
+#include <emmintrin.h>
+#endif
+
 #include "msgbase/byte_words.h"
 
 namespace msgbase {
@@ -570,12 +574,25 @@ constexpr size_t kShortPacked = 128;
 size_t unpackShort(std::span<const uint8_t> packed, std::string& text) {
   using namespace byte_words;
   const ExpandTable& t = unpackTable();
-  uint8_t out[kShortPacked * kLongestEntry + kExpandSlack];
+  uint8_t out[kShortPacked * kLongestEntry + kExpandSlack];  // copies may write past the last character
   static_assert(kShortPacked * kLongestEntry <= kMaxUnpackedText);
   const uint8_t* p = packed.data();
   const uint8_t* const end = p + packed.size();
   uint8_t* o = out;
   while (p < end) {
+#if defined(__SSE2__)
+    if (end - p >= 16) {
+      // The characters before the first byte that is 0 or 0x80 and above:
+      // those are the bytes below 1 taken as signed.
+      const __m128i chunk = _mm_loadu_si128(reinterpret_cast<const __m128i*>(p));
+      const auto others = unsigned(_mm_movemask_epi8(_mm_cmplt_epi8(chunk, _mm_set1_epi8(1))));
+      const size_t run = others ? size_t(std::countr_zero(others)) : 16;
+      _mm_storeu_si128(reinterpret_cast<__m128i*>(o), chunk);
+      o += run;
+      p += run;
+      if (run == 16) continue;
+    } else
+#endif
     if (end - p >= 8) {
       // The characters before the first byte that is 0 or 0x80 and above.
       const uint64_t word = wordAt(p);

@@ -115,6 +115,31 @@ std::vector<ThreadRow> threadOrder(std::span<const ThreadLinks> links) {
   std::vector<ThreadRow> order;
   order.reserve(size_t(count));
   std::vector<uint8_t> placed(size_t(count), 0);
+  // A tree under a message that answers none: no message of it can be met
+  // twice, so it is walked with the answers still to go on each level of the
+  // path from its root, one entry a level.
+  struct Level {
+    int next, end;  // into children
+  };
+  std::vector<Level> path;
+  auto placeRootTree = [&](int root) {
+    order.push_back({int16_t(root), 0});
+    placed[size_t(root)] = 1;
+    path.assign(1, {firstChild[size_t(root)], firstChild[size_t(root) + 1]});
+    while (!path.empty()) {
+      Level& level = path.back();
+      if (level.next == level.end) {
+        path.pop_back();
+        continue;
+      }
+      const int m = children[size_t(level.next++)];
+      order.push_back({int16_t(m), int(path.size())});
+      placed[size_t(m)] = 1;
+      if (firstChild[size_t(m)] != firstChild[size_t(m) + 1])
+        path.push_back({firstChild[size_t(m)], firstChild[size_t(m) + 1]});
+    }
+  };
+  // The rest hang on circles of links, where a message can come round again.
   std::vector<ThreadRow> stack;
   auto placeTree = [&](int root) {
     stack.push_back({int16_t(root), 0});
@@ -130,7 +155,7 @@ std::vector<ThreadRow> threadOrder(std::span<const ThreadLinks> links) {
     }
   };
   for (int m = 0; m < count; ++m)
-    if (parent[size_t(m)] < 0) placeTree(m);
+    if (parent[size_t(m)] < 0) placeRootTree(m);
   // What is left hangs on a circle of links: each unplaced one starts a tree.
   for (int m = 0; m < count; ++m)
     if (!placed[size_t(m)]) placeTree(m);

@@ -37,6 +37,39 @@ TEST(ThreadOrder, TreesByLinksThenByMsgidAndDamagedLinksStandAlone) {
   EXPECT_TRUE(threadOrder({}).empty());
 }
 
+// Trees of random index links, circles and links to themselves among them,
+// against the order put plainly: each tree whose first message answers none,
+// in number order, each message before its answers and those in number
+// order; then from each message still left, the same.
+TEST(ThreadOrder, RandomLinksComeInTheOrderPutPlainly) {
+  uint32_t state = 11;
+  for (int round = 0; round < 40; ++round) {
+    const int count = 1 + int(state % 300);
+    std::vector<ThreadLinks> links(static_cast<size_t>(count));
+    for (ThreadLinks& l : links) {
+      state = state * 1103515245u + 12345u;
+      if ((state >> 16) % 4 != 0) l.replyTo = int16_t((state >> 8) % uint32_t(count + 3));
+    }
+    std::vector<int> parent(size_t(count), -1);
+    for (int m = 0; m < count; ++m)
+      if (links[size_t(m)].replyTo > 0 && links[size_t(m)].replyTo < count && links[size_t(m)].replyTo != m)
+        parent[size_t(m)] = links[size_t(m)].replyTo;
+    std::vector<std::pair<int, int>> expected;
+    std::vector<bool> placed(size_t(count), false);
+    const auto visit = [&](const auto& self, int m, int depth) -> void {
+      placed[size_t(m)] = true;
+      expected.emplace_back(m, depth);
+      for (int c = 0; c < count; ++c)
+        if (parent[size_t(c)] == m && !placed[size_t(c)]) self(self, c, depth + 1);
+    };
+    for (int m = 0; m < count; ++m)
+      if (parent[size_t(m)] < 0) visit(visit, m, 0);
+    for (int m = 0; m < count; ++m)
+      if (!placed[size_t(m)]) visit(visit, m, 0);
+    ASSERT_EQ(rowsOf(threadOrder(links)), expected) << "round " << round;
+  }
+}
+
 // The digest is of the value's characters alone, every one of them, at every
 // length: not of bytes around it, and not blind to its last few.
 TEST(ControlValueDigest, TakesEveryCharacterOfTheValueAndNothingAroundIt) {
