@@ -46,6 +46,9 @@ bool isNewLocalMail(const CompleteMessage& m) {
 // stays the same however many messages it sends.
 constexpr size_t kMsgidBatchBytes = 64 * 1024;
 constexpr size_t kPacketBlockBytes = 64 * 1024;
+// The disk is asked to take each megabyte of a packet or of stored MSGIDs as
+// it is written, so that the sync at the end has little to wait for.
+constexpr size_t kWriteBackBytes = 1024 * 1024;
 
 // One packet being written for a friend and flavour.
 struct Outgoing {
@@ -57,6 +60,7 @@ struct Outgoing {
   std::string pending;  // packed messages not written yet
   std::vector<SentMark> messages;  // runs of consecutive messages
   int messageCount = 0;
+  size_t written = 0;  // since the disk was last asked to take the packet
   bool ok = true;
   std::vector<std::string> fileLines;  // of the files attached to its messages
 
@@ -65,7 +69,12 @@ struct Outgoing {
   }
   void writePending() {
     write(pending);
+    written += pending.size();
     pending.clear();
+    if (written >= kWriteBackBytes) {
+      file.startWriteBack();
+      written = 0;
+    }
   }
   // Adds a message to the runs: the next one of the last run, with the same kill, extends it.
   void note(int area, int message, bool kill) {
@@ -187,6 +196,11 @@ class Exporter {
     if (newMsgids_.empty()) return;
     if (!files.replaceTexts(newMsgids_)) storeFailed(files.number());
     storedMsgids_ = true;
+    msgidBytesWritten_ += newMsgidBytes_;
+    if (msgidBytesWritten_ >= kWriteBackBytes) {
+      files.startWriteBack();
+      msgidBytesWritten_ = 0;
+    }
     newMsgids_.clear();
     newMsgidBytes_ = 0;
   }
@@ -320,7 +334,7 @@ class Exporter {
       tell("no outbound directory for " + msgbase::formatCompactAddress(peer.record.address));
       return nullptr;
     }
-    auto out = std::make_unique<Outgoing>(Outgoing{&peer, flavour, *place, "", {}, {}, {}, 0, true, {}});
+    auto out = std::make_unique<Outgoing>(Outgoing{&peer, flavour, *place, "", {}, {}, {}, 0, 0, true, {}});
     // Never the name of a packet a stopped run left unfinished.
     do out->partial = place->directory + format("%08x.pkt", packetStamp());
     while (platform::fileExists(out->partial + ".part") || platform::fileExists(sentMarksPath(out->partial)));
@@ -407,6 +421,7 @@ class Exporter {
   std::vector<std::pair<int, msgbase::EncodedRecord>> newMsgids_;  // of the area being read, not stored yet
   size_t newMsgidBytes_ = 0;   // the storage their records take
   bool storedMsgids_ = false;  // some were stored in the area being read
+  size_t msgidBytesWritten_ = 0;  // since the disk was last asked to take them
   std::set<int> unsendableAreas_;  // areas whose MSGIDs could not be stored
   std::map<std::pair<int, int>, std::unique_ptr<Outgoing>> outgoing_;
   SentMarks requestMarks_;  // file requests written into their request files

@@ -1,5 +1,6 @@
 #include "exchange/msgid.h"
 
+#include <algorithm>
 #include <array>
 #include <cstdint>
 #include <ctime>
@@ -15,7 +16,10 @@
 namespace exchange {
 
 namespace {
+// A run reserves a block of serials at first, and twice as many each time
+// it needs more, so a large export writes the file a few times only.
 constexpr uint32_t kBlock = 1024;
+constexpr uint32_t kLargestBlock = 64 * 1024;
 std::string serialFile(const msgbase::Base& base) { return msgbase::baseFile(base, "MsgIdNo.Vyn"); }
 
 // The first serial not reserved yet, as the file says (0 without one).
@@ -42,12 +46,15 @@ uint32_t MsgIdSerials::next() {
     next_ = std::max(next_, reservedInFile(base_));
     // A block past the top would start the serials again from small ones,
     // which other stations may have seen: none is given.
-    if (next_ > UINT32_MAX - kBlock) return 0;
+    uint32_t block = block_ ? std::min(block_ * 2, kLargestBlock) : kBlock;
+    if (next_ > UINT32_MAX - block) block = kBlock;
+    if (next_ > UINT32_MAX - block) return 0;
     std::array<uint8_t, 4> bytes;
-    platform::storeU32(bytes.data(), next_ + kBlock);
+    platform::storeU32(bytes.data(), next_ + block);
     // Replaced whole, never emptied first: a run stopped half-way leaves the old block.
     if (!platform::replaceFile(serialFile(base_), bytes)) return 0;
-    reservedUpTo_ = next_ + kBlock;
+    reservedUpTo_ = next_ + block;
+    block_ = block;
   }
   return next_++;
 }

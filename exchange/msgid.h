@@ -28,6 +28,7 @@ class MsgIdSerials {
   msgbase::Base& base_;
   uint32_t next_ = 0;
   uint32_t reservedUpTo_ = 0;  // serials below it may be handed out
+  uint32_t block_ = 0;         // the size of the last block reserved
 };
 
 // The MSGID value "ADDRESS SERIAL": the address with its domain unless the

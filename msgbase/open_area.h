@@ -116,6 +116,9 @@ class OpenArea {
   // Sets status bits in the index records of some messages in one write and
   // puts the index on the disk.
   Outcome setStatusBits(const std::vector<int>& messages, uint16_t bits);
+  // Asks the system to start putting what was written on the disk, without
+  // waiting: a long run of writes then leaves flush() little to wait for.
+  void startWriteBack();
   // Puts what was written on the disk (unless `toDisk` is false) and closes
   // the files held for update; false when that failed.
   bool flush(bool toDisk = true);

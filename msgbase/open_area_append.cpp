@@ -279,6 +279,7 @@ Outcome OpenArea::replaceTexts(const std::vector<std::pair<int, EncodedRecord>>&
     bytes += record.bytes;
   }
   bytes.append(2, '\0');
+  const bool heldCurrent = files_.area == area_ && files_.openedAtChange == base_->areaFileChanges;
   noteOwnChange(*base_, area_, w);
   const std::optional<platform::RecordWrite> textWrite = platform::writeRecordsUndoably(
       w.text, w.nextOffset, {reinterpret_cast<const uint8_t*>(bytes.data()), bytes.size()}, w.textSize);
@@ -296,6 +297,17 @@ Outcome OpenArea::replaceTexts(const std::vector<std::pair<int, EncodedRecord>>&
   w.nextOffset = offset;
   w.rewound = false;
   w.closedAtNext = w.textSize == w.nextOffset + 2;
+  // The files this handle reads are the ones just written, which only gained
+  // records at the end and offsets in the index: they stay open, without what
+  // they had read ahead, so a replacement in many steps costs no look-up of
+  // their names at each step.
+  if (heldCurrent) {
+    files_.indexAhead.clear();
+    files_.textAhead.clear();
+    if (files_.index) files_.index.flush();
+    if (files_.text) files_.text.flush();
+    files_.openedAtChange = base_->areaFileChanges;
+  }
   return Done{};
 }
 
@@ -357,6 +369,11 @@ Outcome OpenArea::setStatusBits(const std::vector<int>& messages, uint16_t bits)
   }
   if (!all) return refusal(Status::noSuchMessage, "I can't find the message");
   return Done{};
+}
+
+void OpenArea::startWriteBack() {
+  if (out_.text) out_.text.startWriteBack();
+  if (out_.index) out_.index.startWriteBack();
 }
 
 bool OpenArea::flush(bool toDisk) {

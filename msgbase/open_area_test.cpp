@@ -124,6 +124,24 @@ TEST_F(OpenAreaTest, AppendsAFinishedRecordAsTheNextMessage) {
   EXPECT_EQ(area.fetch(0)->subject, "one");
 }
 
+// A handle that replaces texts in steps reads on through the same files: what
+// it read ahead before a step is not taken for what the files hold after it.
+TEST_F(OpenAreaTest, TextsReplacedInStepsReadBackThroughTheSameHandle) {
+  for (const char* subject : {"one", "two", "three"}) appendTestMessage(base, 1, message(subject));
+  OpenArea area = open(1);
+  for (int step = 0; step < 2; ++step) {
+    for (int m = 0; m < 3; ++m) ASSERT_TRUE(area.storedMessage(m));
+    CompleteMessage changed = area.storedMessage(step).value();
+    changed.text = "\x01MSGID: 2:332/100.7 0000000" + std::to_string(step) + "\r" + changed.text;
+    ASSERT_TRUE(area.replaceTexts({{step, encodeRecord(changed)}}));
+    EXPECT_EQ(area.storedMessage(step)->text, changed.text) << step;
+    EXPECT_EQ(area.storedMessage(step + 1)->text, message(step ? "three" : "two").text) << step;
+  }
+  ASSERT_TRUE(area.flush());
+  EXPECT_EQ(fetchMessage(base, 1, 1).text.substr(0, 8), "\x01MSGID: ");
+  EXPECT_EQ(fetchMessage(base, 1, 2).subject, "three");
+}
+
 CompleteMessage tossedMessage(const std::string& subject) {
   CompleteMessage m;
   m.date = "20 Dec 26  10:00:00";

@@ -181,6 +181,10 @@ bool File::truncate(int64_t size) {
 }
 bool File::sync() { return stream_ && flush() && ::fsync(::fileno(stream_)) == 0; }
 
+bool File::startWriteBack() {
+  return stream_ && flush() && ::sync_file_range(::fileno(stream_), 0, 0, SYNC_FILE_RANGE_WRITE) == 0;
+}
+
 bool File::close() {
   if (!stream_) return true;
   bool injected = allowed(FileOperation::close, 1) == 0;

@@ -100,6 +100,10 @@ class File {
   // Flushes and asks the system to put the file's data on the disk, so that a
   // rename that follows cannot reach the disk before the data does.
   bool sync();
+  // Flushes and asks the system to start putting the file's data on the disk
+  // without waiting for it: a long write that ends with sync() has then
+  // little left to wait for.
+  bool startWriteBack();
   // Closes the stream; false when buffered data could not be written.
   bool close();
   // Makes the file readable and writable by its owner only, for a file that
