@@ -24,6 +24,7 @@ ListFileText readListFile(const std::string& hostPath) {
   }
   if (!bytes.empty() && bytes.front() == ';') {
     result.ok = true;
+    result.plain = true;
     result.text = std::move(bytes);
     return result;
   }

@@ -13,6 +13,7 @@ inline constexpr uint64_t kMaxNodelistBytes = 64ull << 20;
 struct ListFileText {
   bool ok = false;
   std::string text;
+  bool plain = false;  // the file is the list itself, not an archive
   std::string error;  // why it cannot be read
 };
 

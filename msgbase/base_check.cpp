@@ -117,6 +117,7 @@ AreaOutcome surveyArea(Survey& survey, int area, const JournalNames& journalName
   readAreaFileBytes(base, area, files);
   const std::string indexName = indexFileName(base, area);
   const std::string textName = textFileName(base, area);
+  TextBytes text(files.textFile);
   bool indexChanged = files.indexTailBytes != 0;
   if (files.indexTailBytes)
     survey.areaFinding(FindingKind::partialRecord, area, -1,
@@ -132,7 +133,9 @@ AreaOutcome surveyArea(Survey& survey, int area, const JournalNames& journalName
   std::vector<IndexedText> indexed;
   std::vector<KnownRecord> known;  // where the text record of each of them lies
   for (size_t m = 0; m < files.index.size(); ++m) {
-    TextRecordExtent extent = textRecordAt(files.text, files.index[m].textOffset);
+    // The header texts tell an indexed text from an unindexed one: they are
+    // read below, only when the walk finds unindexed texts.
+    TextRecordExtent extent = textRecordAt(text, files.index[m].textOffset, false);
     if (extent.outcome != TextRecordExtent::whole) {
       survey.areaFinding(FindingKind::textRecordBroken, area, int(m),
                          format("its text record at %d %s", files.index[m].textOffset, extentProblem(extent.outcome)));
@@ -146,12 +149,16 @@ AreaOutcome surveyArea(Survey& survey, int area, const JournalNames& journalName
                          format("%s: it cannot be shown whole", extent.unreadable));
     keptOld.push_back(m);
     known.push_back({size_t(files.index[m].textOffset), extent.end});
-    IndexedText message{size_t(files.index[m].textOffset), {}, std::move(extent.headerTexts)};
+    IndexedText message{size_t(files.index[m].textOffset), {}, {}};
     if (m < journalNames.size()) message.journalNames = journalNames[m];
     indexed.push_back(std::move(message));
   }
 
-  TextWalk walk = walkTextFile(files.text, std::move(known));
+  TextWalk walk = walkTextFile(text, std::move(known));
+  if (!walk.unindexed.empty())
+    for (IndexedText& message : indexed) message.headerTexts = textRecordAt(text, int64_t(message.offset)).headerTexts;
+  // Bytes that could not be read are no damage to report or mend.
+  if (text.readFailed()) cannotRead(base, textName);
   const std::vector<UnindexedRecord>& unindexed = walk.unindexed;
   const Reindexing plan = planReindexing(indexed, unindexed, kMaxMessagesPerArea);
 
@@ -184,7 +191,7 @@ AreaOutcome surveyArea(Survey& survey, int area, const JournalNames& journalName
   if (walk.damageAt)
     survey.areaFinding(
         FindingKind::damagedTextEnd, area, -1,
-        format("the text file ends in %zu bytes that are no whole record", files.text.size() - *walk.damageAt));
+        format("the text file ends in %zu bytes that are no whole record", text.size() - *walk.damageAt));
   else if (!walk.closed)
     survey.areaFinding(FindingKind::unclosedTextFile, area, -1, "the text file lacks its two closing zero bytes");
 
@@ -195,9 +202,11 @@ AreaOutcome surveyArea(Survey& survey, int area, const JournalNames& journalName
   // The text file first, and in place at once: cutting its tail only removes
   // bytes that neither the old nor the new index names, so both read it.
   if (!walk.closed) {
-    Bytes text(files.text.begin(), files.text.begin() + std::ptrdiff_t(walk.wholeEnd));
-    text.insert(text.end(), 2, 0);
-    replaceFile(base, textName, text);
+    const std::span<const uint8_t> whole = text.at(0, walk.wholeEnd);
+    if (text.readFailed() || whole.size() < walk.wholeEnd) cannotRead(base, textName);
+    Bytes cut(whole.begin(), whole.begin() + std::ptrdiff_t(walk.wholeEnd));
+    cut.insert(cut.end(), 2, 0);
+    replaceFile(base, textName, cut);
     survey.done.push_back(format("area %d: the text file ends after its last whole record", area));
   }
   if (indexChanged) {
@@ -354,7 +363,7 @@ void refuseUnreadableFiles(Base& base) {
   }
   for (const std::string& name : names)
     if (platform::nameTaken(name) && !platform::File::open(name, platform::FileMode::read))
-      fatalError(base, format("I cannot read %s: %s", name.c_str(), platform::readProblem(name).c_str()));
+      cannotRead(base, name);
 }
 
 void survey(Survey& survey) {

@@ -242,6 +242,41 @@ TEST_P(BaseDamageTest, IsFoundAndRepairedWithoutLosingAMessage) {
 INSTANTIATE_TEST_SUITE_P(Damages, BaseDamageTest, ::testing::ValuesIn(kDamages),
                          [](const ::testing::TestParamInfo<Damage>& info) { return std::string(info.param.name); });
 
+// A packed text's end and its escapes, wherever they fall among the bytes:
+// an escape takes the byte after it (0x80 included), an escape of nothing
+// ends the text, and one at the end of the file leaves the record cut short.
+TEST(TextRecordExtentTest, APackedTextEndsAtItsFirstZeroWhereverItsEscapesFall) {
+  struct Case {
+    std::string packed;  // behind the lead, up to the end of the bytes
+    TextRecordExtent::Outcome outcome;
+    size_t length;  // of the packed text, its zero included, when whole
+    bool readable;
+  };
+  const Case cases[] = {
+      {std::string("ab\x80\x80" "cd\0\0\0", 7), TextRecordExtent::whole, 7, true},
+      {std::string("ab\x80\x80\0", 5), TextRecordExtent::whole, 5, true},
+      {std::string("ab\x80\0xyz\0", 8), TextRecordExtent::whole, 4, false},
+      {std::string("ab\x80\xC0z\0", 6), TextRecordExtent::whole, 6, false},
+      {std::string("ab\x80\xC0") + std::string(20, 'z') + '\0', TextRecordExtent::whole, 25, false},
+      {std::string("ab\x80\x80") + std::string(20, 'z') + '\0', TextRecordExtent::whole, 25, true},
+      {std::string("ab\x80" "A") + std::string(20, 'z') + '\0', TextRecordExtent::whole, 25, true},
+      {std::string("ab\x80", 3), TextRecordExtent::cutShort, 0, true},
+      {std::string("ab\x80\x80", 4), TextRecordExtent::cutShort, 0, true},
+  };
+  for (const Case& c : cases)
+    for (size_t lead = 0; lead < 40; ++lead) {
+      std::string record(kMessageHeaderSize, '\0');
+      record[0] = char(kMethodPacked);
+      record += std::string("date\0to\0from\0subject\0", 21) + std::string(lead, 'a') + c.packed;
+      const TextRecordExtent extent = textRecordAt(std::span(reinterpret_cast<const uint8_t*>(record.data()), record.size()), 0);
+      SCOPED_TRACE(::testing::PrintToString(c.packed) + " behind " + std::to_string(lead));
+      ASSERT_EQ(extent.outcome, c.outcome);
+      if (c.outcome != TextRecordExtent::whole) continue;
+      EXPECT_EQ(extent.end, kMessageHeaderSize + 21 + lead + c.length);
+      EXPECT_EQ(extent.unreadable == nullptr, c.readable);
+    }
+}
+
 TEST_F(BaseCheckTest, ADroppedMessageTakesItsNumberAlongInLinksJournalAndPointers) {
   std::string pointers = file(lastReadFileName(base));
   platform::storeI16(reinterpret_cast<uint8_t*>(pointers.data()) + 2 * 1, 2);  // user 0 at message 2 of area 1

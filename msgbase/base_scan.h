@@ -1,6 +1,6 @@
-// Reading a base's files whole for its integrity check and its repair: the
-// extent of each record of an area's text file, and what an area's two files
-// hold as the check sees them.
+// Reading a base's files for its integrity check and its repair (tables and
+// indexes whole, text files in blocks): the extent of each record of an area's
+// text file, and what an area's two files hold as the check sees them.
 #pragma once
 
 #include <cstdint>
@@ -10,6 +10,8 @@
 #include <vector>
 
 #include "msgbase/message_index.h"
+#include "msgbase/read_ahead.h"
+#include "platform/dos_file.h"
 
 namespace msgbase {
 
@@ -20,6 +22,8 @@ struct Base;
 // ends the program with "I cannot read %s: " and the system's reason: taking
 // it for a missing or shorter one would make a repair write over it.
 std::optional<std::vector<uint8_t>> readWholeFile(Base& base, const std::string& dosName);
+// Ends the program with "I cannot read %s: " and the system's reason.
+[[noreturn]] void cannotRead(Base& base, const std::string& dosName);
 // The same into `bytes`, which keeps its storage for the next file: a check of
 // many areas reads each into the memory of the one before. False when missing.
 bool readWholeFileInto(Base& base, const std::string& dosName, std::vector<uint8_t>& bytes);
@@ -45,16 +49,40 @@ struct TextRecordExtent {
 // The record at `offset` of a text file's bytes: the 14-byte header, the four
 // zero-terminated header texts and the text, plain up to its zero or packed up
 // to its 0x00 (an escape byte takes the next byte with it).
-TextRecordExtent textRecordAt(std::span<const uint8_t> text, int64_t offset);
+// toName and headerTexts are left empty unless `withTexts`.
+TextRecordExtent textRecordAt(std::span<const uint8_t> text, int64_t offset, bool withTexts = true);
 
-// The two files of one area as found on disk.
+// The bytes of a text file as the check reads them: read ahead from the open
+// file in blocks that stay in the processor's cache, so that a pass over a
+// file of many megabytes costs about what reading it costs. The size is taken
+// once; a read that fails gives fewer bytes and is told by readFailed().
+class TextBytes {
+ public:
+  explicit TextBytes(platform::File& file);
+
+  size_t size() const { return size_; }
+  // At least min(length, size() - offset) bytes from `offset`, often more.
+  std::span<const uint8_t> at(size_t offset, size_t length);
+  bool readFailed() const { return file_.readFailed(); }
+
+ private:
+  platform::File& file_;
+  size_t size_ = 0;
+  ReadAhead ahead_;
+};
+
+// textRecordAt over the bytes of a TextBytes.
+TextRecordExtent textRecordAt(TextBytes& text, int64_t offset, bool withTexts = true);
+
+// The two files of one area as found on disk: the index read whole, the text
+// file opened.
 struct AreaFileBytes {
   bool indexFound = false;
   bool textFound = false;
   std::vector<IndexRecord> index;  // its whole records
   size_t indexTailBytes = 0;       // of a partial record after them
-  std::vector<uint8_t> text;
   std::vector<uint8_t> indexBytes;  // the index file as read
+  platform::File textFile;         // open when found
 };
 
 // Reads them into `files`, whose vectors keep their storage from area to area.
@@ -89,6 +117,6 @@ struct KnownRecord {
   size_t offset = 0;
   size_t end = 0;
 };
-TextWalk walkTextFile(std::span<const uint8_t> text, std::vector<KnownRecord> indexed);
+TextWalk walkTextFile(TextBytes& text, std::vector<KnownRecord> indexed);
 
 }  // namespace msgbase

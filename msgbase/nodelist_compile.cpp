@@ -5,6 +5,7 @@
 #include "msgbase/base.h"
 #include "msgbase/nodelist_index.h"
 #include "platform/dos_file.h"
+#include "platform/dos_path.h"
 #include "platform/format.h"
 
 namespace msgbase {
@@ -33,6 +34,25 @@ void checkValue(CompileReport& report, const std::string& name, const ListHeader
         "%s: the first line states the check value %05u, the list gives %05u: it was changed or damaged\n",
         name.c_str(), unsigned(*header.stated), unsigned(header.computed)));
   }
+}
+
+// Keeps `text` under the base file `name`. A text that is the file `file` as it
+// stands is kept as a second name of that file, when the file system gives
+// one: nothing is copied, and nothing is done when it is kept already.
+bool keepList(const Base& base, const char* name, std::string_view text, const std::string& file) {
+  const std::string kept = baseFile(base, name);
+  if (!file.empty()) {
+    const std::string target = platform::hostPath(kept);
+    if (platform::sameHostFile(file, target)) return true;
+    const std::string partial = target + ".new";
+    platform::removeHost(partial);
+    if (platform::linkHost(file, partial)) {
+      platform::removeHost(target);
+      if (platform::renameHost(partial, target)) return true;
+      platform::removeHost(partial);
+    }
+  }
+  return replaceNodelistFile(kept, {text});
 }
 
 CompileReport refused(CompileReport report, std::string why) {
@@ -118,7 +138,8 @@ CompileReport compileNodelists(const Base& base, const std::vector<ListText>& li
   report.day = nodes.empty() ? -1 : listDay(nodes);
   if (!writeNodelistIndex(base, entries, report.day))
     return refused(report, "the index " + nodelistIndexName(base) + " cannot be written");
-  if ((nodesChanged && !replaceNodelistFile(baseFile(base, kKeptNodes), {nodes})) ||
+  const std::string given = nodelist && differences.empty() ? nodelist->file : std::string();
+  if ((nodesChanged && !keepList(base, kKeptNodes, nodes, given)) ||
       (!points.empty() && !replaceNodelistFile(baseFile(base, kKeptPoints), {pointText})))
     report.lines.push_back("the lists cannot be kept beside the index: the next difference needs its nodelist again\n");
   if (skipped + skippedPoints > 0)

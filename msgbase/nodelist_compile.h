@@ -6,7 +6,9 @@
 // difference to the nodelist without it, and keep the point lists when only a
 // nodelist comes. A run that gives a nodelist or point lists replaces the
 // kept ones; differences are applied in the order of their days to the
-// nodelist of the run, else to the kept one.
+// nodelist of the run, else to the kept one. A nodelist given as a plain file
+// and compiled as it stands is kept as a second name of that file (a hard
+// link) where the file system gives one, so that a compile copies nothing.
 #pragma once
 
 #include <string>
@@ -21,6 +23,10 @@ struct Base;
 struct ListText {
   std::string name;  // as the user gave it, for the messages
   std::string text;
+  // The host path of the file that holds `text` as it stands (a plain list,
+  // not an archive), or empty: a nodelist kept as given is that file under a
+  // second name, not a copy.
+  std::string file;
 };
 
 struct CompileReport {

@@ -1,6 +1,7 @@
 #include "msgbase/nodelist_index.h"
 
 #include <algorithm>
+#include <array>
 #include <cstring>
 #include <numeric>
 
@@ -22,6 +23,9 @@ bool before(const NetAddress& a, const NetAddress& b) {
   return std::tie(a.zone, a.net, a.node, a.point) < std::tie(b.zone, b.net, b.node, b.point);
 }
 
+// The fields an entry keeps in the texts, in their order.
+std::array<std::string_view, 6> fieldsOf(const NodeEntry& e) { return {e.keyword, e.system, e.place, e.sysop, e.phone, e.flags}; }
+
 void appendField(std::string& texts, std::string_view field) {
   const size_t start = texts.size();
   texts.append(field);
@@ -29,16 +33,55 @@ void appendField(std::string& texts, std::string_view field) {
   texts.push_back('\0');
 }
 
-// The key of a sysop's name, the nodelist's or one typed: a single word is a
-// surname.
+// Bytes written to a file through a buffer that stays in the processor's
+// cache: the texts of an index are never held whole.
+class BlockWriter {
+ public:
+  explicit BlockWriter(platform::File& file) : file_(file) { buffer_.reserve(kBlock + 2048); }
+  std::string& buffer() { return buffer_; }
+  // Writes the buffer out once it is full, and at the end.
+  bool flush(bool atEnd = false) {
+    if (!atEnd && buffer_.size() < kBlock) return true;
+    const bool ok = file_.write(buffer_.data(), buffer_.size());
+    buffer_.clear();
+    return ok;
+  }
+
+ private:
+  static constexpr size_t kBlock = 128 * 1024;
+  platform::File& file_;
+  std::string buffer_;
+};
+
+// Appends the key of a sysop's name, the nodelist's or one typed, to `key`:
+// "SURNAME, FIRST NAMES" in upper case, "_" taken as a blank; a single word is
+// a surname.
+void appendKey(std::string& key, std::string_view name) {
+  auto blank = [](char c) { return c == ' ' || c == '_'; };
+  auto put = [&](std::string_view part) {
+    const size_t at = key.size();
+    key.append(part);
+    for (size_t i = at; i < key.size(); ++i)
+      key[i] = key[i] == '_' ? ' ' : char(platform::upperAscii(static_cast<unsigned char>(key[i])));
+  };
+  size_t begin = 0, end = name.size();
+  while (begin < end && blank(name[begin])) ++begin;
+  while (end > begin && blank(name[end - 1])) --end;
+  name = name.substr(begin, end - begin);
+  size_t last = name.size();
+  while (last > 0 && !blank(name[last - 1])) --last;
+  if (last == 0) return put(name);
+  put(name.substr(last));
+  key += ", ";
+  size_t firstEnd = last - 1;
+  while (firstEnd > 0 && blank(name[firstEnd - 1])) --firstEnd;
+  put(name.substr(0, firstEnd));
+}
+
 std::string keyOf(std::string_view name) {
-  std::string words(name);
-  std::replace(words.begin(), words.end(), '_', ' ');
-  std::string_view trimmed = words;
-  trimmed.remove_prefix(std::min(trimmed.find_first_not_of(' '), trimmed.size()));
-  trimmed = trimmed.substr(0, trimmed.find_last_not_of(' ') + 1);
-  return platform::upperAscii(trimmed.find(' ') == std::string_view::npos ? std::string(trimmed)
-                                                                          : surnameFirstKey(trimmed));
+  std::string key;
+  appendKey(key, name);
+  return key;
 }
 
 std::string_view nextText(std::string_view& texts) {
@@ -59,14 +102,20 @@ std::string listedAddress(const NetAddress& address) {
 bool writeNodelistIndex(const Base& base, const std::vector<NodeEntry>& entries, int day) {
   std::vector<uint32_t> order(entries.size());
   std::iota(order.begin(), order.end(), 0);
-  std::stable_sort(order.begin(), order.end(),
-                   [&](uint32_t a, uint32_t b) { return before(entries[a].address, entries[b].address); });
+  // A nodelist lists its entries mostly in address order already.
+  auto byAddress = [&](uint32_t a, uint32_t b) { return before(entries[a].address, entries[b].address); };
+  if (!std::is_sorted(order.begin(), order.end(), byAddress)) std::stable_sort(order.begin(), order.end(), byAddress);
 
   const size_t n = entries.size();
-  std::string texts;
-  texts.reserve(n * 80);
+  uint32_t textsSize = 0;  // the texts are written after the tables that give their places
   std::vector<uint8_t> table(n * kNodeIndexEntrySize);
-  std::vector<std::pair<std::string, uint32_t>> keys;  // key, entry number in address order
+  // The keys one after the other in one buffer, each with its entry number in address order.
+  std::string keyBytes;
+  keyBytes.reserve(n * 24);
+  struct Key {
+    uint32_t at, length, entry;
+  };
+  std::vector<Key> keys;
   keys.reserve(n);
   for (size_t i = 0; i < n; ++i) {
     const NodeEntry& e = entries[order[i]];
@@ -75,17 +124,20 @@ bool writeNodelistIndex(const Base& base, const std::vector<NodeEntry>& entries,
     platform::storeI16(p + 2, e.address.net);
     platform::storeI16(p + 4, e.address.node);
     platform::storeI16(p + 6, e.address.point);
-    platform::storeU32(p + 8, uint32_t(texts.size()));
-    for (std::string_view field : {e.keyword, e.system, e.place, e.sysop, e.phone, e.flags}) appendField(texts, field);
-    if (!e.sysop.empty()) keys.emplace_back(keyOf(e.sysop), uint32_t(i));
+    platform::storeU32(p + 8, textsSize);
+    for (std::string_view field : fieldsOf(e)) textsSize += uint32_t(field.size() + 1);
+    if (e.sysop.empty()) continue;
+    const size_t at = keyBytes.size();
+    appendKey(keyBytes, e.sysop);
+    keys.push_back({uint32_t(at), uint32_t(keyBytes.size() - at), uint32_t(i)});
   }
-  std::stable_sort(keys.begin(), keys.end(),
-                   [](const auto& a, const auto& b) { return a.first < b.first; });
+  auto keyText = [&](const Key& k) { return std::string_view(keyBytes).substr(k.at, k.length); };
+  std::stable_sort(keys.begin(), keys.end(), [&](const Key& a, const Key& b) { return keyText(a) < keyText(b); });
   std::vector<uint8_t> names(keys.size() * kNodeIndexNameSize);
   for (size_t i = 0; i < keys.size(); ++i) {
-    platform::storeU32(names.data() + i * kNodeIndexNameSize, keys[i].second);
-    platform::storeU32(names.data() + i * kNodeIndexNameSize + 4, uint32_t(texts.size()));
-    texts.append(keys[i].first).push_back('\0');
+    platform::storeU32(names.data() + i * kNodeIndexNameSize, keys[i].entry);
+    platform::storeU32(names.data() + i * kNodeIndexNameSize + 4, textsSize);
+    textsSize += keys[i].length + 1;
   }
 
   uint8_t header[kNodeIndexHeaderSize] = {};
@@ -95,21 +147,38 @@ bool writeNodelistIndex(const Base& base, const std::vector<NodeEntry>& entries,
   const uint32_t nameTable = uint32_t(kNodeIndexHeaderSize + table.size());
   platform::storeU32(header + 16, nameTable);
   platform::storeU32(header + 20, uint32_t(nameTable + names.size()));
-  platform::storeU32(header + 24, uint32_t(texts.size()));
+  platform::storeU32(header + 24, textsSize);
   platform::storeU32(header + 28, uint32_t(keys.size()));
 
-  const auto bytes = [](const auto& v) { return std::string_view(reinterpret_cast<const char*>(v.data()), v.size()); };
-  return replaceNodelistFile(nodelistIndexName(base),
-                             {std::string_view(reinterpret_cast<const char*>(header), sizeof header), bytes(table),
-                              bytes(names), texts});
+  return replaceNodelistFile(nodelistIndexName(base), [&](platform::File& file) {
+    BlockWriter out(file);
+    bool ok = file.write(header, sizeof header) && file.write(table.data(), table.size()) &&
+              file.write(names.data(), names.size());
+    for (size_t i = 0; i < n && ok; ++i) {
+      for (std::string_view field : fieldsOf(entries[order[i]])) appendField(out.buffer(), field);
+      ok = out.flush();
+    }
+    for (size_t i = 0; i < keys.size() && ok; ++i) {
+      out.buffer().append(keyText(keys[i])).push_back('\0');
+      ok = out.flush();
+    }
+    return ok && out.flush(true);
+  });
 }
 
 bool replaceNodelistFile(const std::string& dosName, std::initializer_list<std::string_view> parts) {
+  return replaceNodelistFile(dosName, [&](platform::File& file) {
+    for (std::string_view part : parts)
+      if (!file.write(part.data(), part.size())) return false;
+    return true;
+  });
+}
+
+bool replaceNodelistFile(const std::string& dosName, const std::function<bool(platform::File&)>& write) {
   const std::string target = platform::hostPath(dosName);
   const std::string partial = target + ".new";
   platform::File file = platform::File::openHost(partial, platform::FileMode::create);
-  bool ok = bool(file);
-  for (std::string_view part : parts) ok = ok && file.write(part.data(), part.size());
+  bool ok = file && write(file);
   ok = file.close() && ok;
   if (ok) {
     platform::removeHost(target);

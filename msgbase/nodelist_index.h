@@ -23,6 +23,7 @@
 #pragma once
 
 #include <cstdint>
+#include <functional>
 #include <initializer_list>
 #include <optional>
 #include <string>
@@ -62,6 +63,8 @@ struct NodeInfo {
 // is found so (the index's parts do not fill it; a list's check value fails).
 // Readers take "NAME.new" while NAME is missing, the moment between the two.
 bool replaceNodelistFile(const std::string& dosName, std::initializer_list<std::string_view> parts);
+// The same with the file's bytes written by `write`, false when it could not.
+bool replaceNodelistFile(const std::string& dosName, const std::function<bool(platform::File&)>& write);
 platform::File openNodelistFile(const std::string& dosName);
 
 // Writes the index of `entries` anew, as above. False when it cannot be

@@ -124,8 +124,41 @@ bool sendsMail(const AreaRecord& record) {
   return false;
 }
 
-// The new text positions of kept records by their old ones.
-using NewOffsets = std::unordered_map<int32_t, int32_t>;
+// The new text position of each kept message, in message order (-1 for a
+// removed one).
+using NewOffsets = std::vector<int32_t>;
+
+// Kept records in message order, each once: a record shared by two messages
+// is copied once. Returns the length of the new text without its closing
+// zeros. Records whose positions rise with the message numbers (as the writer
+// stores them) cannot be shared; a table by position is made only once a
+// position does not rise.
+int64_t placeKeptRecords(const std::vector<IndexRecord>& index, const std::vector<int64_t>& lengths,
+                         const std::vector<Removal>& fates, NewOffsets& newOffsets) {
+  newOffsets.assign(fates.size(), -1);
+  std::unordered_map<int32_t, int32_t> byPosition;
+  bool rising = true;
+  int64_t cursor = 0, last = -1;
+  for (size_t n = 0; n < fates.size(); ++n) {
+    if (fates[n] != Removal::kept) continue;
+    const int32_t offset = index[n].textOffset;
+    if (rising && offset > last) {
+      newOffsets[n] = int32_t(cursor);
+      cursor += lengths[n];
+      last = offset;
+      continue;
+    }
+    if (rising) {
+      rising = false;
+      for (size_t k = 0; k < n; ++k)
+        if (newOffsets[k] >= 0) byPosition.emplace(index[k].textOffset, newOffsets[k]);
+    }
+    const auto [place, fresh] = byPosition.emplace(offset, int32_t(cursor));
+    if (fresh) cursor += lengths[n];
+    newOffsets[n] = place->second;
+  }
+  return cursor;
+}
 
 // What is known of one area once it has been read.
 struct AreaReading {
@@ -136,7 +169,8 @@ struct AreaReading {
   int64_t textSize = 0;
 };
 
-PurgeFailure readArea(Base& base, int area, AreaReading& r) {
+// The dates are read only for an area with a limit of days.
+PurgeFailure readArea(Base& base, int area, bool needDays, AreaReading& r) {
   std::vector<uint8_t> indexBytes;
   if (PurgeFailure failure = readWholeFile(indexFileName(base, area), indexBytes)) return failure;
   const size_t count = indexBytes.size() / kIndexRecordSize;
@@ -157,12 +191,12 @@ PurgeFailure readArea(Base& base, int area, AreaReading& r) {
   for (size_t n = 0; n < count; ++n) {
     PurgeCandidate& c = r.candidates[n];
     c.index = r.index[n];
-    std::optional<MeasuredRecord> m = measurer ? measurer->at(r.index[n].textOffset) : std::nullopt;
+    std::optional<MeasuredRecord> m = measurer ? measurer->at(r.index[n].textOffset, needDays) : std::nullopt;
     if (text.readFailed()) return cannotRead(textName);
     if (!m) continue;
     r.readable[n] = true;
     c.attributes = m->header.attributes;
-    c.day = messageDay(m->date);
+    if (needDays) c.day = messageDay(m->date);
     r.lengths[n] = m->length;
   }
   return std::nullopt;
@@ -211,8 +245,9 @@ class Purger {
   void purgeArea(int area, long today) {
     const AreaRecord record = areaRecord(base_, area);
     ReplacedArea replaced{area, nullptr, stampOf(indexFileName(base_, area)), stampOf(textFileName(base_, area)), {area}, 0, {}};
+    const PurgeLimits limits{record.maxMessages, record.maxDays, record.killReceived != 0, sendsMail(record)};
     AreaReading r;
-    if (PurgeFailure failure = readArea(base_, area, r)) return fail(*failure);
+    if (PurgeFailure failure = readArea(base_, area, limits.maxDays > 0, r)) return fail(*failure);
     summary_.messagesBefore += int(r.index.size());
     if (r.index.empty()) return;
 
@@ -221,7 +256,6 @@ class Purger {
     report.tag = record.tag.str();
     report.messages = int(r.index.size());
     report.bytesBefore = r.textSize;
-    PurgeLimits limits{record.maxMessages, record.maxDays, record.killReceived != 0, sendsMail(record)};
     std::vector<Removal> fates = choosePurge(r.candidates, limits, today);
     for (size_t n = 0; n < fates.size(); ++n) {
       switch (fates[n]) {
@@ -243,11 +277,7 @@ class Purger {
 
     // The new text positions: kept records in message order, each once.
     NewOffsets newOffsets;
-    newOffsets.reserve(fates.size());
-    int64_t cursor = 0;
-    for (size_t n = 0; n < fates.size(); ++n)
-      if (fates[n] == Removal::kept && newOffsets.emplace(r.index[n].textOffset, int32_t(cursor)).second)
-        cursor += r.lengths[n];
+    const int64_t cursor = placeKeptRecords(r.index, r.lengths, fates, newOffsets);
     report.bytesAfter = cursor + 2;
     if (report.removed() == 0 && report.bytesAfter >= report.bytesBefore) return;
     summary_.areas.push_back(report);
@@ -276,7 +306,7 @@ class Purger {
       if (r.readable[n]) oldEnd = std::max(oldEnd, int64_t(r.index[n].textOffset) + r.lengths[n]);
       if (fates[n] != Removal::kept) continue;
       const int32_t offset = r.index[n].textOffset;
-      if (newOffsets.at(offset) != written) continue;  // a shared record, already copied
+      if (newOffsets[n] != written) continue;  // a shared record, already copied
       const int64_t length = r.lengths[n];
       if (!copyRange(from, offset, length, to))
         return !from || from.readFailed() ? cannotRead(oldText) : format("cannot write %s", textName.c_str());
@@ -307,7 +337,7 @@ class Purger {
       for (size_t n = 0; n < fates.size(); ++n) {
         if (fates[n] != Removal::kept) continue;
         IndexRecord record = r.index[n];
-        record.textOffset = int32_t(newOffsets.at(record.textOffset) + shift);
+        record.textOffset = int32_t(newOffsets[n] + shift);
         record.replyTo = replaced.renumbering->link(record.replyTo);
         record.nextReply = replaced.renumbering->link(record.nextReply);
         index.resize(index.size() + kIndexRecordSize);

@@ -19,7 +19,7 @@ constexpr int kZeroEndedParts = 5;
 
 RecordMeasurer::RecordMeasurer(platform::File& text) : text_(text), size_(text.size()), ahead_(kMeasureBlockBytes) {}
 
-std::optional<MeasuredRecord> RecordMeasurer::at(int64_t offset) {
+std::optional<MeasuredRecord> RecordMeasurer::at(int64_t offset, bool withDate) {
   if (offset < 0 || offset + int64_t(kMessageHeaderSize) > size_) return std::nullopt;
   for (size_t wanted = kFirstLook;; wanted *= 2) {
     const std::span<const uint8_t> bytes = ahead_.at(text_, offset, wanted);
@@ -32,7 +32,7 @@ std::optional<MeasuredRecord> RecordMeasurer::at(int64_t offset) {
     int zeros = 0;
     for (; zeros < kZeroEndedParts && p < end; ++zeros) {
       const auto* zero = static_cast<const uint8_t*>(std::memchr(p, 0, size_t(end - p)));
-      if (zeros == 0)
+      if (zeros == 0 && withDate)
         record.date.assign(reinterpret_cast<const char*>(p), std::min<size_t>(size_t((zero ? zero : end) - p), kDateMax));
       if (!zero) {
         p = end;

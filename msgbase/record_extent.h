@@ -22,7 +22,7 @@ namespace msgbase {
 
 struct MeasuredRecord {
   MessageHeader header;
-  std::string date;    // the first of the four texts
+  std::string date;    // the first of the four texts, when asked for
   int64_t length = 0;  // of the whole record, the zero that ends its text included
 };
 
@@ -35,7 +35,8 @@ class RecordMeasurer {
   // The record at `offset`. Nothing when the offset lies outside the file or
   // the header names a storage method other than plain and packed: then its
   // end cannot be known. A record cut short by the end of the file ends there.
-  std::optional<MeasuredRecord> at(int64_t offset);
+  // The date is left empty unless asked for.
+  std::optional<MeasuredRecord> at(int64_t offset, bool withDate);
 
  private:
   platform::File& text_;

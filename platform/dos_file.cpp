@@ -257,6 +257,17 @@ bool renameHost(const std::string& from, const std::string& to) {
   return std::rename(from.c_str(), to.c_str()) == 0;
 }
 
+bool linkHost(const std::string& from, const std::string& to) {
+  if (allowed(FileOperation::rename, 1) == 0) return false;
+  return ::link(from.c_str(), to.c_str()) == 0;
+}
+
+bool sameHostFile(const std::string& a, const std::string& b) {
+  struct stat first, second;
+  return ::stat(a.c_str(), &first) == 0 && ::stat(b.c_str(), &second) == 0 && first.st_dev == second.st_dev &&
+         first.st_ino == second.st_ino;
+}
+
 bool removeHost(const std::string& path) {
   if (allowed(FileOperation::remove, 1) == 0) return false;
   return std::remove(path.c_str()) == 0;

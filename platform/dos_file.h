@@ -156,6 +156,11 @@ bool renameFile(std::string_view fromDosName, std::string_view toDosName);
 // outbound); removeHost removes a file or an empty directory.
 bool renameHost(const std::string& from, const std::string& to);
 bool removeHost(const std::string& path);
+// A second name `to` for the file `from` (a hard link); false when the file
+// system gives none (another device, no links) or `to` is taken.
+bool linkHost(const std::string& from, const std::string& to);
+// True when both names are one file (the same device and inode).
+bool sameHostFile(const std::string& a, const std::string& b);
 // Puts the entries of a directory (renames, new and removed files) on the disk.
 bool syncDirectory(std::string_view dosName);
 bool makeDirectory(std::string_view dosName);

@@ -24,7 +24,7 @@ int runNodelist(msgbase::Base& base, const Arguments& arguments) {
       throw platform::ProgramExit(1, platform::format("quorvex nodelist: %s: %s; nothing was compiled\n",
                                                       platform::singleLine(name).c_str(), file.error.c_str()));
     }
-    lists.push_back({platform::singleLine(name), std::move(file.text)});
+    lists.push_back({platform::singleLine(name), std::move(file.text), file.plain ? name : std::string()});
   }
   const msgbase::CompileReport report = msgbase::compileNodelists(base, lists);
   for (const std::string& line : report.lines) {

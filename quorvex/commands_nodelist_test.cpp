@@ -1,10 +1,13 @@
 #include <gtest/gtest.h>
 
+#include <cstdio>
+
 #include "exchange/bundle.h"
 #include "msgbase/base.h"
 #include "msgbase/nodelist_index.h"
 #include "msgbase/testing/nodelists.h"
 #include "msgbase/testing/program_exit_of.h"
+#include "platform/dos_file.h"
 #include "quorvex/command_line_fixture.h"
 
 namespace quorvex {
@@ -19,6 +22,17 @@ const std::vector<std::string> kWeek268 = {
     ",504,Dragon_BBS,Milano,Mario_Rossi,39-2-123456,9600,CM,XA",
     ",505,Old_Node,Lodi,Old_Sysop,-Unpublished-,300",
 };
+
+// The week after kWeek268: node 505 goes, 506 comes. Writes the difference
+// from `nodes` (the list of day 268) as "NODEDIFF.275".
+void writeWeek275Difference(const std::string& nodes) {
+  std::vector<std::string> week275 = kWeek268;
+  week275[3] = ",506,New_Node,Pavia,New_Sysop,-Unpublished-,300";
+  const std::string next = makeNodelist("Nodelist for Friday, October 2, 2026", 275, week275);
+  writeHostFile("NODEDIFF.275", msgbase::testing::firstLineOf(nodes) + "\r\nD1\r\nA1\r\n" +
+                                    msgbase::testing::firstLineOf(next) + "\r\nC3\r\nD1\r\nA1\r\n" + week275[3] +
+                                    "\r\n");
+}
 
 class NodelistCommandTest : public testing::CommandLineTest {
  protected:
@@ -44,14 +58,8 @@ TEST_F(NodelistCommandTest, CompilesAnArchivedNodelistAndAPointListThenAppliesTh
   EXPECT_EQ(lookUp({2, 332, 504, 7})->sysop, "Giulia Neri");
   EXPECT_EQ(day, 268);
 
-  // The next week's difference alone: node 505 goes, 506 comes; the point
-  // list compiled before stays.
-  std::vector<std::string> week275 = kWeek268;
-  week275[3] = ",506,New_Node,Pavia,New_Sysop,-Unpublished-,300";
-  const std::string next = makeNodelist("Nodelist for Friday, October 2, 2026", 275, week275);
-  writeHostFile("NODEDIFF.275", msgbase::testing::firstLineOf(nodes) + "\r\nD1\r\nA1\r\n" +
-                                    msgbase::testing::firstLineOf(next) + "\r\nC3\r\nD1\r\nA1\r\n" + week275[3] +
-                                    "\r\n");
+  // The next week's difference alone; the point list compiled before stays.
+  writeWeek275Difference(nodes);
   const size_t before = out.text().size();
   EXPECT_EQ(run({"nodelist", "NODEDIFF.275"}), 0) << err.text();
   EXPECT_EQ(out.text().substr(before),
@@ -69,6 +77,23 @@ TEST_F(NodelistCommandTest, CompilesAnArchivedNodelistAndAPointListThenAppliesTh
             std::string::npos)
       << err.text();
   EXPECT_TRUE(lookUp({2, 332, 506, 0}));
+}
+
+// A plain nodelist is kept as a second name of the file given, not copied;
+// the kept list serves the week's difference after the file given is gone.
+TEST_F(NodelistCommandTest, APlainNodelistIsKeptAsTheFileGiven) {
+  const std::string nodes = makeNodelist("Nodelist for Friday, September 25, 2026", 268, kWeek268);
+  writeHostFile("NODELIST.268", nodes);
+  ASSERT_EQ(run({"nodelist", "NODELIST.268"}), 0) << err.text();
+  EXPECT_TRUE(platform::sameHostFile("NODELIST.268", "msg/NodeList.Txt"));
+  ASSERT_EQ(run({"nodelist", "NODELIST.268"}), 0) << err.text();
+  EXPECT_EQ(platform::testing::readHostFile("msg/NodeList.Txt"), nodes);
+  std::remove("NODELIST.268");
+
+  writeWeek275Difference(nodes);
+  EXPECT_EQ(run({"nodelist", "NODEDIFF.275"}), 0) << err.text();
+  EXPECT_TRUE(lookUp({2, 332, 506, 0}));
+  EXPECT_FALSE(platform::sameHostFile("NODEDIFF.275", "msg/NodeList.Txt"));
 }
 
 TEST_F(NodelistCommandTest, AWrongCheckValueIsToldAndAnUnreadableFileCompilesNothing) {
