@@ -10,6 +10,9 @@
 // outside the timed part; the times are wall-clock times of the child
 // processes.
 //
+// BM_ImportGrowth tosses 1,000 to 100,000 echomail in four areas, for the
+// cost per message at each size.
+//
 // BM_ImportPeakMemory tosses a packet of 10 MB and one of 100 MB (messages of
 // 10 KB) and reports the peak resident memory of the process: it must not
 // grow with the packet. BM_ExportPeakMemory/N reports the peak resident memory
@@ -164,6 +167,27 @@ void BM_ImportCrashmail(benchmark::State& state) {
   state.SetItemsProcessed(state.iterations() * kMessages);
 }
 BENCHMARK(BM_ImportCrashmail)->UseManualTime()->Iterations(3)->Unit(benchmark::kMillisecond);
+
+// The toss at 1,000, 10,000 and 100,000 echomail in four areas (an area holds
+// at most 32,767), every other one a reply: items per second must stay about
+// the same at every size.
+void BM_ImportGrowth(benchmark::State& state) {
+  const int count = int(state.range(0));
+  const std::vector<std::string> tags = {"IT.CHAT", "LINUX.ITA", "ECHO.5", "ECHO.6"};
+  const std::string packet = packetFile(std::to_string(count) + "-4areas.pkt", count, false, 0, tags, true);
+  const std::string dir = scratch().root + "/growth";
+  exchange::testing::PointOptions options;
+  options.moreEchoAreas = 2;
+  for (auto _ : state) {
+    makePointWith(dir, packet, options);
+    Child c = run(dir, {QUORVEX_PROGRAM, "import"});
+    if (c.exitCode != 0) state.SkipWithError("quorvex import failed");
+    state.SetIterationTime(c.seconds);
+  }
+  fs::remove_all(dir);
+  state.SetItemsProcessed(state.iterations() * count);
+}
+BENCHMARK(BM_ImportGrowth)->Arg(1'000)->Arg(kMessages)->Arg(100'000)->UseManualTime()->Iterations(3)->Unit(benchmark::kMillisecond);
 
 // The bodies of the exported messages, written at the point, with their origin line.
 const std::vector<std::string>& exportBodies() {

@@ -30,7 +30,20 @@ Result<File*> held(File& file, Name&& name) {
 
 }  // namespace
 
-void noteAreaFilesChanged(Base& base) { ++base.areaFileChanges; }
+void noteAreaFilesChanged(Base& base) {
+  ++base.areaFileChanges;
+  ++base.changesOfAnyArea;
+}
+
+void noteAreaFilesChanged(Base& base, int area) {
+  ++base.areaFileChanges;
+  ++base.changesOfArea[area];
+}
+
+AreaChangeCounts areaChangeCounts(const Base& base, int area) {
+  const auto found = base.changesOfArea.find(area);
+  return {base.changesOfAnyArea, found == base.changesOfArea.end() ? 0 : found->second};
+}
 
 Result<File*> heldIndexFile(Base& base, AreaFiles& files, int area) {
   dropStale(base, files, area);

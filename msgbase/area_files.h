@@ -34,6 +34,17 @@ struct AreaFiles {
 // Notes that area files may have changed: every held file is opened again
 // before its next read.
 void noteAreaFilesChanged(Base& base);
+// The same for a change of the files of `area` alone: the files that this
+// process holds for appends to other areas need no new look.
+void noteAreaFilesChanged(Base& base, int area);
+// What a holder of the files of `area` compares to tell whether anything of
+// this process changed them since it last looked: the changes noted without
+// an area, and those noted for `area`.
+struct AreaChangeCounts {
+  uint64_t ofAnyArea = 0, ofThisArea = 0;
+  friend bool operator==(const AreaChangeCounts&, const AreaChangeCounts&) = default;
+};
+AreaChangeCounts areaChangeCounts(const Base& base, int area);
 
 // The index or text file of `area`, opened when missing, stale or held for
 // another area; "Quorvex corrupted!" when it cannot be opened.

@@ -9,6 +9,7 @@
 #include <functional>
 #include <string>
 #include <string_view>
+#include <unordered_map>
 #include <vector>
 
 #include "msgbase/area_files.h"
@@ -35,6 +36,8 @@ struct Base {
   std::FILE* err = stderr;  // warnings
   std::function<std::tm()> now = localTimeNow;
   uint64_t areaFileChanges = 0;  // counted by noteAreaFilesChanged
+  uint64_t changesOfAnyArea = 0;  // of those, the ones noted without an area
+  std::unordered_map<int, uint64_t> changesOfArea;  // and the ones noted for an area
   AreaFiles recentArea;          // the files of the area last read by fetchMessage
   AppendFiles appendedArea;      // the files of the area last appended to by appendRecord
   HeldJournal journal;           // "DestPtr.Vyn", held open for appendJournalRecord

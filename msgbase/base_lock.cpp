@@ -120,19 +120,19 @@ void BaseLock::release() {
 }
 
 Outcome AreaRunLock::hold(Base& base, int area) {
-  if (area_ == area && std::chrono::steady_clock::now() - since_ < turn_) return Done{};
-  release();
+  if (!held_.empty() && std::chrono::steady_clock::now() - since_ >= turn_) release();
+  for (const Held& h : held_)
+    if (h.area == area) return Done{};
+  while (!held_.empty() && held_.back().area > area) held_.pop_back();
   Result<BaseLock> taken = lockArea(base, area);
   if (!taken) return taken.refusal();
-  lock_ = std::move(taken).value();
-  area_ = area;
-  since_ = std::chrono::steady_clock::now();
+  if (held_.empty()) since_ = std::chrono::steady_clock::now();
+  held_.push_back({area, std::move(taken).value()});
   return Done{};
 }
 
 void AreaRunLock::release() {
-  lock_.release();
-  area_ = -1;
+  while (!held_.empty()) held_.pop_back();
 }
 
 std::string lockFileName(const Base& base) { return baseFile(base, "BaseLock.Vyn"); }

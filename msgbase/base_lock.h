@@ -72,22 +72,28 @@ class [[nodiscard]] BaseLock {
   BaseLocks::Range range_;
 };
 
-// The lock of one area kept across a run of changes of it (an import storing
-// message after message), so that the run takes it once instead of once per
-// message: taken when first asked for, kept while the same area is asked for
-// again, let go before another area's is taken. Held for a turn at most, then
-// let go and taken again, which lets a program waiting for it go first.
+// The locks of areas kept across a run of changes of them (an import storing
+// message after message, its areas mixed), so that the run takes each once
+// instead of once per message. An area's lock is taken when first asked for
+// and kept while the run goes on; the locks are held in ascending order, so one
+// asked for below others held first lets those go. Held for a turn at most,
+// then all let go (the next one asked for is taken again), which lets a program
+// waiting for one of them go first.
 class AreaRunLock {
  public:
   explicit AreaRunLock(std::chrono::milliseconds turn = std::chrono::milliseconds(50)) : turn_(turn) {}
   // Holds the lock of `area` of `base`; the refusal of lockArea otherwise.
   Outcome hold(Base& base, int area);
+  // Lets every lock go.
   void release();
 
  private:
+  struct Held {
+    int area;
+    BaseLock lock;
+  };
   std::chrono::milliseconds turn_;
-  BaseLock lock_;
-  int area_ = -1;
+  std::vector<Held> held_;  // by ascending area
   std::chrono::steady_clock::time_point since_;
 };
 

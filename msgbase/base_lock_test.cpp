@@ -173,19 +173,23 @@ TEST_F(BaseLockTest, AWriterThatTakesTheLockAgainAndAgainLetsAWaitingOneHaveItsT
   }
 }
 
-TEST_F(BaseLockTest, ARunLockIsKeptForItsAreaAndLetGoForAnotherOrAfterItsTurn) {
+TEST_F(BaseLockTest, ARunLockKeepsItsAreasInOrderAndLetsThemGoAfterItsTurn) {
   OtherProgram other;
   AreaRunLock run(300ms);
-  ASSERT_TRUE(run.hold(base, 1));
+  ASSERT_TRUE(run.hold(base, 2));
+  ASSERT_TRUE(run.hold(base, 5));
   const uint64_t taken = base.locks.taken;
-  ASSERT_TRUE(run.hold(base, 1));
+  for (int area : {2, 5, 2}) ASSERT_TRUE(run.hold(base, area));
   EXPECT_EQ(base.locks.taken, taken);  // kept, not taken again
-  EXPECT_FALSE(lockArea(other.base, 1));
-  ASSERT_TRUE(run.hold(base, 2));  // the first area is let go before another's is taken
-  EXPECT_TRUE(lockArea(other.base, 1));
   EXPECT_FALSE(lockArea(other.base, 2));
+  EXPECT_FALSE(lockArea(other.base, 5));
+  // An area below the held ones: those above it are let go first.
+  ASSERT_TRUE(run.hold(base, 3));
+  EXPECT_FALSE(lockArea(other.base, 2));
+  EXPECT_FALSE(lockArea(other.base, 3));
+  EXPECT_TRUE(lockArea(other.base, 5));
   run.release();
-  EXPECT_TRUE(lockArea(other.base, 2));
+  for (int area : {2, 3}) EXPECT_TRUE(lockArea(other.base, area));
 
   // Held message after message, it is let go after its turn for one that waits.
   std::atomic<bool> stop = false;

@@ -116,8 +116,8 @@ namespace {
 Outcome takeUp(Base& base, int area, AppendFiles& w, bool create) {
   // Under the same lock nobody else wrote since the last look, and no other
   // handle of this process changed an area's files.
-  if (w.refreshedAtLock != 0 && w.refreshedAtLock == base.locks.taken && w.changesSeen == base.areaFileChanges &&
-      w.index && w.text)
+  if (w.refreshedAtLock != 0 && w.refreshedAtLock == base.locks.taken &&
+      w.changesSeen == areaChangeCounts(base, area) && w.index && w.text)
     return Done{};
   if (w.indexName.empty()) {
     w.indexName = indexFileName(base, area);
@@ -159,15 +159,15 @@ Outcome takeUp(Base& base, int area, AppendFiles& w, bool create) {
   if (reopened) w.damaged = w.guarded && namesBytesPastTheEnd(w);
   // Files not made yet are looked for again at the next call.
   w.refreshedAtLock = w.index && w.text ? base.locks.taken : 0;
-  w.changesSeen = base.areaFileChanges;
+  w.changesSeen = areaChangeCounts(base, area);
   return Done{};
 }
 
 // Notes a change of the area's files made through the held ones: other
 // handles read them anew, these stay as they are.
-void noteOwnChange(Base& base, AppendFiles& w) {
-  noteAreaFilesChanged(base);
-  w.changesSeen = base.areaFileChanges;
+void noteOwnChange(Base& base, int area, AppendFiles& w) {
+  noteAreaFilesChanged(base, area);
+  w.changesSeen = areaChangeCounts(base, area);
 }
 
 Result<int> appendHeld(Base& base, int area, AppendFiles& w, const EncodedRecord& record, const AppendPlace& place) {
@@ -189,7 +189,7 @@ Result<int> appendHeld(Base& base, int area, AppendFiles& w, const EncodedRecord
 
   // Whatever happens from here, the area's files are no longer what a held
   // reading handle read.
-  noteOwnChange(base, w);
+  noteOwnChange(base, area, w);
   if (Outcome written = writeAppendedRecord(base, area, {w.index, w.indexName, w.indexSize},
                                             {w.text, w.textName, w.textSize, w.closedAtNext && !w.rewound},
                                             w.nextOffset, *number, record, place.noteInJournal);
@@ -280,7 +280,7 @@ Outcome OpenArea::replaceTexts(const std::vector<std::pair<int, EncodedRecord>>&
   }
   bytes.append(2, '\0');
   const bool heldCurrent = files_.area == area_ && files_.openedAtChange == base_->areaFileChanges;
-  noteOwnChange(*base_, w);
+  noteOwnChange(*base_, area_, w);
   const std::optional<platform::RecordWrite> textWrite = platform::writeRecordsUndoably(
       w.text, w.nextOffset, {reinterpret_cast<const uint8_t*>(bytes.data()), bytes.size()}, w.textSize);
   if (!textWrite) {
@@ -329,9 +329,10 @@ Outcome OpenArea::rewriteIndexRecord(int message, const IndexRecord& record) {
   if (Result<IndexRecord> current = currentIndexRecord(message); !current) return current.refusal();
   std::array<uint8_t, kIndexRecordSize> bytes;
   record.store(bytes.data());
-  noteOwnChange(*base_, out_);
+  noteOwnChange(*base_, area_, out_);
   // The record is one of the count: the index keeps its length.
-  if (!platform::writeRecordsUndoably(out_.index, int64_t(message) * int64_t(kIndexRecordSize), bytes, out_.indexSize)) {
+  const int64_t position = int64_t(message) * int64_t(kIndexRecordSize);
+  if (!platform::writeRecordsUndoably(out_.index, position, bytes, out_.indexSize)) {
     out_.refreshedAtLock = 0;
     return refusal(Status::writeFailure, "I can't rewrite the message header");
   }
@@ -361,7 +362,7 @@ Outcome OpenArea::setStatusBits(const std::vector<int>& messages, uint16_t bits)
     entry.status |= bits;
     entry.store(entries.data() + at);
   }
-  noteOwnChange(*base_, w);
+  noteOwnChange(*base_, area_, w);
   if (!platform::writeRecordsUndoably(w.index, 0, entries, w.indexSize) || !w.index.sync()) {
     w.refreshedAtLock = 0;
     return cannotWriteAreaFile(w.indexName);

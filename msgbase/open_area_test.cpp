@@ -4,6 +4,7 @@
 
 #include "msgbase/area_table.h"
 #include "msgbase/base_check.h"
+#include "msgbase/base_lock.h"
 #include "msgbase/message_writer.h"
 #include "msgbase/testing/test_base.h"
 #include "platform/dos_path.h"
@@ -178,6 +179,34 @@ TEST_F(OpenAreaTest, AppendsFollowFilesPutInPlaceOfTheHeldOnesAndOtherWriters) {
   EXPECT_EQ(subjects, (std::vector<std::string>{"one", "two", "Secondo", "Altrove", "Terzo"}));
   for (const CheckFinding& finding : checkBase(base))
     if (finding.area == 1) ADD_FAILURE() << describeFinding(finding);
+}
+
+// Under locks held across a run, what another handle of the same process
+// appended to an area is taken up; appends to another area cost no new look.
+TEST_F(OpenAreaTest, HandlesOfOneProcessFollowEachOtherUnderHeldLocks) {
+  AreaRunLock run;
+  ASSERT_TRUE(run.hold(base, 1));
+  ASSERT_TRUE(run.hold(base, 2));
+  OpenArea one = open(1), two = open(2);
+  AppendPlace place;
+  place.noteInJournal = false;  // whose lock would make every handle look again
+  const auto record = [](const char* subject) { return encodeRecord(tossedMessage(subject)); };
+  ASSERT_EQ(one.append(record("Primo"), place).value(), 0);
+  ASSERT_EQ(two.append(record("Uno"), place).value(), 0);
+  ASSERT_EQ(appendRecord(base, 1, record("Altrove"), place).value(), 1);
+  ASSERT_EQ(one.append(record("Secondo"), place).value(), 2);
+  ASSERT_EQ(two.append(record("Due"), place).value(), 1);
+  run.release();
+  ASSERT_TRUE(one.flush());
+  ASSERT_TRUE(two.flush());
+  for (const auto& [area, expected] : {std::pair{1, std::vector<std::string>{"Primo", "Altrove", "Secondo"}},
+                                       std::pair{2, std::vector<std::string>{"Uno", "Due"}}}) {
+    std::vector<std::string> subjects;
+    for (int m = 0; m < messageCountOf(base, area); ++m) subjects.push_back(fetchMessage(base, area, m).subject);
+    EXPECT_EQ(subjects, expected);
+  }
+  for (const CheckFinding& finding : checkBase(base))
+    if (finding.area == 1 || finding.area == 2) ADD_FAILURE() << describeFinding(finding);
 }
 
 // A text file cut inside its last message: a guarded handle appends nothing,

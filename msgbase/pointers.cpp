@@ -115,7 +115,8 @@ Outcome appendJournalRecord(Base& base, std::string_view toName, int area, int m
   // a partial record would shift every later one for the scan.
   const int64_t size = status->st_size;
   const int64_t whole = size - size % int64_t(kDestPtrRecordSize);
-  if ((whole != size && !held.file.truncate(whole)) || !platform::writeRecordsUndoably(held.file, whole, bytes, whole)) {
+  if ((whole != size && !held.file.truncate(whole)) ||
+      !platform::writeRecordsUndoably(held.file, whole, bytes, whole)) {
     held.file.close();  // opened anew at the next append
     return cannotWrite;
   }

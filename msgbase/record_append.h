@@ -11,6 +11,7 @@
 #include <functional>
 #include <string>
 
+#include "msgbase/area_files.h"
 #include "msgbase/record_encoding.h"
 #include "msgbase/result.h"
 #include "platform/dos_file.h"
@@ -78,7 +79,7 @@ struct AppendFiles {
   bool guarded = false;          // appends refuse a damaged area
   bool damaged = false;          // guarded, and the index names bytes past the whole records of the text file
   uint64_t refreshedAtLock = 0;  // Base::locks.taken when last taken up; 0: never
-  uint64_t changesSeen = 0;      // Base::areaFileChanges then, or after a change made through these files
+  AreaChangeCounts changesSeen;  // areaChangeCounts then, or after a change made through these files
 };
 Outcome writeAppendedRecord(Base& base, int area, OpenAreaFile index, OpenAreaFile text, int64_t offset, int number,
                             const EncodedRecord& record, bool noteInJournal);

@@ -135,7 +135,8 @@ bool File::writeAt(int64_t position, const void* data, size_t size) {
   size_t written = 0;
   while (written < granted) {
     const ssize_t n =
-        ::pwrite(::fileno(stream_), static_cast<const char*>(data) + written, granted - written, off_t(position + written));
+        ::pwrite(::fileno(stream_), static_cast<const char*>(data) + written, granted - written,
+                 off_t(position + written));
     if (n < 0 && errno == EINTR) continue;
     if (n <= 0) return false;
     written += size_t(n);
