@@ -1,5 +1,6 @@
 #include "exchange/new_area.h"
 
+#include "msgbase/area_record.h"
 #include "msgbase/area_table.h"
 #include "msgbase/base.h"
 #include "msgbase/base_lock.h"
@@ -8,15 +9,8 @@
 
 namespace exchange {
 
-namespace {
-
-constexpr size_t kTagMax = 29;
-constexpr size_t kDescriptionMax = 39;
-
-}  // namespace
-
 bool usableEchoTag(std::string_view tag) {
-  if (tag.empty() || tag.size() > kTagMax || tag[0] == '#') return false;
+  if (tag.empty() || tag.size() > msgbase::kAreaTagMax || tag[0] == '#') return false;
   for (unsigned char c : tag)
     if (c <= ' ' || c >= 0x7F) return false;
   return true;
@@ -47,7 +41,7 @@ msgbase::Result<EchoArea> echoAreaFor(msgbase::Base& base, std::string_view tag,
     return msgbase::refusal(msgbase::Status::unusableSetting,
                             platform::format("no free area is left for %s", wanted.c_str()));
   msgbase::changeAreaRecord(base, free, [&](msgbase::AreaRecord& r) {
-    r.description.assign(std::string(tag.substr(0, kDescriptionMax)));
+    r.description.assign(std::string(tag.substr(0, msgbase::kAreaDescriptionMax)));
     r.tag.assign(wanted);
     r.maxMessages = kNewAreaMessages;
     r.maxDays = 0;

@@ -9,8 +9,6 @@
 namespace msgbase {
 namespace {
 
-constexpr size_t kMaxDescription = 39;
-constexpr size_t kMaxTag = 29;
 constexpr size_t kMaxNotes = 79;
 
 bool inBase(const Base& base, int64_t area) { return area >= 0 && area < base.node.areaCount; }
@@ -56,14 +54,14 @@ void requireAreaNumber(Base& base, int64_t area) {
 
 void setAreaDescription(Base& base, int64_t area, std::string_view description) {
   requireAreaNumber(base, area);
-  requireFits(description, kMaxDescription, "an area description");
+  requireFits(description, kAreaDescriptionMax, "an area description");
   changeArea(base, area, [&](AreaRecord& r) { r.description.assign(description); });
   save(base);
 }
 
 void setAreaTag(Base& base, int64_t area, std::string_view tag) {
   requireAreaNumber(base, area);
-  requireFits(tag, kMaxTag, "an area tag");
+  requireFits(tag, kAreaTagMax, "an area tag");
   changeArea(base, area, [&](AreaRecord& r) { r.tag.assign(upperCase(tag)); });
   save(base);
   confirmEchotag(base, area);
@@ -120,8 +118,8 @@ void unlinkFriend(Base& base, int64_t area, int64_t j) { setFriendLink(base, are
 
 void createArea(Base& base, int64_t area, const NewArea& spec) {
   requireAreaNumber(base, area);
-  requireFits(spec.description, kMaxDescription, "an area description");
-  requireFits(spec.tag, kMaxTag, "an area tag");
+  requireFits(spec.description, kAreaDescriptionMax, "an area description");
+  requireFits(spec.tag, kAreaTagMax, "an area tag");
   std::string tag = upperCase(spec.tag);
   if (spec.origin) {
     requireOriginNumber(base, *spec.origin);

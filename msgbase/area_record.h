@@ -26,9 +26,14 @@ namespace msgbase {
 
 constexpr size_t kAreaRecordSize = 256;
 
+// The longest description and tag an area record holds (each field keeps a
+// closing NUL).
+inline constexpr size_t kAreaDescriptionMax = 39;
+inline constexpr size_t kAreaTagMax = 29;
+
 struct AreaRecord {
-  platform::FixedText<40> description;
-  platform::FixedText<30> tag;
+  platform::FixedText<kAreaDescriptionMax + 1> description;
+  platform::FixedText<kAreaTagMax + 1> tag;
   int16_t maxMessages = 0;
   int16_t maxDays = 0;
   uint8_t killReceived = 0;
